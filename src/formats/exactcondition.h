@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "formats/condition.h"
+
+// Matches a cell whose text equals the criteria exactly (case-sensitive, no trimming).
+class ExactCondition : public Condition
+{
+public:
+    ExactCondition(int column, const QString &criteria);
+
+    bool matches(const QString &text) const override;
+
+    QString criteria() const { return m_criteria; }
+
+private:
+    QString m_criteria;
+};

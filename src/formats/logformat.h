@@ -1,0 +1,111 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "formats/filter.h"
+#include "formats/highlight.h"
+
+#include <QHash>
+#include <QObject>
+#include <QRegularExpression>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QJsonDocument;
+
+// How the filters of a format select lines. The values are also the item indexes of the mode
+// combo box; the file stores them by name. A plain enumeration, so both HideMatchingLines and
+// FilterMode::HideMatchingLines name a value.
+enum FilterMode : int
+{
+    // Hide a line when at least one filter with a condition matches it.
+    HideMatchingLines = 0,
+    // Show a line only when at least one filter with a condition matches it.
+    ShowMatchingLines = 1,
+};
+
+/**
+ * How to read one kind of log: a name, the parser (a regular expression whose capturing groups
+ * are the table's columns), the column map derived from it, and ordered lists of highlights and
+ * filters with a filter mode.
+ *
+ * Owned by whoever created it (the store, or the controller for its default); it owns its
+ * records and they their conditions. Every change ends with changed(); record changes are
+ * announced first with the record's row. setName() is the only mutator that emits nothing.
+ */
+class LogFormat : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LogFormat(QObject *parent = nullptr);
+    ~LogFormat() override;
+
+    // An unnamed format with the parser "(?<line>.*)" and nothing else.
+    static std::unique_ptr<LogFormat> createDefault();
+    // Reads a format file. Never null: a file that cannot be read gives createDefault(), and
+    // the reason is logged. The name is the file name less its ".json" extension.
+    static std::unique_ptr<LogFormat> fromFile(const QString &path);
+    // Builds an unnamed format from a format document, logging what it cannot use.
+    static std::unique_ptr<LogFormat> fromJson(const QJsonDocument &document);
+    QJsonDocument toJson() const;
+    // Replaces the file at path atomically. False, with a warning logged, on failure; the old
+    // file then stays as it was.
+    bool saveToFile(const QString &path) const;
+
+    QString name() const { return m_name; }
+    // Emits nothing.
+    void setName(const QString &name);
+
+    const QRegularExpression &parser() const { return m_parser; }
+    // The pattern as last set, valid or not.
+    QString parserPattern() const { return m_parser.pattern(); }
+    // Compiles the parser, rebuilds the column map and re-parses every highlight and filter
+    // condition. Always emits, even for the same pattern: highlightChanged(row) and changed()
+    // for each highlight, filterChanged(row) and changed() for each filter, then changed().
+    void setParserPattern(const QString &pattern);
+    // Column name → column index (capturing group number − 1) for each named group.
+    QHash<QString, int> columnMap() const { return m_columnMap; }
+
+    const std::vector<std::unique_ptr<Highlight>> &highlights() const { return m_highlights; }
+    // row must be valid.
+    Highlight *highlightAt(int row) const;
+    // Appends a highlight with no condition; emits highlightAdded(), then changed().
+    Highlight *addHighlight();
+    // Destroys the highlight at a valid row; emits highlightRemoved(row), then changed().
+    void removeHighlight(int row);
+
+    const std::vector<std::unique_ptr<Filter>> &filters() const { return m_filters; }
+    // row must be valid.
+    Filter *filterAt(int row) const;
+    // Appends a filter with no condition; emits filterAdded(), then changed().
+    Filter *addFilter();
+    // Destroys the filter at a valid row; emits filterRemoved(row), then changed().
+    void removeFilter(int row);
+
+    FilterMode filterMode() const { return m_filterMode; }
+    // Emits changed() only when the mode changes.
+    void setFilterMode(FilterMode mode);
+
+    // Called by a record after it changed: emits its row's changed signal, then changed().
+    void notifyHighlightChanged(Highlight *highlight);
+    void notifyFilterChanged(Filter *filter);
+
+Q_SIGNALS:
+    void highlightChanged(int row);
+    void highlightAdded();
+    void highlightRemoved(int row);
+    void filterChanged(int row);
+    void filterAdded();
+    void filterRemoved(int row);
+    void changed();
+
+private:
+    QString m_name;
+    QRegularExpression m_parser;
+    QHash<QString, int> m_columnMap;
+    std::vector<std::unique_ptr<Highlight>> m_highlights;
+    std::vector<std::unique_ptr<Filter>> m_filters;
+    FilterMode m_filterMode = HideMatchingLines;
+};

@@ -36,6 +36,8 @@ public:
 private:
     friend class LogFormat;
     explicit Filter(LogFormat *logFormat);
+    // Re-parses the condition without notifying; the format announces the change itself.
+    void reparse();
 
     LogFormat *const m_logFormat;
     QString m_conditionText;

@@ -57,6 +57,8 @@ public:
 private:
     friend class LogFormat;
     explicit Highlight(LogFormat *logFormat);
+    // Re-parses the condition without notifying; the format announces the change itself.
+    void reparse();
 
     LogFormat *const m_logFormat;
     QString m_conditionText;

@@ -1,0 +1,131 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/logformatstore.h"
+
+#include "formats/logformat.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace
+{
+
+const QString Extension = QStringLiteral(".json");
+
+// Whether name contains a character that a file name cannot hold.
+bool hasUnusableCharacter(const QString &name)
+{
+    if (!name.isValidUtf16())
+        return true;
+    return std::any_of(name.begin(), name.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+} // namespace
+
+LogFormatStore::LogFormatStore(const QString &dirPath, QObject *parent)
+    : QObject(parent)
+    , m_dirPath(dirPath)
+{
+    loadNames();
+}
+
+LogFormatStore::~LogFormatStore() = default;
+
+int LogFormatStore::count() const
+{
+    return m_names.size();
+}
+
+QString LogFormatStore::nameAt(int index) const
+{
+    return m_names.at(index);
+}
+
+LogFormat *LogFormatStore::logFormatAt(int index)
+{
+    Q_ASSERT(index >= 0 && index < count());
+    std::unique_ptr<LogFormat> &slot = m_formats[size_t(index)];
+    if (slot)
+        return slot.get();
+
+    const QString path = filePath(m_names.at(index));
+    slot = LogFormat::fromFile(path);
+    LogFormat *format = slot.get();
+    // Every change is written at once; the format is the context, so the connection ends
+    // with it.
+    connect(format, &LogFormat::changed, format, [format, path] { format->saveToFile(path); });
+    return format;
+}
+
+LogFormat *LogFormatStore::byName(const QString &name)
+{
+    const int index = m_names.indexOf(name);
+    if (index < 0) {
+        qWarning() << "No log format named" << name;
+        return nullptr;
+    }
+    return logFormatAt(index);
+}
+
+std::optional<QString> LogFormatStore::addLogFormat(const QString &name)
+{
+    if (m_names.contains(name))
+        return tr("There is already a log format named '%1'.").arg(name);
+
+    // The name becomes a file name in the format directory: refuse what would address another
+    // directory, what the next listing would skip (hidden files) and what a file name cannot hold.
+    if (name.isEmpty())
+        return tr("A log format needs a name.");
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return tr("The log format name '%1' contains '/' or '\\', which a file name cannot hold.")
+            .arg(name);
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return tr("'%1' cannot be used as a log format name.").arg(name);
+    if (name.startsWith(QLatin1Char('.')))
+        return tr("The log format name '%1' starts with a dot, which would hide its file.")
+            .arg(name);
+    if (hasUnusableCharacter(name))
+        return tr("The log format name contains a character that a file name cannot hold.");
+
+    if (!QDir().mkpath(m_dirPath) || !QFileInfo(m_dirPath).isDir())
+        return tr("Could not create directory '%1' to store log format.").arg(m_dirPath);
+
+    // A file that appeared after the listing (another instance, or a name that differs only
+    // in case on a file system that ignores case) is a format already: never overwrite it.
+    const QString path = filePath(name);
+    if (QFileInfo::exists(path))
+        return tr("There is already a log format named '%1'.").arg(name);
+
+    if (!LogFormat::createDefault()->saveToFile(path))
+        return tr("Could not create file '%1'.").arg(path);
+
+    m_names.append(name);
+    m_formats.emplace_back();
+    Q_EMIT logFormatAdded();
+    return std::nullopt;
+}
+
+void LogFormatStore::loadNames()
+{
+    m_names.clear();
+    // Only "*.json" in that exact case: a format is opened again as its name plus ".json".
+    const QDir dir(m_dirPath);
+    QStringList files = dir.entryList({QStringLiteral("*") + Extension},
+                                      QDir::Files | QDir::CaseSensitive, QDir::NoSort);
+    std::sort(files.begin(), files.end());
+    for (QString &file : files) {
+        file.chop(Extension.size());
+        m_names.append(file);
+    }
+    m_formats.clear();
+    m_formats.resize(size_t(m_names.size()));
+}
+
+QString LogFormatStore::filePath(const QString &name) const
+{
+    return QStringLiteral("%1/%2.json").arg(m_dirPath, name);
+}

@@ -1,0 +1,13 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "colour/simplecoloritem.h"
+
+#include "colour/coloricon.h"
+
+SimpleColorItem::SimpleColorItem(const QString &text, const OptionalColor &color)
+    : ColorItem(text, color)
+{
+    setIcon(createColorIcon(color, iconSize()));
+}
+
+SimpleColorItem::~SimpleColorItem() = default;

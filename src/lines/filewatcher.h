@@ -1,0 +1,58 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QFileSystemWatcher;
+
+/**
+ * Tells a file line source when its file changes, is deleted or is created.
+ *
+ * Watches the file (while it exists) and always its directory. Content changes come from the file
+ * watch; deletion and creation are recognised on directory changes. A file that was replaced by
+ * another one between two directory notifications (renamed away and a new one created, deleted
+ * and re-created) is reported as deleted and then created, so the source never goes on following
+ * a file that is no longer at the path. Owned by its FileLineProvider; lives on the GUI thread.
+ */
+class FileWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FileWatcher(QObject *parent = nullptr);
+    ~FileWatcher() override;
+
+    // Watches path from now on; the same path again changes nothing.
+    void setFileName(const QString &path);
+
+Q_SIGNALS:
+    void fileChanged();
+    void fileDeleted();
+    void fileCreated();
+
+private:
+    // What tells two files at the same path apart: device and inode where the system has them.
+    struct FileIdentity
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileIdentity &other) const
+        {
+            return device == other.device && inode == other.inode;
+        }
+    };
+
+    void onDirectoryChanged();
+    std::optional<FileIdentity> currentIdentity() const;
+    void watchFile();
+    void unwatchFile();
+    bool isFileWatched() const;
+
+    QFileSystemWatcher *m_watcher;
+    bool m_fileExists = false;
+    QString m_fileName;
+    FileIdentity m_fileIdentity;
+};

@@ -191,8 +191,11 @@ bool LogFormat::saveToFile(const QString &path) const
         qWarning() << "Failed to open" << path << "for writing. Error:" << file.errorString();
         return false;
     }
-    file.write(toJson().toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
+    const QByteArray data = toJson().toJson(QJsonDocument::Indented);
+    // commit() does not notice when flushing its last buffered bytes fails (a full disk), and
+    // would then replace the file with a truncated one; flushing first catches that. The
+    // destructor discards the temporary file of a save that is not committed.
+    if (file.write(data) != data.size() || !file.flush() || !file.commit()) {
         qWarning() << "Failed to write changes to" << path << ". Error:" << file.errorString();
         return false;
     }

@@ -1,0 +1,473 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/logformatstore.h"
+
+#include "formats/logformat.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+namespace
+{
+
+QStringList words(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list.append(QString::fromUtf8(item));
+    return list;
+}
+
+QStringList names(const LogFormatStore &store)
+{
+    QStringList list;
+    for (int i = 0; i < store.count(); ++i)
+        list.append(store.nameAt(i));
+    return list;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// Every path below root, hidden ones included, to show that nothing was created.
+QStringList tree(const QString &root)
+{
+    QStringList paths;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths.append(it.next());
+    paths.sort();
+    return paths;
+}
+
+QByteArray defaultDocument()
+{
+    return LogFormat::createDefault()->toJson().toJson(QJsonDocument::Indented);
+}
+
+// Marks every text translated in the context "LogFormatStore".
+class MarkingTranslator : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char * = nullptr,
+                      int = -1) const override
+    {
+        if (qstrcmp(context, "LogFormatStore") != 0)
+            return QString();
+        return QStringLiteral("[tr] ") + QString::fromUtf8(sourceText);
+    }
+};
+
+} // namespace
+
+class LogFormatStoreTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void listsJsonFilesSorted();
+    void missingDirectoryListsNothing();
+    void addCreatesDirectoryAndFile();
+    void addedNamesAreAppended();
+    void addRefusesExistingName();
+    void addNeverOverwritesAFile();
+    void addReportsDirectoryFailure();
+    void addReportsFileFailure();
+    void addRefusesUnsafeNames_data();
+    void addRefusesUnsafeNames();
+    void addAcceptsOrdinaryNames_data();
+    void addAcceptsOrdinaryNames();
+    void messagesAreTranslated();
+    void byNameIsExact();
+    void formatsAreReadOnceOnFirstUse();
+    void formatsKeepTheirAddress();
+    void everyChangeIsSaved();
+    void unreadableFileIsReplacedOnFirstChange();
+    void deletedFileIsRecreatedOnFirstChange();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_dirPath;
+};
+
+void LogFormatStoreTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void LogFormatStoreTest::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    m_dirPath = m_root->filePath(QStringLiteral("logformats"));
+}
+
+void LogFormatStoreTest::listsJsonFilesSorted()
+{
+    QDir dir(m_root->path());
+    QVERIFY(dir.mkpath(m_dirPath));
+    QVERIFY(dir.mkpath(m_dirPath + QStringLiteral("/c.json")));
+    for (const char *file : {"b.json", "a.json", "my.format.json", "A.json", "notes.txt",
+                             ".hidden.json", "UPPER.JSON", "b.json.bak"})
+        QVERIFY(writeFile(m_dirPath + QLatin1Char('/') + QLatin1String(file), "{}"));
+
+    LogFormatStore store(m_dirPath);
+    QCOMPARE(store.dirPath(), m_dirPath);
+    QCOMPARE(names(store), words({"A", "a", "b", "my.format"}));
+
+    // my.format is read from my.format.json.
+    QTest::ignoreMessage(QtWarningMsg, "No regex found");
+    LogFormat *format = store.logFormatAt(3);
+    QCOMPARE(format->name(), QStringLiteral("my.format"));
+}
+
+void LogFormatStoreTest::missingDirectoryListsNothing()
+{
+    LogFormatStore store(m_dirPath);
+    QCOMPARE(store.count(), 0);
+    QVERIFY(!QFileInfo::exists(m_dirPath));
+}
+
+void LogFormatStoreTest::addCreatesDirectoryAndFile()
+{
+    LogFormatStore store(m_dirPath);
+    QSignalSpy added(&store, &LogFormatStore::logFormatAdded);
+    int countWhenAdded = -1;
+    connect(&store, &LogFormatStore::logFormatAdded, this, [&] { countWhenAdded = store.count(); });
+
+    QCOMPARE(store.addLogFormat(QStringLiteral("web")), std::nullopt);
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(countWhenAdded, 1);
+    QCOMPARE(names(store), words({"web"}));
+    const QString path = m_dirPath + QStringLiteral("/web.json");
+    QCOMPARE(readAll(path), defaultDocument());
+
+    LogFormat *format = store.logFormatAt(0);
+    QVERIFY(format);
+    QCOMPARE(format->name(), QStringLiteral("web"));
+    QCOMPARE(format->parserPattern(), QStringLiteral("(?<line>.*)"));
+    QCOMPARE(format->filterMode(), HideMatchingLines);
+}
+
+void LogFormatStoreTest::addedNamesAreAppended()
+{
+    QVERIFY(QDir().mkpath(m_dirPath));
+    QVERIFY(writeFile(m_dirPath + QStringLiteral("/omega.json"), defaultDocument()));
+    QVERIFY(writeFile(m_dirPath + QStringLiteral("/alpha.json"), defaultDocument()));
+    LogFormatStore store(m_dirPath);
+    QCOMPARE(store.addLogFormat(QStringLiteral("zeta")), std::nullopt);
+    QCOMPARE(names(store), words({"alpha", "omega", "zeta"}));
+    QCOMPARE(store.addLogFormat(QStringLiteral("beta")), std::nullopt);
+    QCOMPARE(names(store), words({"alpha", "omega", "zeta", "beta"}));
+
+    // The next start lists them sorted.
+    LogFormatStore next(m_dirPath);
+    QCOMPARE(names(next), words({"alpha", "beta", "omega", "zeta"}));
+}
+
+void LogFormatStoreTest::addRefusesExistingName()
+{
+    QVERIFY(QDir().mkpath(m_dirPath));
+    const QString path = m_dirPath + QStringLiteral("/web.json");
+    QVERIFY(writeFile(path, R"j({"parser": {"regex": "(?<x>.*)"}})j"));
+    LogFormatStore store(m_dirPath);
+    QSignalSpy added(&store, &LogFormatStore::logFormatAdded);
+
+    QCOMPARE(store.addLogFormat(QStringLiteral("web")),
+             QStringLiteral("There is already a log format named 'web'."));
+    QCOMPARE(readAll(path), QByteArray(R"j({"parser": {"regex": "(?<x>.*)"}})j"));
+    QCOMPARE(names(store), words({"web"}));
+    QCOMPARE(added.count(), 0);
+}
+
+void LogFormatStoreTest::addNeverOverwritesAFile()
+{
+    // A file that appears after the listing, say from a second window of the program.
+    LogFormatStore store(m_dirPath);
+    QVERIFY(QDir().mkpath(m_dirPath));
+    const QString path = m_dirPath + QStringLiteral("/web.json");
+    QVERIFY(writeFile(path, "precious"));
+    QSignalSpy added(&store, &LogFormatStore::logFormatAdded);
+
+    QCOMPARE(store.addLogFormat(QStringLiteral("web")),
+             QStringLiteral("There is already a log format named 'web'."));
+    QCOMPARE(readAll(path), QByteArray("precious"));
+    QCOMPARE(store.count(), 0);
+    QCOMPARE(added.count(), 0);
+}
+
+void LogFormatStoreTest::addReportsDirectoryFailure()
+{
+    // A regular file where a parent directory should be.
+    const QString blocker = m_root->filePath(QStringLiteral("blocker"));
+    QVERIFY(writeFile(blocker, "x"));
+    const QString dirPath = blocker + QStringLiteral("/logformats");
+    LogFormatStore store(dirPath);
+    QSignalSpy added(&store, &LogFormatStore::logFormatAdded);
+
+    QCOMPARE(store.addLogFormat(QStringLiteral("web")),
+             QStringLiteral("Could not create directory '%1' to store log format.").arg(dirPath));
+    QCOMPARE(store.count(), 0);
+    QCOMPARE(added.count(), 0);
+}
+
+void LogFormatStoreTest::addReportsFileFailure()
+{
+    LogFormatStore store(m_dirPath);
+    QSignalSpy added(&store, &LogFormatStore::logFormatAdded);
+    // Longer than any file system allows for one name.
+    const QString name(300, QLatin1Char('n'));
+    const QString path = m_dirPath + QLatin1Char('/') + name + QStringLiteral(".json");
+
+    // The save logs its own warning; whether opening or committing fails is the system's
+    // business.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Failed to (open|write changes to) "
+                                                           "\"%1\" ")
+                                                .arg(QRegularExpression::escape(path))));
+    QCOMPARE(store.addLogFormat(name), QStringLiteral("Could not create file '%1'.").arg(path));
+    QCOMPARE(store.count(), 0);
+    QCOMPARE(added.count(), 0);
+    // The directory made on the way stays; nothing is in it.
+    QVERIFY(QFileInfo(m_dirPath).isDir());
+    QCOMPARE(tree(m_dirPath), QStringList());
+}
+
+void LogFormatStoreTest::addRefusesUnsafeNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    const auto separator = [](const QString &name) {
+        return QStringLiteral("The log format name '%1' contains '/' or '\\', which a file name "
+                              "cannot hold.")
+            .arg(name);
+    };
+    const QString control =
+        QStringLiteral("The log format name contains a character that a file name cannot hold.");
+
+    QTest::newRow("empty") << QString() << QStringLiteral("A log format needs a name.");
+    QTest::newRow("slash") << QStringLiteral("a/b") << separator(QStringLiteral("a/b"));
+    QTest::newRow("parent directory")
+        << QStringLiteral("../escape") << separator(QStringLiteral("../escape"));
+    QTest::newRow("absolute path")
+        << QStringLiteral("/tmp/escape") << separator(QStringLiteral("/tmp/escape"));
+    QTest::newRow("backslash") << QStringLiteral("a\\b") << separator(QStringLiteral("a\\b"));
+    QTest::newRow("backslash parent")
+        << QStringLiteral("..\\escape") << separator(QStringLiteral("..\\escape"));
+    QTest::newRow("dot") << QStringLiteral(".")
+                         << QStringLiteral("'.' cannot be used as a log format name.");
+    QTest::newRow("dot dot") << QStringLiteral("..")
+                             << QStringLiteral("'..' cannot be used as a log format name.");
+    QTest::newRow("leading dot")
+        << QStringLiteral(".web")
+        << QStringLiteral("The log format name '.web' starts with a dot, which would hide its "
+                          "file.");
+    QTest::newRow("NUL") << (QStringLiteral("we") + QChar(0) + QStringLiteral("b")) << control;
+    QTest::newRow("line feed") << QStringLiteral("we\nb") << control;
+    QTest::newRow("tab") << QStringLiteral("\tweb") << control;
+    QTest::newRow("delete") << (QStringLiteral("web") + QChar(0x7F)) << control;
+    QTest::newRow("C1 control") << (QStringLiteral("web") + QChar(0x85)) << control;
+    QTest::newRow("lone surrogate") << (QStringLiteral("web") + QChar(0xD800)) << control;
+}
+
+void LogFormatStoreTest::addRefusesUnsafeNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    // Both a missing and an existing format directory: neither may gain anything.
+    for (bool exists : {false, true}) {
+        if (exists)
+            QVERIFY(QDir().mkpath(m_dirPath));
+        const QStringList before = tree(m_root->path());
+        LogFormatStore store(m_dirPath);
+        QSignalSpy added(&store, &LogFormatStore::logFormatAdded);
+
+        QCOMPARE(store.addLogFormat(name), message);
+        QCOMPARE(store.count(), 0);
+        QCOMPARE(added.count(), 0);
+        QCOMPARE(tree(m_root->path()), before);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/escape.json")));
+    }
+}
+
+void LogFormatStoreTest::addAcceptsOrdinaryNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("spaces") << QStringLiteral("my web server");
+    QTest::newRow("inner dots") << QStringLiteral("web.v2..old");
+    QTest::newRow("trailing dot") << QStringLiteral("web.");
+    QTest::newRow("non-ASCII") << QStringLiteral("J\u00f6rmungandr \u65e5\u672c");
+    QTest::newRow("characters other systems refuse") << QStringLiteral("a:b*c?\"<>|");
+}
+
+void LogFormatStoreTest::addAcceptsOrdinaryNames()
+{
+    QFETCH(QString, name);
+
+    LogFormatStore store(m_dirPath);
+    QCOMPARE(store.addLogFormat(name), std::nullopt);
+    QCOMPARE(tree(m_root->path()), QStringList({m_dirPath, m_dirPath + QLatin1Char('/') + name +
+                                                               QStringLiteral(".json")}));
+
+    // Found again by the next start.
+    LogFormatStore next(m_dirPath);
+    QCOMPARE(names(next), QStringList{name});
+    QCOMPARE(next.byName(name)->name(), name);
+}
+
+void LogFormatStoreTest::messagesAreTranslated()
+{
+    MarkingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    LogFormatStore store(m_dirPath);
+    QCOMPARE(store.addLogFormat(QStringLiteral("web")), std::nullopt);
+    QCOMPARE(store.addLogFormat(QStringLiteral("web")),
+             QStringLiteral("[tr] There is already a log format named 'web'."));
+    QCOMPARE(store.addLogFormat(QStringLiteral("..")),
+             QStringLiteral("[tr] '..' cannot be used as a log format name."));
+    QCOMPARE(store.addLogFormat(QString()), QStringLiteral("[tr] A log format needs a name."));
+    QCoreApplication::removeTranslator(&translator);
+}
+
+void LogFormatStoreTest::byNameIsExact()
+{
+    LogFormatStore store(m_dirPath);
+    QCOMPARE(store.addLogFormat(QStringLiteral("web")), std::nullopt);
+
+    QTest::ignoreMessage(QtWarningMsg, "No log format named \"Web\"");
+    QCOMPARE(store.byName(QStringLiteral("Web")), nullptr);
+    LogFormat *web = store.byName(QStringLiteral("web"));
+    QVERIFY(web);
+    QCOMPARE(web, store.logFormatAt(0));
+}
+
+void LogFormatStoreTest::formatsAreReadOnceOnFirstUse()
+{
+    QVERIFY(QDir().mkpath(m_dirPath));
+    const QString path = m_dirPath + QStringLiteral("/web.json");
+    QVERIFY(writeFile(path, R"j({"parser": {"regex": "(?<first>.*)"}})j"));
+    LogFormatStore store(m_dirPath);
+
+    // Not read while listing: the content at first use counts.
+    QVERIFY(writeFile(path, R"j({"parser": {"regex": "(?<second>.*)"}})j"));
+    LogFormat *format = store.logFormatAt(0);
+    QCOMPARE(format->parserPattern(), QStringLiteral("(?<second>.*)"));
+
+    // Read once: later changes of the file are not seen.
+    QVERIFY(writeFile(path, R"j({"parser": {"regex": "(?<third>.*)"}})j"));
+    QCOMPARE(store.logFormatAt(0), format);
+    QCOMPARE(store.byName(QStringLiteral("web")), format);
+    QCOMPARE(format->parserPattern(), QStringLiteral("(?<second>.*)"));
+}
+
+void LogFormatStoreTest::formatsKeepTheirAddress()
+{
+    LogFormatStore store(m_dirPath);
+    QCOMPARE(store.addLogFormat(QStringLiteral("first")), std::nullopt);
+    LogFormat *first = store.logFormatAt(0);
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(store.addLogFormat(QStringLiteral("more%1").arg(i)), std::nullopt);
+    QCOMPARE(store.logFormatAt(0), first);
+    QCOMPARE(first->name(), QStringLiteral("first"));
+}
+
+void LogFormatStoreTest::everyChangeIsSaved()
+{
+    LogFormatStore store(m_dirPath);
+    QCOMPARE(store.addLogFormat(QStringLiteral("web")), std::nullopt);
+    const QString path = m_dirPath + QStringLiteral("/web.json");
+    LogFormat *format = store.logFormatAt(0);
+    const auto saved = [&path] {
+        return LogFormat::fromJson(QJsonDocument::fromJson(readAll(path)));
+    };
+
+    format->setFilterMode(ShowMatchingLines);
+    QVERIFY(readAll(path).contains("\"filterMode\": \"ShowMatchingLines\""));
+
+    Highlight *highlight = format->addHighlight();
+    QCOMPARE(saved()->highlights().size(), size_t(1));
+    highlight->setConditionText(QStringLiteral("line contains x"));
+    QCOMPARE(saved()->highlightAt(0)->conditionText(), QStringLiteral("line contains x"));
+    highlight->setBgColor(ColorValue::autoColor());
+    QCOMPARE(saved()->highlightAt(0)->bgColor(), OptionalColor(ColorValue::autoColor()));
+
+    format->addFilter()->setConditionText(QStringLiteral("line = y"));
+    QCOMPARE(saved()->filterAt(0)->conditionText(), QStringLiteral("line = y"));
+
+    format->setParserPattern(QStringLiteral("(?<line>.*) (?<end>\\S+)"));
+    QCOMPARE(saved()->parserPattern(), QStringLiteral("(?<line>.*) (?<end>\\S+)"));
+
+    format->removeHighlight(0);
+    QVERIFY(saved()->highlights().empty());
+}
+
+void LogFormatStoreTest::unreadableFileIsReplacedOnFirstChange()
+{
+    QVERIFY(QDir().mkpath(m_dirPath));
+    const QString path = m_dirPath + QStringLiteral("/broken.json");
+    QVERIFY(writeFile(path, "{\"parser\": {"));
+    LogFormatStore store(m_dirPath);
+
+    QTest::ignoreMessage(QtCriticalMsg,
+                         qPrintable(QStringLiteral("Invalid Json in \"%1\" : \"%2\"")
+                                        .arg(path, QStringLiteral("unterminated object"))));
+    LogFormat *format = store.logFormatAt(0);
+    QCOMPARE(format->name(), QString());
+    QCOMPARE(format->parserPattern(), QStringLiteral("(?<line>.*)"));
+    QCOMPARE(readAll(path), QByteArray("{\"parser\": {"));
+
+    format->setFilterMode(ShowMatchingLines);
+    const std::unique_ptr<LogFormat> saved =
+        LogFormat::fromJson(QJsonDocument::fromJson(readAll(path)));
+    QCOMPARE(saved->parserPattern(), QStringLiteral("(?<line>.*)"));
+    QCOMPARE(saved->filterMode(), ShowMatchingLines);
+}
+
+void LogFormatStoreTest::deletedFileIsRecreatedOnFirstChange()
+{
+    LogFormatStore store(m_dirPath);
+    QCOMPARE(store.addLogFormat(QStringLiteral("web")), std::nullopt);
+    const QString path = m_dirPath + QStringLiteral("/web.json");
+    QVERIFY(QFile::remove(path));
+
+    QTest::ignoreMessage(QtCriticalMsg,
+                         qPrintable(QStringLiteral("Could not open \"%1\" \"No such file or "
+                                                   "directory\"")
+                                        .arg(path)));
+    LogFormat *format = store.logFormatAt(0);
+    QVERIFY(!QFileInfo::exists(path));
+    format->addFilter();
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(LogFormat::fromJson(QJsonDocument::fromJson(readAll(path)))->filters().size(),
+             size_t(1));
+}
+
+QTEST_GUILESS_MAIN(LogFormatStoreTest)
+#include "logformatstoretest.moc"

@@ -1,0 +1,226 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/config.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+#include <QVariantHash>
+
+namespace
+{
+
+QString recentLogFilesKey()
+{
+    return QStringLiteral("recentLogFiles");
+}
+
+QString logFormatForFileKey()
+{
+    return QStringLiteral("logFormatForFile");
+}
+
+// Modification times are coarse on some file systems (two seconds on FAT, one on older Unix
+// file systems, a clock tick on Linux). A file whose modification time was less than this long
+// before we looked at it may be written again without its time changing.
+constexpr qint64 CoarseTimestampMsecs = 3000;
+
+constexpr qint64 ReadChunkSize = 64 * 1024;
+
+enum class ReadResult
+{
+    Complete,
+    TooLarge,
+    Failed
+};
+
+// Reads the rest of the file in chunks, so that a file that grew past the limit after it was
+// looked at, or a device that never ends, cannot exhaust memory.
+ReadResult readAtMost(QFile &file, qint64 maxSize, QByteArray &contents)
+{
+    qint64 size = 0;
+    for (;;) {
+        contents.resize(int(qMin(size + ReadChunkSize, maxSize + 1)));
+        const qint64 count = file.read(contents.data() + size, contents.size() - size);
+        if (count < 0)
+            return ReadResult::Failed;
+        if (count == 0) {
+            contents.resize(int(size));
+            return ReadResult::Complete;
+        }
+        size += count;
+        if (size > maxSize)
+            return ReadResult::TooLarge;
+    }
+}
+
+} // namespace
+
+struct ConfigPrivate
+{
+    explicit ConfigPrivate(const QString &filePath)
+        : path(filePath)
+    {}
+
+    void reloadIfChanged();
+    void save();
+    // Notes the file as it is now known to be: its time and size, and the bytes read or written.
+    void remember(const QFileInfo &info, const QByteArray &contents, const QDateTime &lookedAt);
+
+    QStringList stringList(const QString &key);
+    void setStringList(const QString &key, const QStringList &list);
+    QVariantHash variantHash(const QString &key);
+    void setVariantHash(const QString &key, const QVariantHash &hash);
+
+    const QString path;
+    QJsonObject document;
+
+    // The file as last read or written; a null time means never. A change is recognised by a
+    // different time or size. While the time is so recent that another write could keep it
+    // (not yet settled), the bytes are compared as well.
+    QDateTime lastModified;
+    qint64 lastSize = -1;
+    QByteArray lastContents;
+    bool settled = false;
+};
+
+void ConfigPrivate::reloadIfChanged()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    const bool sameStamp =
+        !lastModified.isNull() && info.lastModified() == lastModified && info.size() == lastSize;
+    if (sameStamp && settled)
+        return;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "Can't read" << path << file.errorString();
+        return;
+    }
+    QByteArray contents;
+    const ReadResult readResult = info.size() > Config::MaximumFileSize
+                                      ? ReadResult::TooLarge
+                                      : readAtMost(file, Config::MaximumFileSize, contents);
+    if (readResult == ReadResult::Failed) {
+        qWarning() << "Can't read" << path << file.errorString();
+        return;
+    }
+    if (readResult == ReadResult::Complete && sameStamp && contents == lastContents) {
+        remember(info, contents, now);
+        return;
+    }
+    QJsonParseError error{};
+    QJsonDocument json;
+    if (readResult == ReadResult::TooLarge)
+        error.error = QJsonParseError::DocumentTooLarge;
+    else
+        json = QJsonDocument::fromJson(contents, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qWarning() << "Error parsing" << path << error.errorString();
+        return;
+    }
+    if (!json.isObject())
+        qWarning() << path << "should be an object";
+    document = json.object();
+    remember(info, contents, now);
+}
+
+void ConfigPrivate::save()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "Can't create" << path << file.errorString();
+        return;
+    }
+    const QByteArray contents = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    // QSaveFile::commit() still replaces the file when a short write went unnoticed or the final
+    // flush fails (disk full), leaving a truncated file. Check both and abandon the save instead.
+    if (file.write(contents) != contents.size() || !file.flush())
+        file.cancelWriting();
+    if (!file.commit()) {
+        // The old file is untouched, and what we last saw of it still holds: the change stays
+        // in memory only.
+        qWarning() << "Failed to commit" << path << file.errorString();
+        return;
+    }
+    remember(QFileInfo(path), contents, now);
+}
+
+void ConfigPrivate::remember(const QFileInfo &info, const QByteArray &contents,
+                             const QDateTime &lookedAt)
+{
+    lastModified = info.lastModified();
+    lastSize = info.size();
+    lastContents = contents;
+    settled = lastModified.msecsTo(lookedAt) > CoarseTimestampMsecs;
+}
+
+QStringList ConfigPrivate::stringList(const QString &key)
+{
+    reloadIfChanged();
+    const QJsonArray array = document.value(key).toArray();
+    QStringList list;
+    list.reserve(array.size());
+    for (const QJsonValue &value : array)
+        list.append(value.toString());
+    return list;
+}
+
+void ConfigPrivate::setStringList(const QString &key, const QStringList &list)
+{
+    reloadIfChanged();
+    document.insert(key, QJsonArray::fromStringList(list));
+    save();
+}
+
+QVariantHash ConfigPrivate::variantHash(const QString &key)
+{
+    reloadIfChanged();
+    return document.value(key).toObject().toVariantHash();
+}
+
+void ConfigPrivate::setVariantHash(const QString &key, const QVariantHash &hash)
+{
+    reloadIfChanged();
+    document.insert(key, QJsonObject::fromVariantHash(hash));
+    save();
+}
+
+Config::Config(const QString &path, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<ConfigPrivate>(path))
+{}
+
+Config::~Config() = default;
+
+QStringList Config::recentLogFiles() const
+{
+    return d->stringList(recentLogFilesKey());
+}
+
+void Config::setRecentLogFiles(const QStringList &logFiles)
+{
+    d->setStringList(recentLogFilesKey(), logFiles);
+}
+
+QString Config::logFormatForFile(const QString &logFile) const
+{
+    return d->variantHash(logFormatForFileKey()).value(logFile).toString();
+}
+
+void Config::setLogFormatForFile(const QString &logFile, const QString &logFormatName)
+{
+    QVariantHash formats = d->variantHash(logFormatForFileKey());
+    formats.insert(logFile, logFormatName);
+    d->setVariantHash(logFormatForFileKey(), formats);
+}

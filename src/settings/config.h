@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+struct ConfigPrivate;
+
+// The per-user settings file (config.json): the recently opened log files and, for each log
+// file, the name of the log format last used with it. The entry routine owns it for the whole run.
+//
+// The file is read lazily and read again whenever it has changed on disk since it was last read
+// or written, and every setter writes the whole file at once, atomically. Several running
+// instances can therefore share one file. Keys it does not know are kept. There are no signals:
+// callers ask for values when they need them. Problems with the file are logged as warnings;
+// getters then answer from what was last read and setters keep the change in memory.
+class Config : public QObject
+{
+    Q_OBJECT
+public:
+    // A settings file larger than this is treated as unparsable instead of being read.
+    static constexpr qint64 MaximumFileSize = 64 * 1024 * 1024;
+
+    explicit Config(const QString &path, QObject *parent = nullptr);
+    ~Config() override;
+
+    // Most recent first. Entries that are not strings read as empty strings.
+    QStringList recentLogFiles() const;
+    void setRecentLogFiles(const QStringList &logFiles);
+
+    // Paths are compared as given: two spellings of one file are two entries.
+    QString logFormatForFile(const QString &logFile) const;
+    void setLogFormatForFile(const QString &logFile, const QString &logFormatName);
+
+private:
+    // The getters re-read the file when it changed, so the record is a cache behind the pointer.
+    const std::unique_ptr<ConfigPrivate> d;
+};

@@ -1,0 +1,725 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/config.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+
+const QString Kept = QStringLiteral("/var/log/kept.log");
+
+// Records every warning while it lives and hands every message on to the test framework, so
+// that QTest::ignoreMessage still applies and a test can also tell that no other warning came.
+class WarningRecorder
+{
+public:
+    WarningRecorder()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&WarningRecorder::handle);
+    }
+    ~WarningRecorder()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList takeWarnings() { return std::exchange(m_warnings, {}); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg)
+            s_current->m_warnings.append(message);
+        s_current->m_previous(type, context, message);
+    }
+
+    static inline WarningRecorder *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_warnings;
+};
+
+#ifdef Q_OS_UNIX
+// Lowers the process's file size limit, so that writes beyond it fail as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+        : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        rlimit limit{};
+        m_active = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
+        limit = m_previous;
+        limit.rlim_cur = rlim_t(bytes);
+        m_active = m_active && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_active)
+            setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    bool isActive() const { return m_active; }
+
+private:
+    void (*m_previousHandler)(int);
+    rlimit m_previous{};
+    bool m_active = false;
+};
+#endif
+
+bool runningAsRoot()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QByteArray jsonText(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson();
+}
+
+QByteArray keptText()
+{
+    return jsonText(
+        {{QStringLiteral("recentLogFiles"), QJsonArray{Kept}},
+         {QStringLiteral("logFormatForFile"), QJsonObject{{Kept, QStringLiteral("Syslog")}}}});
+}
+
+bool writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(contents) == contents.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QDateTime modified(const QString &path)
+{
+    return QFileInfo(path).lastModified();
+}
+
+bool setModified(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+QString readError(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString() : file.errorString();
+}
+
+QString createError(const QString &path)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) ? QString() : file.errorString();
+}
+
+QStringList manyLogFiles(int count)
+{
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files.append(QStringLiteral("/var/log/application/instance-%1/output.log").arg(i));
+    return files;
+}
+
+} // namespace
+
+class ConfigTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void missingFileGivesEmptyValues();
+    void firstSetterCreatesFile_data();
+    void firstSetterCreatesFile();
+    void readsValues_data();
+    void readsValues();
+    void writesIndentedSortedKeys();
+    void keepsKeysItDoesNotUse();
+    void formatIsKeptPerPathSpelling_data();
+    void formatIsKeptPerPathSpelling();
+    void quickWritesLeaveTheLast_data();
+    void quickWritesLeaveTheLast();
+    void rereadsFileChangedOnDisk_data();
+    void rereadsFileChangedOnDisk();
+    void sharesFileWithAnotherInstance();
+    void nonObjectGivesEmptySettings();
+    void unparsableFileKeepsDocument_data();
+    void unparsableFileKeepsDocument();
+    void unreadableFileKeepsDocument_data();
+    void unreadableFileKeepsDocument();
+    void cannotCreateKeepsChangeInMemory_data();
+    void cannotCreateKeepsChangeInMemory();
+    void failedCommitLeavesFileUnchanged_data();
+    void failedCommitLeavesFileUnchanged();
+
+private:
+    // Expects this exact warning next; cleanup() fails on any warning not expected.
+    void expectWarning(const QString &text)
+    {
+        QTest::ignoreMessage(QtWarningMsg, text.toUtf8().constData());
+        m_expectedWarnings.append(QRegularExpression(
+            QLatin1Char('^') + QRegularExpression::escape(text) + QLatin1Char('$')));
+    }
+    void expectWarning(const QRegularExpression &pattern)
+    {
+        QTest::ignoreMessage(QtWarningMsg, pattern);
+        m_expectedWarnings.append(pattern);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    std::unique_ptr<WarningRecorder> m_recorder;
+    QList<QRegularExpression> m_expectedWarnings;
+};
+
+void ConfigTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void ConfigTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(QStringLiteral("config.json"));
+    m_expectedWarnings.clear();
+    m_recorder = std::make_unique<WarningRecorder>();
+}
+
+void ConfigTest::cleanup()
+{
+    const QStringList warnings = m_recorder->takeWarnings();
+    m_recorder.reset();
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_dir.reset();
+    QCOMPARE(warnings.size(), m_expectedWarnings.size());
+    for (int i = 0; i < warnings.size(); ++i)
+        QVERIFY2(m_expectedWarnings.at(i).match(warnings.at(i)).hasMatch(),
+                 qPrintable(warnings.at(i)));
+}
+
+void ConfigTest::missingFileGivesEmptyValues()
+{
+    Config config(m_path);
+    QCOMPARE(config.recentLogFiles(), QStringList());
+    QCOMPARE(config.logFormatForFile(Kept), QString());
+    QVERIFY(!QFileInfo::exists(m_path));
+}
+
+void ConfigTest::firstSetterCreatesFile_data()
+{
+    QTest::addColumn<bool>("setFormat");
+    QTest::newRow("recent files") << false;
+    QTest::newRow("format for a file") << true;
+}
+
+void ConfigTest::firstSetterCreatesFile()
+{
+    QFETCH(bool, setFormat);
+    {
+        Config config(m_path);
+        if (setFormat)
+            config.setLogFormatForFile(Kept, QStringLiteral("Syslog"));
+        else
+            config.setRecentLogFiles({Kept});
+        QVERIFY(QFileInfo(m_path).isFile());
+    }
+    Config fresh(m_path);
+    QCOMPARE(fresh.recentLogFiles(), setFormat ? QStringList() : QStringList{Kept});
+    QCOMPARE(fresh.logFormatForFile(Kept), setFormat ? QStringLiteral("Syslog") : QString());
+}
+
+void ConfigTest::readsValues_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QStringList>("recent");
+    QTest::addColumn<QString>("format");
+
+    QTest::newRow("both keys") << QByteArray(R"({"recentLogFiles": ["/b.log", "/var/log/kept.log"],
+                                                 "logFormatForFile": {"/var/log/kept.log": "Syslog",
+                                                                      "/b.log": "Apache"}})")
+                               << QStringList{QStringLiteral("/b.log"), Kept}
+                               << QStringLiteral("Syslog");
+    QTest::newRow("no keys") << QByteArray("{}") << QStringList() << QString();
+    QTest::newRow("recent files not an array")
+        << QByteArray(R"({"recentLogFiles": "/var/log/kept.log"})") << QStringList() << QString();
+    QTest::newRow("recent entries not strings")
+        << QByteArray(R"({"recentLogFiles": ["/a.log", 3, null, ["/b.log"], {}]})")
+        << QStringList{QStringLiteral("/a.log"), QString(), QString(), QString(), QString()}
+        << QString();
+    QTest::newRow("formats not an object")
+        << QByteArray(R"({"logFormatForFile": ["/var/log/kept.log", "Syslog"]})") << QStringList()
+        << QString();
+    QTest::newRow("no entry for the path")
+        << QByteArray(R"({"logFormatForFile": {"/other.log": "Syslog"}})") << QStringList()
+        << QString();
+    QTest::newRow("format a number")
+        << QByteArray(R"({"logFormatForFile": {"/var/log/kept.log": 7}})") << QStringList()
+        << QStringLiteral("7");
+    QTest::newRow("format a boolean")
+        << QByteArray(R"({"logFormatForFile": {"/var/log/kept.log": true}})") << QStringList()
+        << QStringLiteral("true");
+    QTest::newRow("format an object")
+        << QByteArray(R"({"logFormatForFile": {"/var/log/kept.log": {"name": "Syslog"}}})")
+        << QStringList() << QString();
+    QTest::newRow("format null") << QByteArray(
+                                        R"({"logFormatForFile": {"/var/log/kept.log": null}})")
+                                 << QStringList() << QString();
+}
+
+void ConfigTest::readsValues()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, recent);
+    QFETCH(QString, format);
+
+    QVERIFY(writeFile(m_path, json));
+    Config config(m_path);
+    QCOMPARE(config.recentLogFiles(), recent);
+    QCOMPARE(config.logFormatForFile(Kept), format);
+}
+
+void ConfigTest::writesIndentedSortedKeys()
+{
+    Config config(m_path);
+    config.setRecentLogFiles({QStringLiteral("/b.log"), QStringLiteral("/a.log")});
+    config.setLogFormatForFile(QStringLiteral("/a.log"), QStringLiteral("Syslog"));
+
+    QCOMPARE(readFile(m_path), QByteArray("{\n"
+                                          "    \"logFormatForFile\": {\n"
+                                          "        \"/a.log\": \"Syslog\"\n"
+                                          "    },\n"
+                                          "    \"recentLogFiles\": [\n"
+                                          "        \"/b.log\",\n"
+                                          "        \"/a.log\"\n"
+                                          "    ]\n"
+                                          "}\n"));
+}
+
+void ConfigTest::keepsKeysItDoesNotUse()
+{
+    QVERIFY(writeFile(m_path, R"({"windowState": {"maximized": true, "width": 800},
+                                  "zoom": 1.5,
+                                  "logFormatForFile": {"/var/log/kept.log": "Syslog",
+                                                       "/var/log/count.log": 7},
+                                  "recentLogFiles": ["/var/log/kept.log"]})"));
+    Config config(m_path);
+    config.setLogFormatForFile(QStringLiteral("/b.log"), QStringLiteral("Apache"));
+    config.setRecentLogFiles({QStringLiteral("/b.log"), Kept});
+
+    const QJsonDocument written = QJsonDocument::fromJson(readFile(m_path));
+    QVERIFY(written.isObject());
+    const QJsonObject expected{
+        {QStringLiteral("windowState"),
+         QJsonObject{{QStringLiteral("maximized"), true}, {QStringLiteral("width"), 800}}},
+        {QStringLiteral("zoom"), 1.5},
+        {QStringLiteral("logFormatForFile"),
+         QJsonObject{{Kept, QStringLiteral("Syslog")},
+                     {QStringLiteral("/var/log/count.log"), 7},
+                     {QStringLiteral("/b.log"), QStringLiteral("Apache")}}},
+        {QStringLiteral("recentLogFiles"), QJsonArray{QStringLiteral("/b.log"), Kept}}};
+    QCOMPARE(written.object(), expected);
+    QCOMPARE(config.logFormatForFile(QStringLiteral("/var/log/count.log")), QStringLiteral("7"));
+}
+
+void ConfigTest::formatIsKeptPerPathSpelling_data()
+{
+    QTest::addColumn<QString>("setPath");
+    QTest::addColumn<QString>("askPath");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("same text") << Kept << Kept << QStringLiteral("Syslog");
+    QTest::newRow("dot segment") << QStringLiteral("/var/log/./kept.log") << Kept << QString();
+    QTest::newRow("parent segment")
+        << QStringLiteral("/var/log/../log/kept.log") << Kept << QString();
+    QTest::newRow("relative") << QStringLiteral("kept.log") << Kept << QString();
+    QTest::newRow("other case") << QStringLiteral("/var/log/Kept.log") << Kept << QString();
+}
+
+void ConfigTest::formatIsKeptPerPathSpelling()
+{
+    QFETCH(QString, setPath);
+    QFETCH(QString, askPath);
+    QFETCH(QString, expected);
+
+    Config config(m_path);
+    config.setLogFormatForFile(setPath, QStringLiteral("Syslog"));
+    config.setLogFormatForFile(QStringLiteral("/other.log"), QStringLiteral("Apache"));
+    QCOMPARE(config.logFormatForFile(askPath), expected);
+    QCOMPARE(config.logFormatForFile(setPath), QStringLiteral("Syslog"));
+
+    Config fresh(m_path);
+    QCOMPARE(fresh.logFormatForFile(askPath), expected);
+    QCOMPARE(fresh.logFormatForFile(setPath), QStringLiteral("Syslog"));
+    QCOMPARE(fresh.logFormatForFile(QStringLiteral("/other.log")), QStringLiteral("Apache"));
+}
+
+void ConfigTest::quickWritesLeaveTheLast_data()
+{
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+
+    QTest::newRow("shorter second list")
+        << QStringList{QStringLiteral("/var/log/one.log"), QStringLiteral("/var/log/two.log")}
+        << QStringList{QStringLiteral("/var/log/six.log")};
+    QTest::newRow("same size") << QStringList{QStringLiteral("/var/log/one.log")}
+                               << QStringList{QStringLiteral("/var/log/two.log")};
+}
+
+void ConfigTest::quickWritesLeaveTheLast()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+
+    Config config(m_path);
+    config.setRecentLogFiles(first);
+    config.setRecentLogFiles(second);
+    QCOMPARE(QJsonDocument::fromJson(readFile(m_path))
+                 .object()
+                 .value(QStringLiteral("recentLogFiles"))
+                 .toArray(),
+             QJsonArray::fromStringList(second));
+    QCOMPARE(config.recentLogFiles(), second);
+    QCOMPARE(Config(m_path).recentLogFiles(), second);
+}
+
+void ConfigTest::rereadsFileChangedOnDisk_data()
+{
+    QTest::addColumn<QStringList>("edited");
+    QTest::addColumn<qint64>("shiftMsecs");
+    QTest::addColumn<bool>("sameSize");
+
+    const QStringList sameLength{QStringLiteral("/var/log/two.log")};
+    QTest::newRow("later time") << sameLength << qint64(60 * 1000) << true;
+    QTest::newRow("earlier time, as of a restored copy")
+        << sameLength << qint64(-3600 * 1000) << true;
+    QTest::newRow("same time, other size")
+        << QStringList{QStringLiteral("/var/log/two.log"), QStringLiteral("/var/log/six.log")}
+        << qint64(0) << false;
+    // What a coarse timestamp shows when the file is rewritten within one tick.
+    QTest::newRow("same time and size") << sameLength << qint64(0) << true;
+}
+
+void ConfigTest::rereadsFileChangedOnDisk()
+{
+    QFETCH(QStringList, edited);
+    QFETCH(qint64, shiftMsecs);
+    QFETCH(bool, sameSize);
+
+    Config config(m_path);
+    config.setRecentLogFiles({QStringLiteral("/var/log/one.log")});
+    const QDateTime written = modified(m_path);
+    const qint64 writtenSize = QFileInfo(m_path).size();
+
+    QVERIFY(writeFile(m_path, jsonText({{QStringLiteral("recentLogFiles"),
+                                         QJsonArray::fromStringList(edited)}})));
+    QVERIFY(setModified(m_path, written.addMSecs(shiftMsecs)));
+    QCOMPARE(modified(m_path), written.addMSecs(shiftMsecs));
+    QCOMPARE(QFileInfo(m_path).size() == writtenSize, sameSize);
+
+    QCOMPARE(config.recentLogFiles(), edited);
+    // The edit is now what the program holds, so the next save keeps it.
+    config.setLogFormatForFile(Kept, QStringLiteral("Syslog"));
+    Config fresh(m_path);
+    QCOMPARE(fresh.recentLogFiles(), edited);
+    QCOMPARE(fresh.logFormatForFile(Kept), QStringLiteral("Syslog"));
+}
+
+void ConfigTest::sharesFileWithAnotherInstance()
+{
+    const QString one = QStringLiteral("/var/log/one.log");
+    const QString two = QStringLiteral("/var/log/two.log");
+    Config first(m_path);
+    Config second(m_path);
+
+    first.setRecentLogFiles({one});
+    QCOMPARE(second.recentLogFiles(), QStringList{one});
+    // Same size and, on most file systems, the same modification time as the write before.
+    second.setRecentLogFiles({two});
+    QCOMPARE(first.recentLogFiles(), QStringList{two});
+
+    first.setLogFormatForFile(two, QStringLiteral("Syslog"));
+    second.setLogFormatForFile(one, QStringLiteral("Apache"));
+    QCOMPARE(first.logFormatForFile(one), QStringLiteral("Apache"));
+    QCOMPARE(first.logFormatForFile(two), QStringLiteral("Syslog"));
+    QCOMPARE(first.recentLogFiles(), QStringList{two});
+}
+
+void ConfigTest::nonObjectGivesEmptySettings()
+{
+    QVERIFY(writeFile(m_path, keptText()));
+    Config config(m_path);
+    QCOMPARE(config.recentLogFiles(), QStringList{Kept});
+
+    QVERIFY(writeFile(m_path, R"(["/var/log/kept.log"])"));
+    QVERIFY(setModified(m_path, modified(m_path).addSecs(60)));
+    expectWarning(quoted(m_path) + QStringLiteral(" should be an object"));
+    QCOMPARE(config.recentLogFiles(), QStringList());
+    QCOMPARE(config.logFormatForFile(Kept), QString());
+
+    config.setRecentLogFiles({QStringLiteral("/b.log")});
+    const QJsonDocument written = QJsonDocument::fromJson(readFile(m_path));
+    QVERIFY(written.isObject());
+    QCOMPARE(written.object(), QJsonObject({{QStringLiteral("recentLogFiles"),
+                                             QJsonArray{QStringLiteral("/b.log")}}}));
+}
+
+void ConfigTest::unparsableFileKeepsDocument_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("readBefore");
+
+    QByteArray binary("\x7f"
+                      "ELF\x02\x01\x01\0\0\0",
+                      10);
+    for (int byte = 0; byte < 256; ++byte)
+        binary.append(char(byte));
+
+    // An empty error stands for the parser's own message for the contents.
+    QTest::newRow("syntax error") << QByteArray(R"({"recentLogFiles": ["/a.log",, ]})") << qint64(0)
+                                  << QString() << true;
+    QTest::newRow("truncated mid-write")
+        << keptText().left(keptText().size() / 2) << qint64(0) << QString() << true;
+    QTest::newRow("empty file") << QByteArray() << qint64(0) << QString() << true;
+    QTest::newRow("binary") << binary << qint64(0) << QString() << true;
+    QTest::newRow("deeply nested") << QByteArray(100000, '[') << qint64(0) << QString() << true;
+    QTest::newRow("larger than the limit") << QByteArray() << Config::MaximumFileSize + 1
+                                           << QStringLiteral("too large document") << true;
+    QTest::newRow("syntax error before any read")
+        << QByteArray(R"({"recentLogFiles": [)") << qint64(0) << QString() << false;
+}
+
+void ConfigTest::unparsableFileKeepsDocument()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(qint64, size);
+    QFETCH(QString, error);
+    QFETCH(bool, readBefore);
+
+    Config config(m_path);
+    if (readBefore) {
+        QVERIFY(writeFile(m_path, keptText()));
+        QCOMPARE(config.recentLogFiles(), QStringList{Kept});
+    }
+    QVERIFY(writeFile(m_path, contents));
+    if (size > 0)
+        QVERIFY(QFile::resize(m_path, size));
+    QVERIFY(setModified(m_path, QDateTime::currentDateTime().addSecs(60)));
+    if (error.isEmpty()) {
+        QJsonParseError parseError{};
+        QJsonDocument::fromJson(contents, &parseError);
+        QVERIFY(parseError.error != QJsonParseError::NoError);
+        error = parseError.errorString();
+    }
+    const QString warning =
+        QStringLiteral("Error parsing ") + quoted(m_path) + QLatin1Char(' ') + quoted(error);
+    const QStringList recent = readBefore ? QStringList{Kept} : QStringList();
+    const QString format = readBefore ? QStringLiteral("Syslog") : QString();
+
+    // Each access tries again and warns again.
+    for (int access = 0; access < 2; ++access) {
+        expectWarning(warning);
+        QCOMPARE(config.recentLogFiles(), recent);
+        expectWarning(warning);
+        QCOMPARE(config.logFormatForFile(Kept), format);
+    }
+
+    expectWarning(warning);
+    config.setRecentLogFiles({QStringLiteral("/b.log")});
+    QCOMPARE(config.recentLogFiles(), QStringList{QStringLiteral("/b.log")});
+    const QJsonDocument written = QJsonDocument::fromJson(readFile(m_path));
+    QVERIFY(written.isObject());
+    QCOMPARE(written.object().value(QStringLiteral("recentLogFiles")),
+             QJsonValue(QJsonArray{QStringLiteral("/b.log")}));
+    QCOMPARE(written.object()
+                 .value(QStringLiteral("logFormatForFile"))
+                 .toObject()
+                 .value(Kept)
+                 .toString(),
+             format);
+}
+
+void ConfigTest::unreadableFileKeepsDocument_data()
+{
+    QTest::addColumn<bool>("directory");
+    QTest::newRow("directory in place of the file") << true;
+    QTest::newRow("no read permission") << false;
+}
+
+void ConfigTest::unreadableFileKeepsDocument()
+{
+    QFETCH(bool, directory);
+    if (!directory && runningAsRoot())
+        QSKIP("Permissions do not keep root from reading");
+
+    QVERIFY(writeFile(m_path, keptText()));
+    Config config(m_path);
+    QCOMPARE(config.recentLogFiles(), QStringList{Kept});
+
+    if (directory) {
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QDir().mkdir(m_path));
+    } else {
+        QVERIFY(setModified(m_path, modified(m_path).addSecs(60)));
+        QVERIFY(QFile::setPermissions(m_path, {}));
+    }
+    const QString error = readError(m_path);
+    QVERIFY(!error.isEmpty());
+    const QString warning =
+        QStringLiteral("Can't read ") + quoted(m_path) + QLatin1Char(' ') + quoted(error);
+
+    for (int access = 0; access < 2; ++access) {
+        expectWarning(warning);
+        QCOMPARE(config.recentLogFiles(), QStringList{Kept});
+        expectWarning(warning);
+        QCOMPARE(config.logFormatForFile(Kept), QStringLiteral("Syslog"));
+    }
+}
+
+void ConfigTest::cannotCreateKeepsChangeInMemory_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<bool>("directoryAtPath");
+    QTest::addColumn<bool>("readOnlyDirectory");
+
+    QTest::newRow("missing directory") << QStringLiteral("missing/config.json") << false << false;
+    QTest::newRow("directory in place of the file")
+        << QStringLiteral("config.json") << true << false;
+    QTest::newRow("read-only directory") << QStringLiteral("config.json") << false << true;
+}
+
+void ConfigTest::cannotCreateKeepsChangeInMemory()
+{
+    QFETCH(QString, relativePath);
+    QFETCH(bool, directoryAtPath);
+    QFETCH(bool, readOnlyDirectory);
+    if (readOnlyDirectory && runningAsRoot())
+        QSKIP("Permissions do not keep root from writing");
+
+    const QString path = m_dir->filePath(relativePath);
+    if (directoryAtPath)
+        QVERIFY(QDir().mkdir(path));
+    if (readOnlyDirectory)
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+    const QString error = createError(path);
+    QVERIFY(!error.isEmpty());
+    const QString createWarning =
+        QStringLiteral("Can't create ") + quoted(path) + QLatin1Char(' ') + quoted(error);
+    const QString readWarning =
+        QStringLiteral("Can't read ") + quoted(path) + QLatin1Char(' ') + quoted(readError(path));
+    const auto expectReadAttempt = [&] {
+        if (directoryAtPath)
+            expectWarning(readWarning);
+    };
+
+    Config config(path);
+    expectReadAttempt();
+    expectWarning(createWarning);
+    config.setRecentLogFiles({Kept});
+    expectReadAttempt();
+    QCOMPARE(config.recentLogFiles(), QStringList{Kept});
+
+    expectReadAttempt();
+    expectReadAttempt();
+    expectWarning(createWarning);
+    config.setLogFormatForFile(Kept, QStringLiteral("Syslog"));
+    expectReadAttempt();
+    QCOMPARE(config.logFormatForFile(Kept), QStringLiteral("Syslog"));
+    expectReadAttempt();
+    QCOMPARE(config.recentLogFiles(), QStringList{Kept});
+
+    QCOMPARE(QFileInfo::exists(path), directoryAtPath);
+    QCOMPARE(QFileInfo(path).isDir(), directoryAtPath);
+}
+
+void ConfigTest::failedCommitLeavesFileUnchanged_data()
+{
+    QTest::addColumn<QStringList>("recent");
+    // Small writes stay in the file's buffer and fail only when it is flushed; large ones go
+    // straight to the disk and come back short.
+    QTest::newRow("buffered write") << manyLogFiles(3);
+    QTest::newRow("direct write") << manyLogFiles(2000);
+}
+
+void ConfigTest::failedCommitLeavesFileUnchanged()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Needs a file size limit to make writing fail");
+#else
+    QFETCH(QStringList, recent);
+
+    QVERIFY(writeFile(m_path, keptText()));
+    Config config(m_path);
+    QCOMPARE(config.recentLogFiles(), QStringList{Kept});
+    const QByteArray before = readFile(m_path);
+
+    // The error text comes from the operating system.
+    expectWarning(QRegularExpression(QStringLiteral("^Failed to commit ") +
+                                     QRegularExpression::escape(quoted(m_path)) +
+                                     QStringLiteral(" \".+\"$")));
+    {
+        const FileSizeLimit limit(before.size());
+        QVERIFY(limit.isActive());
+        config.setRecentLogFiles(recent);
+    }
+    QCOMPARE(readFile(m_path), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("config.json")});
+    QCOMPARE(config.recentLogFiles(), recent);
+    QCOMPARE(config.logFormatForFile(Kept), QStringLiteral("Syslog"));
+
+    config.setLogFormatForFile(QStringLiteral("/b.log"), QStringLiteral("Apache"));
+    Config fresh(m_path);
+    QCOMPARE(fresh.recentLogFiles(), recent);
+    QCOMPARE(fresh.logFormatForFile(QStringLiteral("/b.log")), QStringLiteral("Apache"));
+#endif
+}
+
+QTEST_GUILESS_MAIN(ConfigTest)
+
+#include "configtest.moc"

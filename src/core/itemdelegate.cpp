@@ -1,0 +1,100 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/itemdelegate.h"
+
+#include <KColorUtils>
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QPainter>
+
+QColor textColorForBackground(const QColor &background)
+{
+    const qreal lumaAmount = KColorUtils::luma(background) < 0.3 ? 0.7 : -0.8;
+    return KColorUtils::shade(background, lumaAmount, -1.0);
+}
+
+namespace
+{
+
+// Whether the row at offset rowDelta from index, in column 0, exists and is selected in the view
+// that is painting. Views without a selection model (or painting without a view) select nothing.
+bool isNeighbourSelected(const QStyleOptionViewItem &option, const QModelIndex &index, int rowDelta)
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.styleObject);
+    if (!view) {
+        view = qobject_cast<const QAbstractItemView *>(option.widget);
+    }
+    if (!view || !view->selectionModel()) {
+        return false;
+    }
+    const QModelIndex neighbour = index.sibling(index.row() + rowDelta, 0);
+    return neighbour.isValid() && view->selectionModel()->isSelected(neighbour);
+}
+
+// The colour a background value stands for: the colour itself, a brush's colour, or whatever
+// the value converts to (a colour name); an invalid colour for anything else.
+QColor toColor(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QColor) {
+        return value.value<QColor>();
+    }
+    if (value.userType() == QMetaType::QBrush) {
+        const QBrush brush = value.value<QBrush>();
+        return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+    }
+    return value.value<QColor>();
+}
+
+} // namespace
+
+ItemDelegate::ItemDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{}
+
+ItemDelegate::~ItemDelegate() = default;
+
+void ItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt(option);
+
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.isValid() && !foreground.isValid()) {
+        const QColor backgroundColor = toColor(background);
+        // A value that names no colour paints no background, so the style's text colour stays.
+        if (backgroundColor.isValid()) {
+            opt.palette.setBrush(QPalette::All, QPalette::Text,
+                                 QBrush(textColorForBackground(backgroundColor)));
+        }
+    }
+
+    const bool selected = opt.state.testFlag(QStyle::State_Selected);
+    const bool hovered = opt.state.testFlag(QStyle::State_MouseOver);
+    opt.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected | QStyle::State_MouseOver);
+
+    // Painted as neither selected nor hovered, so the model's colours stay visible.
+    QStyledItemDelegate::paint(painter, opt, index);
+
+    if (selected) {
+        QRectF rect(opt.rect);
+        QColor highlight = opt.palette.color(QPalette::Highlight);
+        painter->save();
+        painter->setPen(highlight);
+        if (!isNeighbourSelected(option, index, -1)) {
+            painter->drawLine(rect.topLeft(), rect.topRight());
+        }
+        if (!isNeighbourSelected(option, index, 1)) {
+            rect.setBottom(rect.bottom() - 1.0);
+            painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        }
+        highlight.setAlphaF(hovered ? 0.3 : 0.2);
+        painter->fillRect(rect, highlight);
+        painter->restore();
+    } else if (hovered) {
+        QColor overlay = opt.palette.color(QPalette::Text);
+        overlay.setAlphaF(0.1);
+        painter->fillRect(opt.rect, overlay);
+    }
+}

@@ -1,0 +1,29 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+// A readable text colour for a cell that has a background colour but no text colour of its own:
+// a light grey on dark backgrounds, a dark grey on all others.
+QColor textColorForBackground(const QColor &background);
+
+/**
+ * Paints cells so that the colours the model gives stay visible on selected and hovered rows.
+ *
+ * Instead of the style's opaque selection, a block of selected rows gets one thin frame in the
+ * palette's highlight colour (a line above its first row and below its last) and a translucent
+ * tint; a hovered row gets a faint overlay. No focus frame is drawn. Installed on the log table
+ * and on the highlight list, with the view as its parent.
+ */
+class ItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit ItemDelegate(QObject *parent = nullptr);
+    ~ItemDelegate() override;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+};

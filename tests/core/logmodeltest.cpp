@@ -1,0 +1,488 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/logmodel.h"
+#include "formats/colorvalue.h"
+#include "formats/highlight.h"
+#include "formats/logformat.h"
+#include "stringlineprovider.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+namespace
+{
+
+// "scope|condition|background|foreground": scope "cell" or "row"; a colour is empty (none),
+// "auto" or a colour name.
+void addHighlight(LogFormat &format, const QString &spec)
+{
+    const QStringList parts = spec.split(QLatin1Char('|'));
+    Highlight *highlight = format.addHighlight();
+    highlight->setScope(parts.at(0) == QLatin1String("row") ? HighlightScope::Row
+                                                            : HighlightScope::Cell);
+    highlight->setConditionText(parts.at(1));
+    const auto colour = [](const QString &text) -> OptionalColor {
+        if (text.trimmed().isEmpty()) {
+            return std::nullopt;
+        }
+        return ColorValue::fromString(text.trimmed());
+    };
+    highlight->setBgColor(colour(parts.at(2)));
+    highlight->setFgColor(colour(parts.at(3)));
+}
+
+// A colour in the form the tables below use: empty for none, otherwise #rrggbb.
+QString colourName(const QVariant &value)
+{
+    return value.isValid() ? value.value<QColor>().name() : QString();
+}
+
+// "background/foreground" with colour names, "auto:TEXT" for the automatic colour of TEXT.
+QString expectedColours(const QString &spec)
+{
+    const auto name = [](const QString &text) {
+        if (text.isEmpty()) {
+            return QString();
+        }
+        if (text.startsWith(QLatin1String("auto:"))) {
+            return ColorValue::autoColor().toColor(text.mid(5)).name();
+        }
+        return QColor(text).name();
+    };
+    const QStringList parts = spec.split(QLatin1Char('/'));
+    return name(parts.at(0)) + QLatin1Char('/') + name(parts.at(1));
+}
+
+QStringList titles(const QAbstractItemModel &model)
+{
+    QStringList result;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        result.append(model.headerData(column, Qt::Horizontal).toString());
+    }
+    return result;
+}
+
+} // namespace
+
+class LogModelTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void parsing_data();
+    void parsing();
+    void headerData();
+    void highlightColours_data();
+    void highlightColours();
+    void conditionsTestTheDisplayedText();
+    void parsesLazilyAndCachesPerRow();
+    void followsTheLineSource();
+    void followsTheFormat();
+    void setLogFormatLeavesTheOldFormat();
+    void neverReadsOutsideTheSource();
+    void notificationsStayConsistent();
+};
+
+void LogModelTest::parsing_data()
+{
+    QTest::addColumn<QString>("parser");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QVariantList>("display");
+
+    const QString defaultParser = QStringLiteral("(?<line>.*)");
+    const QString numberAndMessage = QStringLiteral("(\\d+) (?<msg>.*)");
+    const QStringList numberAndMessageTitles{QString(), QStringLiteral("msg")};
+
+    QTest::newRow("default parser")
+        << defaultParser << QStringLiteral("hello world") << QStringList{QStringLiteral("line")}
+        << QVariantList{QStringLiteral("hello world")};
+    QTest::newRow("default parser, empty line")
+        << defaultParser << QString() << QStringList{QStringLiteral("line")}
+        << QVariantList{QString()};
+    QTest::newRow("unnamed and named groups")
+        << numberAndMessage << QStringLiteral("12 hello") << numberAndMessageTitles
+        << QVariantList{QStringLiteral("12"), QStringLiteral("hello")};
+    QTest::newRow("unmatched line shows raw in the last column")
+        << numberAndMessage << QStringLiteral("hello") << numberAndMessageTitles
+        << QVariantList{QVariant(), QStringLiteral("hello")};
+    QTest::newRow("unmatched line keeps its control characters")
+        << numberAndMessage << QStringLiteral("a\x1b\r") << numberAndMessageTitles
+        << QVariantList{QVariant(), QStringLiteral("a\x1b\r")};
+    QTest::newRow("only captured parts are shown")
+        << QStringLiteral("(?<level>ERROR|INFO)") << QStringLiteral("12:00 ERROR disk full")
+        << QStringList{QStringLiteral("level")} << QVariantList{QStringLiteral("ERROR")};
+    QTest::newRow("group that takes no part is empty")
+        << QStringLiteral("(?<a>x)?(?<b>y)") << QStringLiteral("y")
+        << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+        << QVariantList{QString(), QStringLiteral("y")};
+    QTest::newRow("carriage return becomes visible")
+        << defaultParser << QStringLiteral("text\r") << QStringList{QStringLiteral("line")}
+        << QVariantList{QString(QStringLiteral("text") + QChar(0x21B5))};
+    QTest::newRow("escape becomes the replacement character, tab stays")
+        << defaultParser << QStringLiteral("a\x1b[0m\tb\x01") << QStringList{QStringLiteral("line")}
+        << QVariantList{QString(QStringLiteral("a") + QChar(QChar::ReplacementCharacter) +
+                                QStringLiteral("[0m\tb") + QChar(QChar::ReplacementCharacter))};
+    QTest::newRow("characters from U+0020 up stay")
+        << defaultParser << QString(QStringLiteral(" ~\x7f") + QChar(0x00e9) + QChar(0x2603))
+        << QStringList{QStringLiteral("line")}
+        << QVariantList{QString(QStringLiteral(" ~\x7f") + QChar(0x00e9) + QChar(0x2603))};
+    QTest::newRow("parser without groups has no columns")
+        << QStringLiteral("abc") << QStringLiteral("abc") << QStringList() << QVariantList();
+    QTest::newRow("invalid parser has no columns")
+        << QStringLiteral("(?<a>") << QStringLiteral("abc") << QStringList() << QVariantList();
+}
+
+void LogModelTest::parsing()
+{
+    QFETCH(QString, parser);
+    QFETCH(QString, line);
+    QFETCH(QStringList, titles);
+    QFETCH(QVariantList, display);
+
+    LogFormat format;
+    format.setParserPattern(parser);
+    StringLineProvider lines({line});
+    LogModel model(&lines, &format);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(::titles(model), titles);
+    QVariantList shown;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        shown.append(model.data(model.index(0, column)));
+    }
+    QCOMPARE(shown, display);
+}
+
+void LogModelTest::headerData()
+{
+    auto format = LogFormat::createDefault();
+    StringLineProvider lines({QStringLiteral("a")});
+    LogModel model(&lines, format.get());
+
+    QCOMPARE(model.headerData(0, Qt::Horizontal), QVariant(QStringLiteral("line")));
+    QVERIFY(!model.headerData(0, Qt::Vertical).isValid());
+    QVERIFY(!model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    QVERIFY(!model.headerData(1, Qt::Horizontal).isValid());
+}
+
+void LogModelTest::highlightColours_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("highlights");
+    QTest::addColumn<QStringList>("colours"); // per column, see expectedColours()
+
+    const QString line = QStringLiteral("INFO disk full");
+    const QString none = QStringLiteral("/");
+
+    QTest::newRow("cell scope colours its cell")
+        << line << QStringList{QStringLiteral("cell|b = disk|yellow|blue")}
+        << QStringList{none, QStringLiteral("yellow/blue"), none};
+    QTest::newRow("row scope colours every cell")
+        << line << QStringList{QStringLiteral("row|a = INFO|yellow|")}
+        << QStringList{QStringLiteral("yellow/"), QStringLiteral("yellow/"),
+                       QStringLiteral("yellow/")};
+    QTest::newRow("row scope: the later column wins over the later list position")
+        << line
+        << QStringList{QStringLiteral("row|c = full|red|white"),
+                       QStringLiteral("row|a = INFO|blue|black")}
+        << QStringList{QStringLiteral("red/white"), QStringLiteral("red/white"),
+                       QStringLiteral("red/white")};
+    QTest::newRow("row scope on one column: the later highlight wins")
+        << line
+        << QStringList{QStringLiteral("row|a = INFO|red|"),
+                       QStringLiteral("row|a contains NF|blue|")}
+        << QStringList{QStringLiteral("blue/"), QStringLiteral("blue/"), QStringLiteral("blue/")};
+    QTest::newRow("cell colours over row colours, each colour on its own")
+        << line
+        << QStringList{QStringLiteral("row|a = INFO|yellow|black"),
+                       QStringLiteral("cell|b = disk|red|")}
+        << QStringList{QStringLiteral("yellow/black"), QStringLiteral("red/black"),
+                       QStringLiteral("yellow/black")};
+    QTest::newRow("cell text colour on a row background")
+        << line
+        << QStringList{QStringLiteral("row|a = INFO|yellow|"),
+                       QStringLiteral("cell|b = disk||blue")}
+        << QStringList{QStringLiteral("yellow/"), QStringLiteral("yellow/blue"),
+                       QStringLiteral("yellow/")};
+    QTest::newRow("a later cell highlight without colours clears the cell")
+        << line
+        << QStringList{QStringLiteral("cell|b = disk|red|blue"), QStringLiteral("cell|b ~ d||")}
+        << QStringList{none, none, none};
+    QTest::newRow("a later row highlight without colours clears the row")
+        << line
+        << QStringList{QStringLiteral("row|a = INFO|red|"), QStringLiteral("row|b = disk||")}
+        << QStringList{none, none, none};
+    QTest::newRow("an earlier highlight that no longer applies is kept")
+        << line
+        << QStringList{QStringLiteral("cell|b = disk|red|"), QStringLiteral("cell|b = DISK||")}
+        << QStringList{none, QStringLiteral("red/"), none};
+    QTest::newRow("conditions that do not parse are skipped")
+        << line
+        << QStringList{QStringLiteral("cell|nosuch = x|red|"), QStringLiteral("cell|b = |red|"),
+                       QStringLiteral("row|b contains|red|")}
+        << QStringList{none, none, none};
+    QTest::newRow("automatic row colour comes from the matched cell")
+        << line << QStringList{QStringLiteral("row|c = full|auto|")}
+        << QStringList{QStringLiteral("auto:full/"), QStringLiteral("auto:full/"),
+                       QStringLiteral("auto:full/")};
+    QTest::newRow("automatic cell colours")
+        << line << QStringList{QStringLiteral("cell|a ~ .|auto|auto")}
+        << QStringList{QStringLiteral("auto:INFO/auto:INFO"), none, none};
+    QTest::newRow("a line the parser does not match gets no colours")
+        << QStringLiteral("unparsed") << QStringList{QStringLiteral("row|a ~ .|red|blue")}
+        << QStringList{none, none, none};
+}
+
+void LogModelTest::highlightColours()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, highlights);
+    QFETCH(QStringList, colours);
+
+    LogFormat format;
+    format.setParserPattern(QStringLiteral("(?<a>\\S+) (?<b>\\S+) (?<c>\\S+)"));
+    for (const QString &highlight : highlights) {
+        addHighlight(format, highlight);
+    }
+    StringLineProvider lines({line});
+    LogModel model(&lines, &format);
+
+    QCOMPARE(model.columnCount(), colours.size());
+    for (int column = 0; column < colours.size(); ++column) {
+        const QModelIndex index = model.index(0, column);
+        const QString actual = colourName(index.data(Qt::BackgroundRole)) + QLatin1Char('/') +
+                               colourName(index.data(Qt::ForegroundRole));
+        QCOMPARE(actual, expectedColours(colours.at(column)));
+    }
+}
+
+void LogModelTest::conditionsTestTheDisplayedText()
+{
+    auto format = LogFormat::createDefault();
+    StringLineProvider lines({QStringLiteral("done\r"), QStringLiteral("done"), QString()});
+    LogModel model(&lines, format.get());
+    Highlight *highlight = format->addHighlight();
+
+    highlight->setConditionText(QString(QStringLiteral("line = done") + QChar(0x21B5)));
+    QVERIFY(model.lineMatches(0, highlight->condition()));
+    QVERIFY(!model.lineMatches(1, highlight->condition()));
+
+    highlight->setConditionText(QStringLiteral("line ~ ^$"));
+    QVERIFY(model.lineMatches(2, highlight->condition()));
+    QVERIFY(!model.lineMatches(3, highlight->condition()));
+    QVERIFY(!model.lineMatches(-1, highlight->condition()));
+
+    // Without cells nothing matches, not even a pattern that matches anything.
+    format->setParserPattern(QStringLiteral("(?<line>\\d+)"));
+    highlight->setConditionText(QStringLiteral("line ~ ."));
+    QVERIFY(!model.lineMatches(1, highlight->condition()));
+    QCOMPARE(model.data(model.index(1, 0)), QVariant(QStringLiteral("done")));
+}
+
+void LogModelTest::parsesLazilyAndCachesPerRow()
+{
+    auto format = LogFormat::createDefault();
+    StringLineProvider lines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    LogModel model(&lines, format.get());
+    QCOMPARE(lines.reads(), 0);
+
+    lines.append({QStringLiteral("d"), QStringLiteral("e")});
+    QCOMPARE(model.rowCount(), 5);
+    QCOMPARE(lines.reads(), 0);
+
+    QCOMPARE(model.data(model.index(1, 0)), QVariant(QStringLiteral("b")));
+    QCOMPARE(lines.reads(), 1);
+    model.data(model.index(1, 0), Qt::BackgroundRole);
+    model.data(model.index(1, 0), Qt::ForegroundRole);
+    QVERIFY(!model.lineMatches(1, nullptr));
+    QCOMPARE(lines.reads(), 1);
+
+    // Growth keeps the parsed rows.
+    lines.append({QStringLiteral("f")});
+    QCOMPARE(model.data(model.index(1, 0)), QVariant(QStringLiteral("b")));
+    QCOMPARE(lines.reads(), 1);
+
+    // A replaced source is parsed again.
+    lines.replace({QStringLiteral("x"), QStringLiteral("y")});
+    QCOMPARE(model.data(model.index(1, 0)), QVariant(QStringLiteral("y")));
+    QCOMPARE(lines.reads(), 2);
+
+    // So is everything after a change of the format.
+    format->setFilterMode(ShowMatchingLines);
+    QCOMPARE(model.data(model.index(1, 0)), QVariant(QStringLiteral("y")));
+    QCOMPARE(lines.reads(), 3);
+}
+
+void LogModelTest::followsTheLineSource()
+{
+    auto format = LogFormat::createDefault();
+    StringLineProvider lines({QStringLiteral("a")});
+    LogModel model(&lines, format.get());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    lines.append({QStringLiteral("b"), QStringLiteral("c")});
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 1);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 2);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(model.rowCount(), 3);
+
+    lines.replace({QStringLiteral("z")});
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.data(model.index(0, 0)), QVariant(QStringLiteral("z")));
+
+    // Equal counts, even 0 and 0, still mean new content.
+    lines.replace({QStringLiteral("w")});
+    QCOMPARE(reset.count(), 2);
+    QCOMPARE(model.data(model.index(0, 0)), QVariant(QStringLiteral("w")));
+    lines.replace({});
+    lines.replace({});
+    QCOMPARE(reset.count(), 4);
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(inserted.count(), 1);
+
+    // An announced growth that does not continue from the rows the views know is a reset.
+    lines.replaceSilently({QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("r")});
+    Q_EMIT lines.lineCountChanged(3, 1);
+    QCOMPARE(reset.count(), 5);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(model.rowCount(), 3);
+}
+
+void LogModelTest::followsTheFormat()
+{
+    LogFormat format;
+    format.setParserPattern(QStringLiteral("(?<line>.*)"));
+    StringLineProvider lines({QStringLiteral("12 ERROR disk")});
+    LogModel model(&lines, &format);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    format.setParserPattern(QStringLiteral("(?<n>\\d+) (\\w+) (?<msg>.*)"));
+    QVERIFY(reset.count() >= 1);
+    QCOMPARE(titles(model), (QStringList{QStringLiteral("n"), QString(), QStringLiteral("msg")}));
+    QCOMPARE(model.data(model.index(0, 1)), QVariant(QStringLiteral("ERROR")));
+
+    // Every kind of change resets the model and recolours.
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+    } changes[] = {
+        {"add highlight", [&] { format.addHighlight(); }},
+        {"edit highlight",
+         [&] { format.highlightAt(0)->setConditionText(QStringLiteral("msg = disk")); }},
+        {"colour highlight",
+         [&] { format.highlightAt(0)->setBgColor(ColorValue(QColor(Qt::red))); }},
+        {"add filter", [&] { format.addFilter(); }},
+        {"edit filter", [&] { format.filterAt(0)->setConditionText(QStringLiteral("n = 1")); }},
+        {"filter mode", [&] { format.setFilterMode(ShowMatchingLines); }},
+        {"remove filter", [&] { format.removeFilter(0); }},
+        {"remove highlight", [&] { format.removeHighlight(0); }},
+    };
+    for (const auto &change : changes) {
+        reset.clear();
+        change.change();
+        QVERIFY2(reset.count() >= 1, change.what);
+    }
+
+    format.setParserPattern(QStringLiteral("(?<msg>.*)"));
+    Highlight *highlight = format.addHighlight();
+    highlight->setConditionText(QStringLiteral("msg contains disk"));
+    highlight->setBgColor(ColorValue(QColor(Qt::red)));
+    QCOMPARE(model.data(model.index(0, 0), Qt::BackgroundRole), QVariant(QColor(Qt::red)));
+    highlight->setBgColor(ColorValue(QColor(Qt::green)));
+    QCOMPARE(model.data(model.index(0, 0), Qt::BackgroundRole), QVariant(QColor(Qt::green)));
+    format.removeHighlight(0);
+    QVERIFY(!model.data(model.index(0, 0), Qt::BackgroundRole).isValid());
+
+    format.setParserPattern(QStringLiteral("(?<a>"));
+    QCOMPARE(model.columnCount(), 0);
+    QCOMPARE(model.rowCount(), 1);
+}
+
+void LogModelTest::setLogFormatLeavesTheOldFormat()
+{
+    auto first = LogFormat::createDefault();
+    LogFormat second;
+    second.setParserPattern(QStringLiteral("(?<word>\\w+)"));
+    StringLineProvider lines({QStringLiteral("one two")});
+    LogModel model(&lines, first.get());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    model.setLogFormat(&second);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(model.logFormat(), &second);
+    QCOMPARE(titles(model), QStringList{QStringLiteral("word")});
+    QCOMPARE(model.data(model.index(0, 0)), QVariant(QStringLiteral("one")));
+
+    first->setParserPattern(QStringLiteral("(?<x>.)(?<y>.)"));
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(titles(model), QStringList{QStringLiteral("word")});
+
+    second.setFilterMode(ShowMatchingLines);
+    QCOMPARE(reset.count(), 2);
+
+    // Setting the same format again still resets.
+    model.setLogFormat(&second);
+    QCOMPARE(reset.count(), 3);
+}
+
+void LogModelTest::neverReadsOutsideTheSource()
+{
+    auto format = LogFormat::createDefault();
+    Highlight *highlight = format->addHighlight();
+    highlight->setConditionText(QStringLiteral("line ~ ."));
+    StringLineProvider lines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    LogModel model(&lines, format.get());
+    const QModelIndex last = model.index(2, 0);
+
+    // The source has shrunk but not yet said so: the rows past its end read nothing.
+    lines.replaceSilently({QStringLiteral("a")});
+    QVERIFY(!model.data(last).isValid());
+    QVERIFY(!model.lineMatches(2, highlight->condition()));
+    QVERIFY(model.parsedLine(2).cells.isEmpty());
+    QVERIFY(model.parsedLine(-1).cells.isEmpty());
+    QVERIFY(model.parsedLine(3).cells.isEmpty());
+    QCOMPARE(model.data(model.index(0, 0)), QVariant(QStringLiteral("a")));
+}
+
+void LogModelTest::notificationsStayConsistent()
+{
+    // The tester checks every notification against the data before and after it.
+    auto format = LogFormat::createDefault();
+    LogFormat other;
+    other.setParserPattern(QStringLiteral("(?<first>\\S+) (?<rest>.*)"));
+    StringLineProvider lines;
+    LogModel model(&lines, format.get());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    lines.append({QStringLiteral("1 one"), QStringLiteral("2 two")});
+    lines.append({QStringLiteral("3 three")});
+    QCOMPARE(model.rowCount(), 3);
+    lines.replace({QStringLiteral("9 nine")});
+    lines.append({QStringLiteral("10 ten"), QStringLiteral("11 eleven")});
+    model.setLogFormat(&other);
+    QCOMPARE(model.columnCount(), 2);
+    other.setParserPattern(QStringLiteral("(?<n>\\d+)"));
+    Highlight *highlight = other.addHighlight();
+    highlight->setConditionText(QStringLiteral("n = 10"));
+    highlight->setScope(HighlightScope::Row);
+    highlight->setBgColor(ColorValue(QColor(Qt::yellow)));
+    QCOMPARE(model.data(model.index(1, 0), Qt::BackgroundRole), QVariant(QColor(Qt::yellow)));
+    lines.replace({});
+    QCOMPARE(model.rowCount(), 0);
+    lines.append({QStringLiteral("12")});
+    QCOMPARE(model.data(model.index(0, 0)), QVariant(QStringLiteral("12")));
+}
+
+QTEST_GUILESS_MAIN(LogModelTest)
+#include "logmodeltest.moc"

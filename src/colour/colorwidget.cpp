@@ -55,17 +55,12 @@ ColorWidget::ColorWidget(const std::optional<Palette> &palette, QWidget *parent)
     connect(m_buttonGroup.get(), qOverload<QAbstractButton *>(&QButtonGroup::buttonClicked), this,
             &ColorWidget::onItemClicked);
 
-    applyColor(m_color);
+    setColor(m_color);
 }
 
 ColorWidget::~ColorWidget() = default;
 
 void ColorWidget::setColor(const OptionalColor &color)
-{
-    applyColor(color);
-}
-
-void ColorWidget::applyColor(const OptionalColor &color)
 {
     m_color = color;
     setIcon(createColorIcon(m_color, iconSize()));
@@ -145,6 +140,6 @@ void ColorWidget::onItemClicked(QAbstractButton *button)
     } else {
         newColor = static_cast<ColorItem *>(button)->color();
     }
-    applyColor(newColor);
+    setColor(newColor);
     m_menu->hide();
 }

@@ -47,8 +47,6 @@ private:
     void buildMenu(const std::optional<Palette> &palette);
     void syncCheckedItem();
     void onItemClicked(QAbstractButton *button);
-    // Stores the value, shows it on the button and announces it.
-    void applyColor(const OptionalColor &color);
 
     OptionalColor m_color;
     std::unique_ptr<QButtonGroup> m_buttonGroup;

@@ -3,11 +3,14 @@
 #include "lines/filewatcher.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 FileWatcher::FileWatcher(QObject *parent)
@@ -16,10 +19,13 @@ FileWatcher::FileWatcher(QObject *parent)
 {
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
             &FileWatcher::onDirectoryChanged);
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &FileWatcher::fileChanged);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &FileWatcher::onFileChanged);
 }
 
-FileWatcher::~FileWatcher() = default;
+FileWatcher::~FileWatcher()
+{
+    releaseFile();
+}
 
 void FileWatcher::setFileName(const QString &path)
 {
@@ -27,14 +33,14 @@ void FileWatcher::setFileName(const QString &path)
         return;
     if (!m_fileName.isEmpty()) {
         unwatchFile();
+        releaseFile();
         m_watcher->removePath(QFileInfo(m_fileName).absolutePath());
     }
     m_fileName = path;
     m_watcher->addPath(QFileInfo(m_fileName).absolutePath());
-    const std::optional<FileIdentity> identity = currentIdentity();
-    m_fileExists = identity.has_value();
+    m_fileExists = currentIdentity().has_value();
     if (m_fileExists) {
-        m_fileIdentity = *identity;
+        holdFile();
         watchFile();
     }
 }
@@ -42,29 +48,33 @@ void FileWatcher::setFileName(const QString &path)
 void FileWatcher::onDirectoryChanged()
 {
     const std::optional<FileIdentity> identity = currentIdentity();
-    if (m_fileExists && identity && *identity == m_fileIdentity) {
-        // Renamed away and back: the system watch went with the first rename, so watch it again
-        // and let the source catch up with whatever was written meanwhile.
-        if (!isFileWatched()) {
-            watchFile();
-            Q_EMIT fileChanged();
-        }
+    if (m_fileExists && identity == m_fileIdentity)
         return;
-    }
     if (m_fileExists) {
         // Gone, or another file now stands at the path.
         qInfo() << m_fileName << "has been deleted";
         m_fileExists = false;
         unwatchFile();
+        releaseFile();
         Q_EMIT fileDeleted();
     }
     if (identity) {
         qInfo() << m_fileName << "has been created";
         m_fileExists = true;
-        m_fileIdentity = *identity;
+        holdFile();
         watchFile();
         Q_EMIT fileCreated();
     }
+}
+
+void FileWatcher::onFileChanged()
+{
+    // The system drops its watch when the file is moved or deleted. When the same file stands at
+    // the path again (renamed away and back), watch it again; anything else is for the directory
+    // notification to sort out.
+    if (m_fileExists && !isFileWatched() && currentIdentity() == m_fileIdentity)
+        watchFile();
+    Q_EMIT fileChanged();
 }
 
 // Looks at the disk each time: no cached file information.
@@ -80,6 +90,34 @@ std::optional<FileWatcher::FileIdentity> FileWatcher::currentIdentity() const
         return std::nullopt;
     return FileIdentity{};
 #endif
+}
+
+void FileWatcher::holdFile()
+{
+    releaseFile();
+#ifdef Q_OS_UNIX
+#ifdef O_PATH
+    const int flags = O_PATH | O_CLOEXEC; // neither reads nor blocks, whatever the file is
+#else
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+#endif
+    m_heldFile = ::open(QFile::encodeName(m_fileName).constData(), flags);
+    struct stat status;
+    if (m_heldFile >= 0 && ::fstat(m_heldFile, &status) == 0) {
+        m_fileIdentity = FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
+        return;
+    }
+#endif
+    m_fileIdentity = currentIdentity().value_or(FileIdentity{});
+}
+
+void FileWatcher::releaseFile()
+{
+#ifdef Q_OS_UNIX
+    if (m_heldFile >= 0)
+        ::close(m_heldFile);
+#endif
+    m_heldFile = -1;
 }
 
 void FileWatcher::watchFile()

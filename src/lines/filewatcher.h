@@ -13,9 +13,9 @@ class QFileSystemWatcher;
  * Tells a file line source when its file changes, is deleted or is created.
  *
  * Watches the file (while it exists) and always its directory. Content changes come from the file
- * watch; deletion and creation are recognised on directory changes. A file that was replaced by
- * another one between two directory notifications (renamed away and a new one created, deleted
- * and re-created) is reported as deleted and then created, so the source never goes on following
+ * watch; deletion and creation are recognised on directory changes. A file replaced by another
+ * one between two directory notifications (renamed away and a new one created, deleted and
+ * created again) is reported as deleted and then created, so the source never goes on following
  * a file that is no longer at the path. Owned by its FileLineProvider; lives on the GUI thread.
  */
 class FileWatcher : public QObject
@@ -46,7 +46,10 @@ private:
     };
 
     void onDirectoryChanged();
+    void onFileChanged();
     std::optional<FileIdentity> currentIdentity() const;
+    void holdFile();
+    void releaseFile();
     void watchFile();
     void unwatchFile();
     bool isFileWatched() const;
@@ -54,5 +57,8 @@ private:
     QFileSystemWatcher *m_watcher;
     bool m_fileExists = false;
     QString m_fileName;
+    // While the file exists, a descriptor on it (where the system has them) keeps its inode from
+    // going to a file created after it was deleted, so that the identity tells them apart.
+    int m_heldFile = -1;
     FileIdentity m_fileIdentity;
 };

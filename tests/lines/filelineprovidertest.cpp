@@ -1,0 +1,564 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lines/filelineprovider.h"
+#include "lines/filewatcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <random>
+
+namespace
+{
+
+void writeFile(const QString &path, const QByteArray &data,
+               QIODevice::OpenMode mode = QIODevice::Truncate)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | mode), qPrintable(file.errorString()));
+    QCOMPARE(file.write(data), qint64(data.size()));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The complete lines of UTF-8 text, each decoded by itself.
+QStringList completeLines(const QByteArray &bytes)
+{
+    QStringList lines;
+    int start = 0;
+    for (int newline = bytes.indexOf('\n'); newline >= 0; newline = bytes.indexOf('\n', start)) {
+        lines.append(QString::fromUtf8(bytes.constData() + start, newline - start));
+        start = newline + 1;
+    }
+    return lines;
+}
+
+QStringList allLines(const LineProvider &provider)
+{
+    QStringList lines;
+    for (int i = 0; i < provider.lineCount(); ++i)
+        lines.append(provider.line(i).toString());
+    return lines;
+}
+
+// Follows a source the way the table model does: on growth it copies the new lines at once (the
+// references are valid only until the next change), on anything else it starts over.
+class Consumer : public QObject
+{
+public:
+    explicit Consumer(LineProvider *provider)
+    {
+        connect(provider, &LineProvider::lineCountChanged, this,
+                [this, provider](int newCount, int oldCount) {
+                    announcements.append(QStringLiteral("%1/%2").arg(newCount).arg(oldCount));
+                    if (newCount > oldCount) {
+                        if (lines.size() != oldCount)
+                            consistent = false;
+                    } else {
+                        lines.clear();
+                    }
+                    for (int i = lines.size(); i < newCount; ++i)
+                        lines.append(provider->line(i).toString());
+                    if (newCount != provider->lineCount())
+                        consistent = false;
+                });
+    }
+    QStringList announcements; // "new/old"
+    QStringList lines;
+    bool consistent = true; // growth always started at the count seen before
+};
+
+QStringList strings(std::initializer_list<const char *> texts)
+{
+    QStringList result;
+    for (const char *text : texts)
+        result.append(QString::fromUtf8(text));
+    return result;
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Lines of random length with multi-byte characters and carriage returns, some very long.
+QByteArray randomText(std::mt19937 &random, int bytes)
+{
+    static const char *const pieces[] = {
+        "a", "Z", "7", " ", "\r", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    std::uniform_int_distribution<int> kind(0, 99);
+    std::uniform_int_distribution<int> piece(0, int(std::size(pieces)) - 1);
+    QByteArray text;
+    while (text.size() < bytes) {
+        const int k = kind(random);
+        const int length = k < 5    ? 0
+                           : k < 98 ? std::uniform_int_distribution<int>(1, 150)(random)
+                                    : std::uniform_int_distribution<int>(2000, 200000)(random);
+        for (int i = 0; i < length; ++i)
+            text += pieces[piece(random)];
+        text += '\n';
+    }
+    return text;
+}
+
+qint64 availableMemory()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : meminfo.readAll().split('\n')) {
+        if (line.startsWith("MemAvailable:"))
+            return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Line i of the generated big file, without its newline.
+QByteArray bigFileLine(qint64 i)
+{
+    static const QByteArray filler = QByteArray("abcdefghijklmnopqrstuvwxyz0123456789").repeated(5);
+    QByteArray line = "line " + QByteArray::number(i).rightJustified(10, '0') + ' ' +
+                      filler.left(int((i * 7919) % 150));
+    if (i % 1000 == 999)
+        line += "\xC3\xA9";
+    return line;
+}
+
+} // namespace
+
+class FileLineProviderTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qRegisterMetaType<QProcess::ExitStatus>();
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_path = m_dir->filePath(QStringLiteral("app.log"));
+    }
+
+    void initialRead_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty file") << QByteArray() << QStringList();
+        QTest::newRow("lines") << QByteArray("one\ntwo\n") << strings({"one", "two"});
+        QTest::newRow("last line without newline") << QByteArray("one\ntwo") << strings({"one"});
+        QTest::newRow("empty lines") << QByteArray("\n\nx\n") << strings({"", "", "x"});
+        QTest::newRow("CRLF") << QByteArray("one\r\ntwo\r\n") << strings({"one\r", "two\r"});
+        QTest::newRow("carriage return alone") << QByteArray("a\rb\n") << strings({"a\rb"});
+        QTest::newRow("multi-byte characters")
+            << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\n")
+            << QStringList{QStringLiteral("é€😀")};
+        QTest::newRow("invalid UTF-8")
+            << QByteArray("a\xFF"
+                          "b\n\xC3(\n")
+            << QStringList{QStringLiteral("a\uFFFDb"), QStringLiteral("\uFFFD(")};
+        QTest::newRow("byte order mark")
+            << QByteArray("\xEF\xBB\xBFone\n") << QStringList{QStringLiteral("one")};
+    }
+    void initialRead()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, lines);
+        writeFile(m_path, content);
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        // Nothing before the event loop runs: the creator connects first.
+        QCOMPARE(provider.lineCount(), 0);
+        if (!lines.isEmpty()) {
+            QTRY_VERIFY(!consumer.announcements.isEmpty());
+            QCOMPARE(consumer.announcements, QStringList{QStringLiteral("%1/0").arg(lines.size())});
+            QCOMPARE(allLines(provider), lines);
+        }
+        // Following goes on from there; an empty file was read without an announcement.
+        writeFile(m_path, "end\n", QIODevice::Append);
+        const QStringList after = completeLines(content + "end\n");
+        QTRY_COMPARE(provider.lineCount(), after.size());
+        QStringList expected;
+        if (!lines.isEmpty())
+            expected.append(QStringLiteral("%1/0").arg(lines.size()));
+        expected.append(QStringLiteral("%1/%2").arg(after.size()).arg(lines.size()));
+        QCOMPARE(consumer.announcements, expected);
+        QCOMPARE(consumer.lines, after);
+        QCOMPARE(allLines(provider), after);
+    }
+
+    void twoAndAHalfLinesThenCompleted()
+    {
+        writeFile(m_path, "first\n");
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        QTRY_COMPARE(consumer.announcements, strings({"1/0"}));
+        writeFile(m_path, "second\nthird\nfou", QIODevice::Append);
+        QTRY_COMPARE(consumer.announcements, strings({"1/0", "3/1"}));
+        QCOMPARE(allLines(provider), strings({"first", "second", "third"}));
+        writeFile(m_path, "rth\n", QIODevice::Append);
+        QTRY_COMPARE(consumer.announcements, strings({"1/0", "3/1", "4/3"}));
+        QCOMPARE(allLines(provider), strings({"first", "second", "third", "fourth"}));
+        QCOMPARE(consumer.lines, allLines(provider));
+    }
+
+    // The file is rewritten in place (truncated, then written) before the source looks.
+    void rewrittenInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("shorter text") << QByteArray("one\ntwo\nthree\n") << QByteArray("new\n");
+        QTest::newRow("emptied") << QByteArray("one\ntwo\n") << QByteArray();
+        QTest::newRow("same size") << QByteArray("aaaa\nbbbb\n") << QByteArray("cccc\ndddd\n");
+        QTest::newRow("copytruncate, written past the old size")
+            << QByteArray("old 1\nold 2\n") << QByteArray("new 1\nnew 2\nnew 3\nnew 4\n");
+        QTest::newRow("copytruncate, same first line, written past the old size")
+            << QByteArray("started\nold\n") << QByteArray("started\nnew line\nand more\n");
+    }
+    void rewrittenInPlace()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        writeFile(m_path, before);
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        const int oldCount = completeLines(before).size();
+        QTRY_COMPARE(provider.lineCount(), oldCount);
+
+        QTest::ignoreMessage(QtInfoMsg, "File truncated, re-reading");
+        writeFile(m_path, after, QIODevice::Truncate);
+        const QStringList lines = completeLines(after);
+        QStringList expected{QStringLiteral("%1/0").arg(oldCount),
+                             QStringLiteral("0/%1").arg(oldCount)};
+        if (!lines.isEmpty())
+            expected.append(QStringLiteral("%1/0").arg(lines.size()));
+        QTRY_COMPARE(consumer.announcements, expected);
+        QCOMPARE(allLines(provider), lines);
+        QCOMPARE(consumer.lines, lines);
+    }
+
+    void truncatedThenWrittenLater()
+    {
+        writeFile(m_path, "one\ntwo\n");
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        QTRY_COMPARE(consumer.announcements, strings({"2/0"}));
+        QTest::ignoreMessage(QtInfoMsg, "File truncated, re-reading");
+        QVERIFY(QFile::resize(m_path, 0));
+        QTRY_COMPARE(consumer.announcements, strings({"2/0", "0/2"}));
+        writeFile(m_path, "three\n", QIODevice::Append);
+        QTRY_COMPARE(consumer.announcements, strings({"2/0", "0/2", "1/0"}));
+        QCOMPARE(allLines(provider), strings({"three"}));
+    }
+
+    // Changed attributes and repeated notifications leave the content as it is.
+    void notificationWithoutNewDataChangesNothing()
+    {
+        writeFile(m_path, "one\ntwo\n");
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        QTRY_COMPARE(consumer.announcements, strings({"2/0"}));
+        auto *watcher = provider.findChild<FileWatcher *>();
+        QVERIFY(watcher);
+        QSignalSpy changes(watcher, &FileWatcher::fileChanged);
+        QVERIFY(QFile::setPermissions(m_path, QFile::permissions(m_path) ^ QFile::ExeOwner));
+        QVERIFY(changes.wait());
+        Q_EMIT watcher->fileChanged();
+        QCOMPARE(consumer.announcements, strings({"2/0"}));
+        writeFile(m_path, "three\n", QIODevice::Append);
+        QTRY_COMPARE(consumer.announcements, strings({"2/0", "3/2"}));
+        QCOMPARE(allLines(provider), strings({"one", "two", "three"}));
+    }
+
+    // Each way of taking the file away and bringing another one in: delete and re-create, and
+    // logrotate's create mode (rename away, create); with the event loop running in between
+    // (the source sees the gap) or not.
+    void replacedByAnotherFile_data()
+    {
+        QTest::addColumn<QString>("removal");
+        QTest::addColumn<QString>("arrival");
+        QTest::addColumn<bool>("seesGap");
+        for (const bool seesGap : {true, false}) {
+            const char *suffix = seesGap ? ", seen apart" : ", at once";
+            QTest::addRow("delete, create%s", suffix)
+                << QStringLiteral("delete") << QStringLiteral("create") << seesGap;
+            QTest::addRow("rename away, create%s", suffix)
+                << QStringLiteral("rename") << QStringLiteral("create") << seesGap;
+            QTest::addRow("rename away, rename in%s", suffix)
+                << QStringLiteral("rename") << QStringLiteral("rename") << seesGap;
+        }
+    }
+    void replacedByAnotherFile()
+    {
+        QFETCH(QString, removal);
+        QFETCH(QString, arrival);
+        QFETCH(bool, seesGap);
+        const QString rotated = m_path + QStringLiteral(".1");
+        writeFile(m_path, "old 1\nold 2\n");
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        QTRY_COMPARE(consumer.announcements, strings({"2/0"}));
+
+        if (removal == QLatin1String("delete"))
+            QVERIFY(QFile::remove(m_path));
+        else
+            QVERIFY(QFile::rename(m_path, rotated));
+        if (seesGap)
+            QTRY_COMPARE(consumer.announcements, strings({"2/0", "0/2"}));
+        if (arrival == QLatin1String("create")) {
+            writeFile(m_path, "new 1\n");
+        } else {
+            const QString other = m_dir->filePath(QStringLiteral("other"));
+            writeFile(other, "new 1\n");
+            QVERIFY(QFile::rename(other, m_path));
+        }
+        QTRY_COMPARE(consumer.announcements, strings({"2/0", "0/2", "1/0"}));
+        QCOMPARE(allLines(provider), strings({"new 1"}));
+
+        // The new file is followed, the old one no longer.
+        if (removal == QLatin1String("rename"))
+            writeFile(rotated, "old 3\n", QIODevice::Append);
+        writeFile(m_path, "new 2\n", QIODevice::Append);
+        QTRY_COMPARE(consumer.announcements, strings({"2/0", "0/2", "1/0", "2/1"}));
+        QCOMPARE(allLines(provider), strings({"new 1", "new 2"}));
+    }
+
+    void fileAppearsLater_data()
+    {
+        QTest::addColumn<bool>("createdEmpty");
+        QTest::newRow("created with lines") << false;
+        QTest::newRow("created empty, written later") << true;
+    }
+    void fileAppearsLater()
+    {
+        QFETCH(bool, createdEmpty);
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        if (createdEmpty) {
+            writeFile(m_path, QByteArray());
+            QSignalSpy created(provider.findChild<FileWatcher *>(), &FileWatcher::fileCreated);
+            QVERIFY(created.wait());
+        }
+        writeFile(m_path, "one\ntwo\n", QIODevice::Append);
+        QTRY_COMPARE(consumer.announcements, strings({"2/0"}));
+        QCOMPARE(allLines(provider), strings({"one", "two"}));
+    }
+
+    void fileThatCannotBeOpened_data()
+    {
+        QTest::addColumn<bool>("directory");
+        QTest::newRow("a directory at the path") << true;
+        QTest::newRow("no permission to read") << false;
+    }
+    void fileThatCannotBeOpened()
+    {
+        QFETCH(bool, directory);
+        if (directory) {
+            QVERIFY(QDir().mkpath(m_path));
+        } else {
+            writeFile(m_path, "secret\n");
+            QVERIFY(QFile::setPermissions(m_path, QFileDevice::WriteOwner));
+            QFile probe(m_path);
+            if (probe.open(QIODevice::ReadOnly))
+                QSKIP("This user reads files without read permission (root)");
+        }
+        QFile probe(m_path);
+        QVERIFY(!probe.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        const QString warning = QStringLiteral("Failed to open ") + quoted(m_path) +
+                                QStringLiteral(" : ") + quoted(probe.errorString());
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        QTRY_COMPARE(consumer.announcements, strings({"0/0"}));
+        QCOMPARE(provider.lineCount(), 0);
+
+        // Once a readable file takes its place, it is read.
+        if (directory)
+            QVERIFY(QDir(m_path).removeRecursively());
+        else
+            QVERIFY(QFile::remove(m_path));
+        QTRY_COMPARE(consumer.announcements, strings({"0/0", "0/0"}));
+        writeFile(m_path, "readable\n");
+        QTRY_COMPARE(consumer.announcements, strings({"0/0", "0/0", "1/0"}));
+        QCOMPARE(allLines(provider), strings({"readable"}));
+    }
+
+    // A character whose bytes arrive in two writes, each read separately.
+    void characterSplitBetweenReads_data()
+    {
+        QTest::addColumn<QByteArray>("character");
+        QTest::addColumn<int>("split");
+        QTest::newRow("2 bytes, 1 + 1") << QByteArray("\xC3\xA9") << 1;
+        QTest::newRow("3 bytes, 2 + 1") << QByteArray("\xE2\x82\xAC") << 2;
+        QTest::newRow("4 bytes, 1 + 3") << QByteArray("\xF0\x9F\x98\x80") << 1;
+        QTest::newRow("4 bytes, 2 + 2") << QByteArray("\xF0\x9F\x98\x80") << 2;
+        QTest::newRow("4 bytes, 3 + 1") << QByteArray("\xF0\x9F\x98\x80") << 3;
+    }
+    void characterSplitBetweenReads()
+    {
+        QFETCH(QByteArray, character);
+        QFETCH(int, split);
+        writeFile(m_path, "first\nx" + character.left(split));
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        QTRY_COMPARE(consumer.announcements, strings({"1/0"}));
+        writeFile(m_path, character.mid(split) + "y\n", QIODevice::Append);
+        QTRY_COMPARE(consumer.announcements, strings({"1/0", "2/1"}));
+        QCOMPARE(provider.line(1).toString(), QString::fromUtf8("x" + character + "y"));
+    }
+
+    // Enough text for several internal blocks, read at once and then followed across blocks.
+    void largeTextReadAndFollowed()
+    {
+        std::mt19937 random(20260101);
+        const QByteArray first = randomText(random, 24 << 20);
+        writeFile(m_path, first + "unfinished ");
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        QTRY_VERIFY_WITH_TIMEOUT(!consumer.announcements.isEmpty(), 60000);
+        const QStringList firstLines = completeLines(first);
+        QCOMPARE(consumer.announcements,
+                 QStringList{QStringLiteral("%1/0").arg(firstLines.size())});
+        QCOMPARE(allLines(provider), firstLines);
+
+        writeFile(m_path, "line\n", QIODevice::Append);
+        QByteArray more = "line\n";
+        int count = firstLines.size() + 1;
+        for (int i = 0; i < 12; ++i) {
+            const QByteArray piece = randomText(random, 1 << 20);
+            writeFile(m_path, piece, QIODevice::Append);
+            more += piece;
+            count += piece.count('\n');
+            QTRY_COMPARE(provider.lineCount(), count);
+        }
+        const QStringList lines = completeLines(first + "unfinished " + more);
+        QCOMPARE(consumer.lines, lines);
+        QCOMPARE(allLines(provider), lines);
+        QVERIFY(consumer.consistent);
+    }
+
+    void overlongLineIsCut()
+    {
+        const int longest = 64 << 20;
+        writeFile(m_path, QByteArray(longest + 5, 'x') + "\nnext\n");
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QStringLiteral("Splitting an overlong line in ") + quoted(m_path)));
+        QTRY_VERIFY_WITH_TIMEOUT(!consumer.announcements.isEmpty(), 60000);
+        QCOMPARE(consumer.announcements, strings({"3/0"}));
+        QCOMPARE(provider.line(0).size(), longest);
+        QVERIFY(provider.line(0) == QString(longest, QLatin1Char('x')));
+        QCOMPARE(provider.line(1).toString(), QStringLiteral("xxxxx"));
+        QCOMPARE(provider.line(2).toString(), QStringLiteral("next"));
+    }
+
+    // A writer process appends lines of random length in pieces cut anywhere while the source
+    // follows; in the end every line is there once and intact.
+    void followsBusyWriter()
+    {
+        writeFile(m_path, QByteArray());
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        QCoreApplication::processEvents();
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QProcess writer;
+        writer.start(QStringLiteral(LINES_HELPER), {QStringLiteral("write"), m_path,
+                                                    QStringLiteral("3000"), QString::number(seed)});
+        QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
+        QSignalSpy finished(&writer, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer.exitCode(), 0);
+
+        const QStringList lines = completeLines(readFile(m_path));
+        QTRY_COMPARE_WITH_TIMEOUT(provider.lineCount(), lines.size(), 60000);
+        const QString context = QStringLiteral("writer seed %1").arg(seed);
+        QVERIFY2(consumer.consistent, qPrintable(context));
+        QVERIFY2(consumer.announcements.size() > 1, qPrintable(context));
+        for (const QString &announcement : qAsConst(consumer.announcements)) {
+            const QStringList counts = announcement.split(QLatin1Char('/'));
+            QVERIFY2(counts[0].toInt() > counts[1].toInt(), qPrintable(context + announcement));
+        }
+        QCOMPARE(consumer.lines, lines);
+        QCOMPARE(allLines(provider), lines);
+    }
+
+    // More text than a QString can hold: opened, checked line by line and followed.
+    void fileAboveTwoGibibytes()
+    {
+#ifdef TARNVIEW_SANITIZED_BUILD
+        QSKIP("Too slow under the sanitizers");
+#endif
+        const qint64 fileBytes = qint64(2200) << 20;
+        const qint64 needed = fileBytes * 2 + (qint64(1) << 30);
+        if (availableMemory() < needed)
+            QSKIP(qPrintable(QStringLiteral("Needs %1 MiB of available memory, has %2 MiB")
+                                 .arg(needed >> 20)
+                                 .arg(availableMemory() >> 20)));
+        if (QStorageInfo(m_dir->path()).bytesAvailable() < fileBytes + (qint64(512) << 20))
+            QSKIP("Needs 2.7 GiB of free disk space for the generated file");
+
+        qint64 lineCount = 0;
+        {
+            QFile file(m_path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QByteArray buffer;
+            qint64 written = 0;
+            while (written < fileBytes) {
+                buffer += bigFileLine(lineCount++) + '\n';
+                if (buffer.size() >= (4 << 20)) {
+                    QCOMPARE(file.write(buffer), qint64(buffer.size()));
+                    written += buffer.size();
+                    buffer.clear();
+                }
+            }
+            QVERIFY(file.size() > std::numeric_limits<int>::max());
+        }
+
+        FileLineProvider provider(m_path);
+        QSignalSpy changes(&provider, &LineProvider::lineCountChanged);
+        QVERIFY(changes.wait(300000));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.at(0).at(0).toLongLong(), lineCount);
+        QCOMPARE(changes.at(0).at(1).toInt(), 0);
+        for (qint64 i = 0; i < lineCount; ++i) {
+            const QByteArray expected = bigFileLine(i);
+            const QStringRef line = provider.line(int(i));
+            if (line != QString::fromUtf8(expected))
+                QFAIL(qPrintable(QStringLiteral("Line %1 is \"%2\", not \"%3\"")
+                                     .arg(i)
+                                     .arg(line.toString(), QString::fromUtf8(expected))));
+        }
+
+        writeFile(m_path, "appended\n", QIODevice::Append);
+        QVERIFY(changes.wait(60000));
+        QCOMPARE(changes.at(1).at(0).toLongLong(), lineCount + 1);
+        QCOMPARE(changes.at(1).at(1).toLongLong(), lineCount);
+        QCOMPARE(provider.line(int(lineCount)).toString(), QStringLiteral("appended"));
+        QCOMPARE(provider.line(int(lineCount / 2)).toString(),
+                 QString::fromUtf8(bigFileLine(lineCount / 2)));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+QTEST_GUILESS_MAIN(FileLineProviderTest)
+#include "filelineprovidertest.moc"

@@ -1,0 +1,159 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Standard input can only be tested in a process of its own: a helper hosts the source on its
+// standard input, which the test writes through a pipe, and prints what the source announces.
+
+#include "lines/stdinlineprovider.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace
+{
+
+// The helper process with its output taken apart as it comes.
+class Helper : public QObject
+{
+public:
+    explicit Helper(const char *mode)
+    {
+        connect(&process, &QProcess::readyReadStandardOutput, this, [this] {
+            output += process.readAllStandardOutput();
+            int newline;
+            while ((newline = output.indexOf('\n')) >= 0) {
+                const QByteArray message = output.left(newline);
+                output.remove(0, newline + 1);
+                if (message.startsWith("line "))
+                    lines.append(
+                        QString::fromUtf8(QByteArray::fromPercentEncoding(message.mid(5))));
+                else
+                    messages.append(QString::fromUtf8(message));
+            }
+        });
+        connect(&process, &QProcess::readyReadStandardError, this,
+                [this] { errors += process.readAllStandardError(); });
+        process.start(QStringLiteral(LINES_HELPER), {QString::fromUtf8(mode)});
+    }
+    ~Helper() override
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    QProcess process;
+    QByteArray output;
+    QByteArray errors;
+    QStringList lines;    // what the source announced, in order
+    QStringList messages; // "ready", "stopped", "bad announcement"
+};
+
+QStringList strings(std::initializer_list<const char *> texts)
+{
+    QStringList result;
+    for (const char *text : texts)
+        result.append(QString::fromUtf8(text));
+    return result;
+}
+
+} // namespace
+
+class StdinLineProviderTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // Written at once, then standard input ends; the source stays alive with its lines.
+    void linesUntilEndOfInput_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("three lines")
+            << QByteArray("one\ntwo\nthree\n") << strings({"one\n", "two\n", "three\n"});
+        QTest::newRow("an empty line")
+            << QByteArray("one\n\ntwo\n") << strings({"one\n", "\n", "two\n"});
+        QTest::newRow("last line without newline")
+            << QByteArray("one\nlast") << strings({"one\n", "last"});
+        QTest::newRow("CRLF") << QByteArray("one\r\ntwo\r\n") << strings({"one\r\n", "two\r\n"});
+        QTest::newRow("UTF-8 and invalid bytes")
+            << QByteArray("\xC3\xA9\xE2\x82\xAC\n\xFFx\n") << strings({"é€\n", "\xEF\xBF\xBDx\n"});
+        QTest::newRow("nothing") << QByteArray() << QStringList();
+    }
+    void linesUntilEndOfInput()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, lines);
+        Helper helper("stdin");
+        QTRY_COMPARE(helper.messages, QStringList{QStringLiteral("ready")});
+        helper.process.write(input);
+        helper.process.closeWriteChannel();
+        QTRY_COMPARE(helper.lines, lines);
+
+        helper.process.terminate();
+        QVERIFY(helper.process.waitForFinished(10000));
+        QCOMPARE(helper.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.process.exitCode(), 0);
+        QTRY_COMPARE(helper.messages, strings({"ready", "stopped"}));
+        QCOMPARE(helper.lines, lines);
+    }
+
+    // A line written in pieces arrives once, whole, when its newline comes.
+    void lineWrittenInPieces()
+    {
+        Helper helper("stdin");
+        QTRY_COMPARE(helper.messages, QStringList{QStringLiteral("ready")});
+        helper.process.write("first\nsec\xC3");
+        QTRY_COMPARE(helper.lines, strings({"first\n"}));
+        helper.process.write("\xA9ond\nthird\n");
+        QTRY_COMPARE(helper.lines, strings({"first\n", "secéond\n", "third\n"}));
+    }
+
+    // Destroying the source while standard input stays open and silent ends the reader: the
+    // process exits on its own after being told to quit.
+    void shutdownWhileIdle()
+    {
+        Helper helper("stdin");
+        QTRY_COMPARE(helper.messages, QStringList{QStringLiteral("ready")});
+        helper.process.write("one\n");
+        QTRY_COMPARE(helper.lines, strings({"one\n"}));
+        helper.process.terminate();
+        QVERIFY(helper.process.waitForFinished(10000));
+        QCOMPARE(helper.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.process.exitCode(), 0);
+        QTRY_COMPARE(helper.messages, strings({"ready", "stopped"}));
+    }
+
+    // The source is destroyed while lines keep coming; the ones still queued for it are dropped
+    // (under the sanitizers, delivering one to the destroyed source fails the helper).
+    void destroyedWhileLinesArrive()
+    {
+        Helper helper("stdin-drop-early");
+        QTRY_COMPARE(helper.messages, QStringList{QStringLiteral("ready")});
+        QByteArray input;
+        for (int i = 0; i < 100000; ++i)
+            input += "line " + QByteArray::number(i) + '\n';
+        helper.process.write(input);
+        QVERIFY(helper.process.waitForFinished(30000));
+        QCOMPARE(helper.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.process.exitCode(), 0);
+        QTRY_COMPARE(helper.messages, strings({"ready", "stopped"}));
+        QCOMPARE(helper.lines.value(0), QStringLiteral("line 0\n"));
+    }
+
+    void unreadableStandardInput()
+    {
+        Helper helper("stdin-unreadable");
+        QTRY_COMPARE(helper.messages, QStringList{QStringLiteral("ready")});
+        QTRY_VERIFY(helper.errors.contains("Could not open stdin"));
+        helper.process.terminate();
+        QVERIFY(helper.process.waitForFinished(10000));
+        QCOMPARE(helper.process.exitCode(), 0);
+        QTRY_COMPARE(helper.messages, strings({"ready", "stopped"}));
+        QVERIFY(helper.lines.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(StdinLineProviderTest)
+#include "stdinlineprovidertest.moc"

@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -22,6 +23,22 @@ bool hasUnusableCharacter(const QString &name)
         return true;
     return std::any_of(name.begin(), name.end(),
                        [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// Copies the file at path to a free name beside it that the listing skips ("<path>.unreadable",
+// then "<path>.unreadable.1", …). Returns whether the copy exists.
+bool keepUnreadableCopy(const QString &path)
+{
+    QString copyPath = path + QStringLiteral(".unreadable");
+    for (int i = 1; QFileInfo::exists(copyPath); ++i)
+        copyPath = path + QStringLiteral(".unreadable.") + QString::number(i);
+    if (!QFile::copy(path, copyPath)) {
+        qWarning() << "Not saving over the unreadable log format file" << path
+                   << "because no copy of it could be kept at" << copyPath;
+        return false;
+    }
+    qWarning() << "Kept a copy of the unreadable log format file" << path << "at" << copyPath;
+    return true;
 }
 
 } // namespace
@@ -55,9 +72,20 @@ LogFormat *LogFormatStore::logFormatAt(int index)
     const QString path = filePath(m_names.at(index));
     slot = LogFormat::fromFile(path);
     LogFormat *format = slot.get();
+    // A file that exists but could not be read (a typo made by hand, a copy cut short) still
+    // holds the user's work, while the format in memory is the default. Its first save keeps a
+    // copy of that file before replacing it.
+    bool unreadableFile = format->name().isEmpty() && QFileInfo(path).isFile();
     // Every change is written at once; the format is the context, so the connection ends
     // with it.
-    connect(format, &LogFormat::changed, format, [format, path] { format->saveToFile(path); });
+    connect(format, &LogFormat::changed, format, [format, path, unreadableFile]() mutable {
+        if (unreadableFile) {
+            if (!keepUnreadableCopy(path))
+                return;
+            unreadableFile = false;
+        }
+        format->saveToFile(path);
+    });
     return format;
 }
 

@@ -107,7 +107,7 @@ private Q_SLOTS:
     void formatsAreReadOnceOnFirstUse();
     void formatsKeepTheirAddress();
     void everyChangeIsSaved();
-    void unreadableFileIsReplacedOnFirstChange();
+    void unreadableFileIsCopiedThenReplacedOnFirstChange();
     void deletedFileIsRecreatedOnFirstChange();
 
 private:
@@ -428,7 +428,7 @@ void LogFormatStoreTest::everyChangeIsSaved()
     QVERIFY(saved()->highlights().empty());
 }
 
-void LogFormatStoreTest::unreadableFileIsReplacedOnFirstChange()
+void LogFormatStoreTest::unreadableFileIsCopiedThenReplacedOnFirstChange()
 {
     QVERIFY(QDir().mkpath(m_dirPath));
     const QString path = m_dirPath + QStringLiteral("/broken.json");
@@ -443,11 +443,25 @@ void LogFormatStoreTest::unreadableFileIsReplacedOnFirstChange()
     QCOMPARE(format->parserPattern(), QStringLiteral("(?<line>.*)"));
     QCOMPARE(readAll(path), QByteArray("{\"parser\": {"));
 
+    // A copy from an earlier incident is left alone.
+    QVERIFY(writeFile(path + QStringLiteral(".unreadable"), "earlier"));
+    const QString copyPath = path + QStringLiteral(".unreadable.1");
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("Kept a copy of the unreadable log format file "
+                                                   "\"%1\" at \"%2\"")
+                                        .arg(path, copyPath)));
     format->setFilterMode(ShowMatchingLines);
     const std::unique_ptr<LogFormat> saved =
         LogFormat::fromJson(QJsonDocument::fromJson(readAll(path)));
     QCOMPARE(saved->parserPattern(), QStringLiteral("(?<line>.*)"));
     QCOMPARE(saved->filterMode(), ShowMatchingLines);
+    QCOMPARE(readAll(copyPath), QByteArray("{\"parser\": {"));
+    QCOMPARE(readAll(path + QStringLiteral(".unreadable")), QByteArray("earlier"));
+
+    // Only the first save keeps a copy, and the copies are not listed as formats.
+    format->setFilterMode(HideMatchingLines);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".unreadable.2")));
+    QCOMPARE(names(LogFormatStore(m_dirPath)), words({"broken"}));
 }
 
 void LogFormatStoreTest::deletedFileIsRecreatedOnFirstChange()

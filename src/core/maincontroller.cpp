@@ -1,0 +1,191 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/maincontroller.h"
+
+#include "core/filterproxymodel.h"
+#include "core/logmodel.h"
+#include "core/searcher.h"
+#include "formats/logformatstore.h"
+#include "lines/filelineprovider.h"
+#include "lines/stdinlineprovider.h"
+#include "settings/config.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const int maxRecentLogFiles = 10;
+
+QString stdinPath()
+{
+    return QStringLiteral("-");
+}
+
+} // namespace
+
+MainController::MainController(Config *config, LogFormatStore *logFormatStore, QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_logFormatStore(logFormatStore)
+    , m_defaultFormat(LogFormat::createDefault())
+    , m_searcher(std::make_unique<Searcher>())
+    , m_logFormat(m_defaultFormat.get())
+{
+    qRegisterMetaType<std::optional<int>>();
+    qRegisterMetaType<Highlight *>();
+    connect(m_searcher.get(), &Searcher::finished, this, &MainController::onSearchFinished);
+    connect(m_logFormat, &LogFormat::highlightRemoved, this, &MainController::onHighlightRemoved);
+}
+
+MainController::~MainController() = default;
+
+void MainController::loadLog(const QString &path)
+{
+    m_logPath = path;
+    LogFormat *candidate = m_logFormat;
+    if (!isStdin()) {
+        addLogToRecentFiles();
+        const QString formatName = m_config->logFormatForFile(path);
+        if (!formatName.isEmpty()) {
+            if (LogFormat *recorded = m_logFormatStore->byName(formatName)) {
+                candidate = recorded;
+            }
+        }
+    }
+
+    std::unique_ptr<LineProvider> lineProvider;
+    if (isStdin()) {
+        lineProvider = std::make_unique<StdinLineProvider>();
+    } else {
+        lineProvider = std::make_unique<FileLineProvider>(path);
+    }
+    auto logModel = std::make_unique<LogModel>(lineProvider.get(), candidate);
+    auto filterProxyModel = std::make_unique<FilterProxyModel>(logModel.get(), candidate);
+    // The old chain goes from the top down, each object while the one below it still exists.
+    m_filterProxyModel = std::move(filterProxyModel);
+    m_logModel = std::move(logModel);
+    m_lineProvider = std::move(lineProvider);
+
+    if (candidate == m_logFormat) {
+        rememberLogFormat();
+    } else {
+        makeLogFormatCurrent(candidate);
+    }
+}
+
+void MainController::setLogFormat(LogFormat *logFormat)
+{
+    if (!logFormat || logFormat == m_logFormat) {
+        return;
+    }
+    makeLogFormatCurrent(logFormat);
+}
+
+void MainController::setCurrentRow(std::optional<int> currentRow)
+{
+    if (currentRow == m_currentRow) {
+        return;
+    }
+    m_currentRow = currentRow;
+    Q_EMIT currentRowChanged(m_currentRow);
+}
+
+void MainController::setCurrentHighlight(Highlight *highlight)
+{
+    if (highlight == m_currentHighlight) {
+        return;
+    }
+    m_currentHighlight = highlight;
+    Q_EMIT currentHighlightChanged(m_currentHighlight);
+}
+
+void MainController::startSearch(SearchDirection direction)
+{
+    // Only a highlight the current format still holds is looked at: any other may be gone.
+    if (!isCurrentHighlightHeld() || !m_currentHighlight->condition() || !m_logModel) {
+        return;
+    }
+    // A current row past the end (the log was cut short) is brought into range by the searcher;
+    // clamping here only keeps the arithmetic from overflowing.
+    const int current = std::clamp(m_currentRow.value_or(0), -1, m_logModel->lineCount());
+    const int startRow = direction == SearchDirection::Down ? current + 1 : current - 1;
+    m_searcher->search(m_logModel.get(), m_currentHighlight->condition(), direction, startRow);
+}
+
+QStringRef MainController::lineAt(int row) const
+{
+    if (!m_lineProvider || row < 0 || row >= m_lineProvider->lineCount()) {
+        return {};
+    }
+    return m_lineProvider->line(row);
+}
+
+bool MainController::isStdin() const
+{
+    return m_logPath == stdinPath();
+}
+
+void MainController::makeLogFormatCurrent(LogFormat *logFormat)
+{
+    disconnect(m_logFormat, &LogFormat::highlightRemoved, this,
+               &MainController::onHighlightRemoved);
+    m_logFormat = logFormat;
+    connect(m_logFormat, &LogFormat::highlightRemoved, this, &MainController::onHighlightRemoved);
+    if (m_logModel) {
+        rememberLogFormat();
+        m_logModel->setLogFormat(m_logFormat);
+        m_filterProxyModel->setLogFormat(m_logFormat);
+    }
+    Q_EMIT logFormatChanged(m_logFormat);
+    if (m_currentHighlight) {
+        m_currentHighlight = nullptr;
+        Q_EMIT currentHighlightChanged(nullptr);
+    }
+}
+
+void MainController::rememberLogFormat()
+{
+    if (m_logPath.isEmpty() || isStdin() || m_logFormat->name().isEmpty()) {
+        return;
+    }
+    m_config->setLogFormatForFile(m_logPath, m_logFormat->name());
+}
+
+void MainController::addLogToRecentFiles()
+{
+    QStringList recent = m_config->recentLogFiles();
+    recent.removeOne(m_logPath);
+    recent.prepend(m_logPath);
+    while (recent.size() > maxRecentLogFiles) {
+        recent.removeLast();
+    }
+    m_config->setRecentLogFiles(recent);
+}
+
+void MainController::onSearchFinished(const SearchResponse &response)
+{
+    if (response.status != SearchResponse::NoMatch) {
+        setCurrentRow(response.row);
+    }
+}
+
+void MainController::onHighlightRemoved()
+{
+    // The removed record is already destroyed: drop the current highlight unless it is one the
+    // format still holds (the panel may already have made another one current).
+    if (m_currentHighlight && !isCurrentHighlightHeld()) {
+        m_currentHighlight = nullptr;
+        Q_EMIT currentHighlightChanged(nullptr);
+    }
+}
+
+bool MainController::isCurrentHighlightHeld() const
+{
+    // Compares addresses only: a removed record must not be dereferenced.
+    const auto &highlights = m_logFormat->highlights();
+    return m_currentHighlight &&
+           std::any_of(highlights.cbegin(), highlights.cend(), [this](const auto &highlight) {
+               return highlight.get() == m_currentHighlight;
+           });
+}

@@ -1,0 +1,662 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/maincontroller.h"
+#include "core/filterproxymodel.h"
+#include "core/logmodel.h"
+#include "core/searcher.h"
+#include "formats/filter.h"
+#include "formats/highlight.h"
+#include "formats/logformat.h"
+#include "formats/logformatstore.h"
+#include "settings/config.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+
+namespace
+{
+
+// Every signal of a controller, in the order it was emitted, with its argument.
+class SignalLog : public QObject
+{
+public:
+    explicit SignalLog(MainController *controller)
+    {
+        connect(controller, &MainController::logFormatChanged, this, [this](LogFormat *format) {
+            entries.append(QStringLiteral("format:") + format->name());
+        });
+        connect(controller, &MainController::currentRowChanged, this,
+                [this](std::optional<int> row) {
+                    entries.append(QStringLiteral("row:") +
+                                   (row ? QString::number(*row) : QStringLiteral("none")));
+                });
+        connect(controller, &MainController::currentHighlightChanged, this,
+                [this](Highlight *highlight) {
+                    entries.append(highlight ? QStringLiteral("highlight")
+                                             : QStringLiteral("highlight:none"));
+                });
+    }
+
+    QStringList take() { return std::exchange(entries, {}); }
+
+    QStringList entries;
+};
+
+} // namespace
+
+class MainControllerTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsWithTheDefaultFormat();
+    void recentFiles();
+    void recentFilesKeepTen();
+    void rememberedFormats();
+    void recordedFormatTheStoreLacks();
+    void switchingTheFormat();
+    void standardInputIsNeverRecorded();
+    void currentRow();
+    void currentHighlight();
+    void removedHighlightIsDropped();
+    void followsTheLogThroughItsChanges();
+    void search();
+    void searchFromNoCurrentRow();
+    void searchDoesNothingWithoutLogOrCondition();
+    void searchFromAStaleRow();
+    void searchAnEmptyLog();
+
+private:
+    QString writeLog(const QString &name, const QStringList &lines);
+    LogFormat *addFormat(const QString &name);
+    void waitForRows(int rows);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Config> m_config;
+    std::unique_ptr<LogFormatStore> m_store;
+    std::unique_ptr<MainController> m_controller;
+};
+
+void MainControllerTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void MainControllerTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_config = std::make_unique<Config>(m_dir->filePath(QStringLiteral("config.json")));
+    m_store = std::make_unique<LogFormatStore>(m_dir->filePath(QStringLiteral("logformats")));
+    m_controller = std::make_unique<MainController>(m_config.get(), m_store.get());
+}
+
+void MainControllerTest::cleanup()
+{
+    m_controller.reset();
+    m_store.reset();
+    m_config.reset();
+    m_dir.reset();
+}
+
+QString MainControllerTest::writeLog(const QString &name, const QStringList &lines)
+{
+    const QString path = m_dir->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qFatal("Cannot write the test log");
+    }
+    for (const QString &line : lines) {
+        file.write(line.toUtf8() + '\n');
+    }
+    return path;
+}
+
+LogFormat *MainControllerTest::addFormat(const QString &name)
+{
+    if (m_store->addLogFormat(name)) {
+        qFatal("Cannot add a test format");
+    }
+    return m_store->byName(name);
+}
+
+void MainControllerTest::waitForRows(int rows)
+{
+    QTRY_COMPARE(m_controller->logModel()->rowCount(), rows);
+}
+
+void MainControllerTest::startsWithTheDefaultFormat()
+{
+    LogFormat *format = m_controller->logFormat();
+    QVERIFY(format);
+    QVERIFY(format->name().isEmpty());
+    QCOMPARE(format->parserPattern(), QStringLiteral("(?<line>.*)"));
+    QVERIFY(!m_controller->filterProxyModel());
+    QVERIFY(!m_controller->logModel());
+    QVERIFY(m_controller->logPath().isEmpty());
+    QVERIFY(!m_controller->isStdin());
+    QVERIFY(!m_controller->currentRow());
+    QVERIFY(!m_controller->currentHighlight());
+    QCOMPARE(m_controller->config(), m_config.get());
+    QCOMPARE(m_controller->logFormatStore(), m_store.get());
+    QVERIFY(m_controller->searcher());
+    QVERIFY(m_controller->lineAt(0).isNull());
+}
+
+void MainControllerTest::recentFiles()
+{
+    const QString a = writeLog(QStringLiteral("a.log"), {QStringLiteral("a")});
+    const QString b = writeLog(QStringLiteral("b.log"), {QStringLiteral("b")});
+    SignalLog log(m_controller.get());
+
+    m_controller->loadLog(a);
+    QCOMPARE(m_controller->logPath(), a);
+    QVERIFY(m_controller->filterProxyModel());
+    QPointer<FilterProxyModel> firstProxy = m_controller->filterProxyModel();
+    m_controller->loadLog(b);
+    m_controller->loadLog(a);
+    QCOMPARE(m_config->recentLogFiles(), (QStringList{a, b}));
+    // The default format has no name and is never recorded.
+    QVERIFY(m_config->logFormatForFile(a).isEmpty());
+    QVERIFY(log.entries.isEmpty());
+    // Each log gets a chain of its own; the previous one is gone.
+    QVERIFY(!firstProxy);
+    QCOMPARE(m_controller->filterProxyModel()->sourceModel(), m_controller->logModel());
+
+    // The list is in the file, not only in memory.
+    Config reread(m_dir->filePath(QStringLiteral("config.json")));
+    QCOMPARE(reread.recentLogFiles(), (QStringList{a, b}));
+
+    // Paths are compared exactly: another spelling is another entry.
+    const QString dotted = m_dir->path() + QStringLiteral("/./a.log");
+    m_controller->loadLog(dotted);
+    QCOMPARE(m_config->recentLogFiles(), (QStringList{dotted, a, b}));
+}
+
+void MainControllerTest::recentFilesKeepTen()
+{
+    QStringList paths;
+    for (int i = 0; i < 11; ++i) {
+        paths.prepend(m_dir->filePath(QStringLiteral("log%1.txt").arg(i)));
+        m_controller->loadLog(paths.first());
+    }
+    QCOMPARE(m_config->recentLogFiles(), paths.mid(0, 10));
+
+    // Opening an entry again moves it to the front without dropping anything.
+    m_controller->loadLog(paths.at(5));
+    QStringList expected = paths.mid(0, 10);
+    expected.move(5, 0);
+    QCOMPARE(m_config->recentLogFiles(), expected);
+}
+
+void MainControllerTest::rememberedFormats()
+{
+    LogFormat *web = addFormat(QStringLiteral("web"));
+    LogFormat *app = addFormat(QStringLiteral("app"));
+    const QString first = writeLog(QStringLiteral("first.log"), {QStringLiteral("x")});
+    const QString second = writeLog(QStringLiteral("second.log"), {QStringLiteral("y")});
+    SignalLog log(m_controller.get());
+
+    m_controller->loadLog(first);
+    m_controller->setLogFormat(web);
+    QCOMPARE(log.take(), QStringList{QStringLiteral("format:web")});
+    QCOMPARE(m_config->logFormatForFile(first), QStringLiteral("web"));
+    QCOMPARE(m_controller->logModel()->logFormat(), web);
+    QCOMPARE(m_controller->filterProxyModel()->logFormat(), web);
+
+    // A file with nothing recorded keeps the current format, which it then remembers.
+    m_controller->loadLog(second);
+    QVERIFY(log.take().isEmpty());
+    QCOMPARE(m_controller->logFormat(), web);
+    QCOMPARE(m_config->logFormatForFile(second), QStringLiteral("web"));
+
+    m_controller->setLogFormat(app);
+    Highlight *highlight = app->addHighlight();
+    m_controller->setCurrentHighlight(highlight);
+    log.take();
+
+    // The recorded format becomes current: one format change, then the highlight is cleared.
+    m_controller->loadLog(first);
+    QCOMPARE(log.take(),
+             (QStringList{QStringLiteral("format:web"), QStringLiteral("highlight:none")}));
+    QCOMPARE(m_controller->logFormat(), web);
+    QCOMPARE(m_controller->logModel()->logFormat(), web);
+    QCOMPARE(m_controller->filterProxyModel()->logFormat(), web);
+    QCOMPARE(m_config->logFormatForFile(second), QStringLiteral("app"));
+
+    // Already current: nothing to announce.
+    m_controller->loadLog(first);
+    QVERIFY(log.take().isEmpty());
+
+    // The records are in the file.
+    Config reread(m_dir->filePath(QStringLiteral("config.json")));
+    QCOMPARE(reread.logFormatForFile(first), QStringLiteral("web"));
+    QCOMPARE(reread.logFormatForFile(second), QStringLiteral("app"));
+}
+
+void MainControllerTest::recordedFormatTheStoreLacks()
+{
+    LogFormat *web = addFormat(QStringLiteral("web"));
+    const QString path = writeLog(QStringLiteral("a.log"), {QStringLiteral("a")});
+    m_config->setLogFormatForFile(path, QStringLiteral("gone"));
+    SignalLog log(m_controller.get());
+
+    QTest::ignoreMessage(QtWarningMsg, "No log format named \"gone\"");
+    m_controller->loadLog(path);
+    QVERIFY(log.take().isEmpty());
+    QVERIFY(m_controller->logFormat()->name().isEmpty());
+    QVERIFY(m_controller->filterProxyModel());
+    QCOMPARE(m_config->logFormatForFile(path), QStringLiteral("gone"));
+    waitForRows(1);
+
+    // The next choice replaces the stale record.
+    m_controller->setLogFormat(web);
+    QCOMPARE(m_config->logFormatForFile(path), QStringLiteral("web"));
+}
+
+void MainControllerTest::switchingTheFormat()
+{
+    LogFormat *web = addFormat(QStringLiteral("web"));
+    LogFormat *defaultFormat = m_controller->logFormat();
+    SignalLog log(m_controller.get());
+
+    // No log open: announced, nothing recorded.
+    m_controller->setLogFormat(web);
+    QCOMPARE(log.take(), QStringList{QStringLiteral("format:web")});
+    QVERIFY(m_config->recentLogFiles().isEmpty());
+
+    m_controller->setLogFormat(web);
+    m_controller->setLogFormat(nullptr);
+    QVERIFY(log.take().isEmpty());
+    QCOMPARE(m_controller->logFormat(), web);
+
+    const QString path = writeLog(QStringLiteral("a.log"), {QStringLiteral("a")});
+    m_controller->loadLog(path);
+    QCOMPARE(m_config->logFormatForFile(path), QStringLiteral("web"));
+
+    // Back to the default format: the unnamed format is not recorded, the old record stays.
+    m_controller->setLogFormat(defaultFormat);
+    QCOMPARE(log.take(), QStringList{QStringLiteral("format:")});
+    QCOMPARE(m_config->logFormatForFile(path), QStringLiteral("web"));
+}
+
+void MainControllerTest::standardInputIsNeverRecorded()
+{
+    LogFormat *web = addFormat(QStringLiteral("web"));
+    const QString path = writeLog(QStringLiteral("a.log"), {QStringLiteral("a")});
+    m_controller->loadLog(path);
+    const QByteArray before = [this] {
+        QFile file(m_dir->filePath(QStringLiteral("config.json")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    m_controller->loadLog(QStringLiteral("-"));
+    QVERIFY(m_controller->isStdin());
+    QCOMPARE(m_controller->logPath(), QStringLiteral("-"));
+    QVERIFY(m_controller->filterProxyModel());
+    m_controller->setLogFormat(web);
+    QCOMPARE(m_controller->logModel()->logFormat(), web);
+
+    QFile file(m_dir->filePath(QStringLiteral("config.json")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(m_config->recentLogFiles(), QStringList{path});
+    QVERIFY(m_config->logFormatForFile(QStringLiteral("-")).isEmpty());
+}
+
+void MainControllerTest::currentRow()
+{
+    QSignalSpy spy(m_controller.get(), &MainController::currentRowChanged);
+
+    m_controller->setCurrentRow(std::nullopt);
+    QCOMPARE(spy.count(), 0);
+    m_controller->setCurrentRow(3);
+    m_controller->setCurrentRow(3);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<std::optional<int>>(), std::optional<int>(3));
+    QCOMPARE(m_controller->currentRow(), std::optional<int>(3));
+    m_controller->setCurrentRow(0);
+    m_controller->setCurrentRow(std::nullopt);
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(spy.at(2).at(0).value<std::optional<int>>(), std::nullopt);
+
+    // Opening a log leaves the current row to the window.
+    m_controller->setCurrentRow(1);
+    m_controller->loadLog(writeLog(QStringLiteral("a.log"), {QStringLiteral("a")}));
+    QCOMPARE(spy.count(), 4);
+    QCOMPARE(m_controller->currentRow(), std::optional<int>(1));
+}
+
+void MainControllerTest::currentHighlight()
+{
+    LogFormat *web = addFormat(QStringLiteral("web"));
+    LogFormat *defaultFormat = m_controller->logFormat();
+    Highlight *first = defaultFormat->addHighlight();
+    Highlight *second = defaultFormat->addHighlight();
+    QSignalSpy spy(m_controller.get(), &MainController::currentHighlightChanged);
+
+    m_controller->setCurrentHighlight(nullptr);
+    QCOMPARE(spy.count(), 0);
+    m_controller->setCurrentHighlight(first);
+    m_controller->setCurrentHighlight(first);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<Highlight *>(), first);
+    m_controller->setCurrentHighlight(second);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(m_controller->currentHighlight(), second);
+
+    // A change of format clears it, once.
+    SignalLog log(m_controller.get());
+    m_controller->setLogFormat(web);
+    QCOMPARE(log.take(),
+             (QStringList{QStringLiteral("format:web"), QStringLiteral("highlight:none")}));
+    QVERIFY(!m_controller->currentHighlight());
+    m_controller->setLogFormat(defaultFormat);
+    QCOMPARE(log.take(), QStringList{QStringLiteral("format:")});
+}
+
+void MainControllerTest::removedHighlightIsDropped()
+{
+    LogFormat *format = m_controller->logFormat();
+    format->addHighlight();
+    Highlight *second = format->addHighlight();
+    second->setConditionText(QStringLiteral("line contains a"));
+    m_controller->loadLog(writeLog(QStringLiteral("a.log"), {QStringLiteral("a")}));
+    waitForRows(1);
+    m_controller->setCurrentHighlight(second);
+    QSignalSpy highlights(m_controller.get(), &MainController::currentHighlightChanged);
+    QSignalSpy searches(m_controller->searcher(), &Searcher::finished);
+
+    // Another highlight goes: the current one stays.
+    format->removeHighlight(0);
+    QCOMPARE(highlights.count(), 0);
+    QCOMPARE(m_controller->currentHighlight(), second);
+
+    // The current one goes: it is dropped at once and never used again.
+    format->removeHighlight(0);
+    QCOMPARE(highlights.count(), 1);
+    QCOMPARE(highlights.at(0).at(0).value<Highlight *>(), nullptr);
+    QVERIFY(!m_controller->currentHighlight());
+    m_controller->startSearch(SearchDirection::Down);
+    QCOMPARE(searches.count(), 0);
+
+    // The panel may already have chosen another one when the signal reaches the controller.
+    LogFormat *web = addFormat(QStringLiteral("web"));
+    Highlight *third = web->addHighlight();
+    Highlight *fourth = web->addHighlight();
+    QObject panel;
+    connect(web, &LogFormat::highlightRemoved, &panel,
+            [this, fourth] { m_controller->setCurrentHighlight(fourth); });
+    m_controller->setLogFormat(web);
+    m_controller->setCurrentHighlight(third);
+    highlights.clear();
+    web->removeHighlight(0);
+    QCOMPARE(highlights.count(), 1);
+    QCOMPARE(highlights.at(0).at(0).value<Highlight *>(), fourth);
+    QCOMPARE(m_controller->currentHighlight(), fourth);
+
+    // A highlight of a format that is not current is never searched for.
+    LogFormat other;
+    other.setParserPattern(QStringLiteral("(?<line>.*)"));
+    Highlight *foreign = other.addHighlight();
+    foreign->setConditionText(QStringLiteral("line contains a"));
+    m_controller->setCurrentHighlight(foreign);
+    m_controller->startSearch(SearchDirection::Down);
+    QCOMPARE(searches.count(), 0);
+    m_controller->setCurrentHighlight(nullptr);
+}
+
+void MainControllerTest::followsTheLogThroughItsChanges()
+{
+    LogFormat *defaultFormat = m_controller->logFormat();
+    LogFormat *web = addFormat(QStringLiteral("web"));
+    web->setParserPattern(QStringLiteral("(?<level>[A-Z]+) (?<msg>.*)"));
+    const QString path = writeLog(QStringLiteral("a.log"),
+                                  {QStringLiteral("INFO start"), QStringLiteral("DEBUG noise")});
+    m_controller->loadLog(path);
+    QAbstractItemModelTester modelTester(m_controller->logModel(),
+                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester proxyTester(m_controller->filterProxyModel(),
+                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
+    FilterProxyModel *proxy = m_controller->filterProxyModel();
+
+    // The first lines arrive from the event loop.
+    QCOMPARE(proxy->rowCount(), 0);
+    waitForRows(2);
+    QCOMPARE(proxy->rowCount(), 2);
+    QCOMPARE(m_controller->lineAt(1).toString(), QStringLiteral("DEBUG noise"));
+
+    // Growth.
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("WARN hot\nDEBUG more\n");
+    }
+    waitForRows(4);
+
+    // Switching the format: lines are parsed and filtered by the new one.
+    web->addFilter()->setConditionText(QStringLiteral("level = DEBUG"));
+    m_controller->setLogFormat(web);
+    QCOMPARE(m_controller->logModel()->columnCount(), 2);
+    QCOMPARE(proxy->rowCount(), 2);
+    QCOMPARE(proxy->index(1, 1).data(), QVariant(QStringLiteral("hot")));
+
+    // Filter edits apply at once.
+    web->setFilterMode(ShowMatchingLines);
+    QCOMPARE(proxy->rowCount(), 2);
+    QCOMPARE(proxy->index(1, 1).data(), QVariant(QStringLiteral("more")));
+    web->removeFilter(0);
+    QCOMPARE(proxy->rowCount(), 0);
+    web->setFilterMode(HideMatchingLines);
+    QCOMPARE(proxy->rowCount(), 4);
+
+    // Truncation: the log is read again from its start.
+    writeLog(QStringLiteral("a.log"), {QStringLiteral("ERROR x")});
+    waitForRows(1);
+    QCOMPARE(proxy->index(0, 0).data(), QVariant(QStringLiteral("ERROR")));
+
+    // Back to the default format.
+    m_controller->setLogFormat(defaultFormat);
+    QCOMPARE(m_controller->logModel()->columnCount(), 1);
+    QCOMPARE(proxy->index(0, 0).data(), QVariant(QStringLiteral("ERROR x")));
+}
+
+void MainControllerTest::search()
+{
+    LogFormat *format = m_controller->logFormat();
+    Highlight *highlight = format->addHighlight();
+    highlight->setConditionText(QStringLiteral("line contains hit"));
+    // A filter hides row 7; the search finds it all the same.
+    format->addFilter()->setConditionText(QStringLiteral("line = \"hit 7\""));
+    QStringList lines;
+    for (int row = 0; row < 10; ++row) {
+        lines.append(row == 2 || row == 7 ? QStringLiteral("hit %1").arg(row)
+                                          : QStringLiteral("line %1").arg(row));
+    }
+    m_controller->loadLog(writeLog(QStringLiteral("a.log"), lines));
+    waitForRows(10);
+    QCOMPARE(m_controller->filterProxyModel()->rowCount(), 9);
+    m_controller->setCurrentHighlight(highlight);
+    QSignalSpy rows(m_controller.get(), &MainController::currentRowChanged);
+
+    QList<SearchResponse> received;
+    QObject context;
+    connect(m_controller->searcher(), &Searcher::finished, &context,
+            [&received](const SearchResponse &response) { received.append(response); });
+    const auto search = [&](std::optional<int> from, SearchDirection direction) {
+        m_controller->setCurrentRow(from);
+        received.clear();
+        rows.clear();
+        m_controller->startSearch(direction);
+        return received.size() == 1 ? received.first()
+                                    : SearchResponse{SearchResponse::NoMatch, -1};
+    };
+
+    QCOMPARE(search(5, SearchDirection::Down), (SearchResponse{SearchResponse::Match, 7}));
+    QCOMPARE(rows.count(), 1);
+    QCOMPARE(m_controller->currentRow(), std::optional<int>(7));
+    QCOMPARE(search(8, SearchDirection::Down), (SearchResponse{SearchResponse::HitBottom, 2}));
+    QCOMPARE(search(3, SearchDirection::Up), (SearchResponse{SearchResponse::Match, 2}));
+    QCOMPARE(search(1, SearchDirection::Up), (SearchResponse{SearchResponse::HitTop, 7}));
+    QCOMPARE(m_controller->currentRow(), std::optional<int>(7));
+
+    // Only the current row matches: found again after wrapping, and the row does not change.
+    highlight->setConditionText(QStringLiteral("line = \"hit 7\""));
+    QCOMPARE(search(7, SearchDirection::Down), (SearchResponse{SearchResponse::HitBottom, 7}));
+    QCOMPARE(rows.count(), 0);
+
+    // No match: the current row stays.
+    highlight->setConditionText(QStringLiteral("line = nothing"));
+    QCOMPARE(search(4, SearchDirection::Down), (SearchResponse{SearchResponse::NoMatch, {}}));
+    QCOMPARE(rows.count(), 0);
+    QCOMPARE(m_controller->currentRow(), std::optional<int>(4));
+}
+
+void MainControllerTest::searchFromNoCurrentRow()
+{
+    LogFormat *format = m_controller->logFormat();
+    Highlight *highlight = format->addHighlight();
+    highlight->setConditionText(QStringLiteral("line = hit"));
+    m_controller->loadLog(
+        writeLog(QStringLiteral("a.log"), {QStringLiteral("hit"), QStringLiteral("miss"),
+                                           QStringLiteral("hit"), QStringLiteral("miss")}));
+    waitForRows(4);
+    m_controller->setCurrentHighlight(highlight);
+    QSignalSpy responses(m_controller->searcher(), &Searcher::finished);
+
+    // Down starts at row 1, so row 0 comes last.
+    m_controller->startSearch(SearchDirection::Down);
+    QCOMPARE(responses.count(), 1);
+    QCOMPARE(responses.at(0).at(0).value<SearchResponse>(),
+             (SearchResponse{SearchResponse::Match, 2}));
+
+    // Up starts before row 0: it wraps at once and searches from the last row upwards.
+    m_controller->setCurrentRow(std::nullopt);
+    m_controller->startSearch(SearchDirection::Up);
+    QCOMPARE(responses.count(), 2);
+    QCOMPARE(responses.at(1).at(0).value<SearchResponse>(),
+             (SearchResponse{SearchResponse::HitTop, 2}));
+
+    // Down with only row 0 matching: found last, after wrapping.
+    m_controller->setCurrentRow(std::nullopt);
+    m_controller->loadLog(
+        writeLog(QStringLiteral("b.log"), {QStringLiteral("hit"), QStringLiteral("miss")}));
+    waitForRows(2);
+    m_controller->startSearch(SearchDirection::Down);
+    QCOMPARE(responses.count(), 3);
+    QCOMPARE(responses.at(2).at(0).value<SearchResponse>(),
+             (SearchResponse{SearchResponse::HitBottom, 0}));
+}
+
+void MainControllerTest::searchDoesNothingWithoutLogOrCondition()
+{
+    LogFormat *format = m_controller->logFormat();
+    Highlight *highlight = format->addHighlight();
+    highlight->setConditionText(QStringLiteral("line contains a"));
+    QSignalSpy responses(m_controller->searcher(), &Searcher::finished);
+
+    // No log.
+    m_controller->setCurrentHighlight(highlight);
+    m_controller->startSearch(SearchDirection::Down);
+    QCOMPARE(responses.count(), 0);
+
+    m_controller->loadLog(writeLog(QStringLiteral("a.log"), {QStringLiteral("a")}));
+    waitForRows(1);
+
+    // No highlight.
+    m_controller->setCurrentHighlight(nullptr);
+    m_controller->startSearch(SearchDirection::Up);
+    QCOMPARE(responses.count(), 0);
+
+    // A condition that does not parse.
+    highlight->setConditionText(QStringLiteral("line contains"));
+    m_controller->setCurrentHighlight(highlight);
+    m_controller->startSearch(SearchDirection::Down);
+    QCOMPARE(responses.count(), 0);
+
+    // The control: with a valid condition the same search runs.
+    highlight->setConditionText(QStringLiteral("line contains a"));
+    m_controller->startSearch(SearchDirection::Down);
+    QCOMPARE(responses.count(), 1);
+}
+
+void MainControllerTest::searchFromAStaleRow()
+{
+    LogFormat *format = m_controller->logFormat();
+    Highlight *highlight = format->addHighlight();
+    highlight->setConditionText(QStringLiteral("line contains hit"));
+    QStringList lines;
+    for (int row = 0; row < 10; ++row) {
+        lines.append(QStringLiteral("hit %1").arg(row));
+    }
+    const QString path = writeLog(QStringLiteral("a.log"), lines);
+    m_controller->loadLog(path);
+    waitForRows(10);
+    m_controller->setCurrentHighlight(highlight);
+    m_controller->setCurrentRow(8);
+    QVERIFY(!m_controller->lineAt(8).isNull());
+
+    // The log is cut short; the current row now lies past its end.
+    writeLog(QStringLiteral("a.log"),
+             {QStringLiteral("hit a"), QStringLiteral("miss"), QStringLiteral("hit c")});
+    waitForRows(3);
+    QCOMPARE(m_controller->currentRow(), std::optional<int>(8));
+    QVERIFY(m_controller->lineAt(8).isNull());
+    QVERIFY(m_controller->lineAt(3).isNull());
+    QVERIFY(m_controller->lineAt(-1).isNull());
+    QCOMPARE(m_controller->lineAt(2).toString(), QStringLiteral("hit c"));
+
+    QSignalSpy responses(m_controller->searcher(), &Searcher::finished);
+    // Down from past the end wraps to the top.
+    m_controller->startSearch(SearchDirection::Down);
+    QCOMPARE(responses.count(), 1);
+    QCOMPARE(responses.at(0).at(0).value<SearchResponse>(),
+             (SearchResponse{SearchResponse::HitBottom, 0}));
+
+    // Up from past the end starts at the last row.
+    m_controller->setCurrentRow(8);
+    m_controller->startSearch(SearchDirection::Up);
+    QCOMPARE(responses.count(), 2);
+    QCOMPARE(responses.at(1).at(0).value<SearchResponse>(),
+             (SearchResponse{SearchResponse::Match, 2}));
+}
+
+void MainControllerTest::searchAnEmptyLog()
+{
+    LogFormat *format = m_controller->logFormat();
+    Highlight *highlight = format->addHighlight();
+    highlight->setConditionText(QStringLiteral("line ~ .*"));
+    m_controller->loadLog(writeLog(QStringLiteral("empty.log"), {}));
+    m_controller->setCurrentHighlight(highlight);
+    QSignalSpy responses(m_controller->searcher(), &Searcher::finished);
+    QSignalSpy rows(m_controller.get(), &MainController::currentRowChanged);
+
+    for (const auto direction : {SearchDirection::Down, SearchDirection::Up}) {
+        responses.clear();
+        m_controller->startSearch(direction);
+        QCOMPARE(responses.count(), 1);
+        QCOMPARE(responses.at(0).at(0).value<SearchResponse>(),
+                 (SearchResponse{SearchResponse::NoMatch, {}}));
+    }
+    // From a row the empty log does not have.
+    m_controller->setCurrentRow(5);
+    rows.clear();
+    responses.clear();
+    m_controller->startSearch(SearchDirection::Up);
+    QCOMPARE(responses.count(), 1);
+    QCOMPARE(rows.count(), 0);
+}
+
+QTEST_MAIN(MainControllerTest)
+#include "maincontrollertest.moc"

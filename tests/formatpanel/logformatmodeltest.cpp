@@ -1,0 +1,121 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formatpanel/logformatmodel.h"
+
+#include "formats/logformat.h"
+#include "formats/logformatstore.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class LogFormatModelTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void listsTheStoredNamesInOrder();
+    void answersNothingOutsideTheList();
+    void appendsAFormatAddedToTheStore();
+    void ignoresARefusedFormat();
+    void handsOutTheStoredFormat();
+
+private:
+    // Writes a default format file for each name into a fresh directory.
+    QString makeFormatDir(const QStringList &names);
+
+    QTemporaryDir m_tempDir;
+    int m_dirCount = 0;
+};
+
+void LogFormatModelTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_tempDir.isValid());
+}
+
+QString LogFormatModelTest::makeFormatDir(const QStringList &names)
+{
+    const QString dirPath = m_tempDir.filePath(QStringLiteral("formats%1").arg(++m_dirCount));
+    if (!names.isEmpty()) {
+        QDir().mkpath(dirPath);
+    }
+    for (const QString &name : names) {
+        LogFormat::createDefault()->saveToFile(dirPath + QLatin1Char('/') + name +
+                                               QStringLiteral(".json"));
+    }
+    return dirPath;
+}
+
+void LogFormatModelTest::listsTheStoredNamesInOrder()
+{
+    LogFormatStore store(
+        makeFormatDir({QStringLiteral("web"), QStringLiteral("App"), QStringLiteral("syslog")}));
+    LogFormatModel model(&store);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("App"));
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("syslog"));
+    QCOMPARE(model.index(2, 0).data().toString(), QStringLiteral("web"));
+    QCOMPARE(model.rowCount(model.index(0, 0)), 0);
+}
+
+void LogFormatModelTest::answersNothingOutsideTheList()
+{
+    LogFormatStore store(makeFormatDir({QStringLiteral("web")}));
+    LogFormatModel model(&store);
+
+    QVERIFY(!model.data(QModelIndex()).isValid());
+    QVERIFY(!model.data(model.index(1, 0)).isValid());
+    QVERIFY(!model.index(0, 0).data(Qt::DecorationRole).isValid());
+    QVERIFY(!model.index(0, 0).data(Qt::EditRole).isValid());
+    QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+}
+
+void LogFormatModelTest::appendsAFormatAddedToTheStore()
+{
+    LogFormatStore store(makeFormatDir({QStringLiteral("alpha"), QStringLiteral("omega")}));
+    LogFormatModel model(&store);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    QCOMPARE(store.addLogFormat(QStringLiteral("beta")), std::nullopt);
+
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 2);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 2);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.index(2, 0).data().toString(), QStringLiteral("beta"));
+}
+
+void LogFormatModelTest::ignoresARefusedFormat()
+{
+    LogFormatStore store(makeFormatDir({QStringLiteral("web")}));
+    LogFormatModel model(&store);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    QVERIFY(store.addLogFormat(QStringLiteral("web")).has_value());
+
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(model.rowCount(), 1);
+}
+
+void LogFormatModelTest::handsOutTheStoredFormat()
+{
+    LogFormatStore store(makeFormatDir({}));
+    QCOMPARE(store.addLogFormat(QStringLiteral("first")), std::nullopt);
+    QCOMPARE(store.addLogFormat(QStringLiteral("second")), std::nullopt);
+    LogFormatModel model(&store);
+
+    LogFormat *format = model.logFormatForIndex(model.index(1, 0));
+    QVERIFY(format);
+    QCOMPARE(format, store.logFormatAt(1));
+    QCOMPARE(format->name(), QStringLiteral("second"));
+    QCOMPARE(format->parserPattern(), QStringLiteral("(?<line>.*)"));
+}
+
+QTEST_GUILESS_MAIN(LogFormatModelTest)
+#include "logformatmodeltest.moc"

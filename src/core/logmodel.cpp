@@ -70,6 +70,10 @@ int LogModel::columnCount(const QModelIndex &parent) const
 
 QVariant LogModel::data(const QModelIndex &index, int role) const
 {
+    // Views ask for many roles per cell; only these three have values, so the others parse nothing.
+    if (role != Qt::DisplayRole && role != Qt::BackgroundRole && role != Qt::ForegroundRole) {
+        return {};
+    }
     if (!hasLine(index.row()) || index.column() < 0 || index.column() >= m_columns.size()) {
         return {};
     }
@@ -95,9 +99,8 @@ QVariant LogModel::data(const QModelIndex &index, int role) const
             return cell.foreground;
         }
         return parsed.foreground.isValid() ? QVariant(parsed.foreground) : QVariant();
-    default:
-        return {};
     }
+    return {};
 }
 
 QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -294,6 +294,13 @@ void LogModelTest::parsesLazilyAndCachesPerRow()
     QCOMPARE(model.rowCount(), 5);
     QCOMPARE(lines.reads(), 0);
 
+    // Roles without values parse nothing.
+    for (const int role : {int(Qt::DecorationRole), int(Qt::FontRole), int(Qt::ToolTipRole),
+                           int(Qt::EditRole), int(Qt::TextAlignmentRole)}) {
+        QVERIFY(!model.data(model.index(0, 0), role).isValid());
+    }
+    QCOMPARE(lines.reads(), 0);
+
     QCOMPARE(model.data(model.index(1, 0)), QVariant(QStringLiteral("b")));
     QCOMPARE(lines.reads(), 1);
     model.data(model.index(1, 0), Qt::BackgroundRole);

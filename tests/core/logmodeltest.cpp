@@ -17,9 +17,9 @@ namespace
 
 // "scope|condition|background|foreground": scope "cell" or "row"; a colour is empty (none),
 // "auto" or a colour name.
-void addHighlight(LogFormat &format, const QString &spec)
+void addHighlight(LogFormat &format, const QString &description)
 {
-    const QStringList parts = spec.split(QLatin1Char('|'));
+    const QStringList parts = description.split(QLatin1Char('|'));
     Highlight *highlight = format.addHighlight();
     highlight->setScope(parts.at(0) == QLatin1String("row") ? HighlightScope::Row
                                                             : HighlightScope::Cell);
@@ -41,7 +41,7 @@ QString colourName(const QVariant &value)
 }
 
 // "background/foreground" with colour names, "auto:TEXT" for the automatic colour of TEXT.
-QString expectedColours(const QString &spec)
+QString expectedColours(const QString &description)
 {
     const auto name = [](const QString &text) {
         if (text.isEmpty()) {
@@ -52,7 +52,7 @@ QString expectedColours(const QString &spec)
         }
         return QColor(text).name();
     };
-    const QStringList parts = spec.split(QLatin1Char('/'));
+    const QStringList parts = description.split(QLatin1Char('/'));
     return name(parts.at(0)) + QLatin1Char('/') + name(parts.at(1));
 }
 

@@ -521,7 +521,7 @@ private Q_SLOTS:
             QByteArray buffer;
             qint64 written = 0;
             while (written < fileBytes) {
-                buffer += bigFileLine(lineCount++) + '\n';
+                buffer.append(bigFileLine(lineCount++)).append('\n');
                 if (buffer.size() >= (4 << 20)) {
                     QCOMPARE(file.write(buffer), qint64(buffer.size()));
                     written += buffer.size();

@@ -133,7 +133,7 @@ private Q_SLOTS:
         QTRY_COMPARE(helper.messages, QStringList{QStringLiteral("ready")});
         QByteArray input;
         for (int i = 0; i < 100000; ++i)
-            input += "line " + QByteArray::number(i) + '\n';
+            input.append("line ").append(QByteArray::number(i)).append('\n');
         helper.process.write(input);
         QVERIFY(helper.process.waitForFinished(30000));
         QCOMPARE(helper.process.exitStatus(), QProcess::NormalExit);

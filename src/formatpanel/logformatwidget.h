@@ -1,0 +1,104 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class ConditionLineEdit;
+class FilterModel;
+class HighlightModel;
+class HighlightWidget;
+class LogFormat;
+class LogFormatModel;
+class MainController;
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QModelIndex;
+class QTabWidget;
+class QToolButton;
+class QVBoxLayout;
+struct SearchResponse;
+
+// A tool button with the "list-add" icon that floats over the bottom-right corner of a list
+// view, as a Qt child of the view.
+QToolButton *createAddButton(QListView *listView);
+
+/**
+ * The dock panel that edits the controller's current log format: the format choice and creation,
+ * the parser, the highlights with their editor and the search bar, the filter mode and the
+ * filters. Every change is written into the format at once; the format's signals drive the lists
+ * and the store saves it.
+ *
+ * Created by the main window without a parent and put into its dock; window title "Format" and
+ * the format-settings window icon are meant for the dock. The controller is not owned and must
+ * outlive the panel; the panel keeps no format of its own but asks the controller each time.
+ */
+class LogFormatWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LogFormatWidget(MainController *controller, QWidget *parent = nullptr);
+    ~LogFormatWidget() override;
+
+    // Shows a format (never null) in every field; follows the controller's current format.
+    void setLogFormat(LogFormat *logFormat);
+    // Makes the first format entry with exactly this name current; no match changes nothing.
+    void selectLogFormat(const QString &name);
+    // Asks for a name and adds a format of that name to the store, which then becomes current;
+    // a name the store refuses is reported in a warning box.
+    void createLogFormat();
+
+private:
+    void setupUi();
+    void retranslateUi();
+
+    void onLogFormatChosen(int index);
+    void onParserEditingFinished();
+    void onHighlightRowChanged(const QModelIndex &current);
+    void removeCurrentHighlight();
+    void addHighlight();
+    void onSearchFinished(const SearchResponse &response);
+    void onFilterModeChosen(int index);
+    void onFilterRowChanged(const QModelIndex &current);
+    void removeCurrentFilter();
+    void addFilter();
+    void onFilterEditingFinished();
+
+    MainController *m_controller;
+
+    QVBoxLayout *m_verticalLayout;
+    QHBoxLayout *m_horizontalLayout;
+    QLabel *m_label2;
+    QComboBox *m_logFormatComboBox;
+    QToolButton *m_addFormatButton;
+    QFrame *m_line;
+    QLabel *m_label;
+    QLineEdit *m_parserLineEdit;
+    QTabWidget *m_tabWidget;
+    QWidget *m_highLightTab;
+    QVBoxLayout *m_verticalLayout2;
+    QListView *m_highlightListView;
+    HighlightWidget *m_highlightWidget;
+    QFrame *m_line2;
+    QWidget *m_searchBar;
+    QHBoxLayout *m_horizontalLayout2;
+    QToolButton *m_searchPreviousButton;
+    QToolButton *m_searchNextButton;
+    QWidget *m_filterTab;
+    QVBoxLayout *m_verticalLayout3;
+    QComboBox *m_filterModeComboBox;
+    QListView *m_filterListView;
+    QLabel *m_label3;
+    ConditionLineEdit *m_filterLineEdit;
+
+    // Declared in this order so that the filter model goes first and the format model last.
+    std::unique_ptr<LogFormatModel> m_logFormatModel;
+    std::unique_ptr<HighlightModel> m_highlightModel;
+    std::unique_ptr<FilterModel> m_filterModel;
+};

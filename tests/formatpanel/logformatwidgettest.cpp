@@ -1,0 +1,1073 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formatpanel/logformatwidget.h"
+
+#include "colour/colorwidget.h"
+#include "colour/customcoloritem.h"
+#include "colour/simplecoloritem.h"
+#include "core/filterproxymodel.h"
+#include "core/itemdelegate.h"
+#include "core/maincontroller.h"
+#include "core/searcher.h"
+#include "formatpanel/conditionlineedit.h"
+#include "formatpanel/highlightwidget.h"
+#include "formats/colorvalue.h"
+#include "formats/filter.h"
+#include "formats/highlight.h"
+#include "formats/logformat.h"
+#include "formats/logformatstore.h"
+#include "settings/config.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+const QColor errorBase = QColor::fromRgbF(1.0, 0.7, 0.7, 1.0);
+const QString levelParser = QStringLiteral("(?<level>\\w+) (?<msg>.*)");
+
+// The tool tip label, or null when none has been created.
+QWidget *toolTipLabel()
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget->objectName() == QLatin1String("qtooltip_label")) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// Hides the tool tip at once; hideText() lets it fade out first.
+void hideToolTipNow()
+{
+    QToolTip::hideText();
+    if (QWidget *label = toolTipLabel()) {
+        label->hide();
+    }
+}
+
+// Runs answer on the first visible modal dialog of type Dialog, from the event loop of the
+// dialog's exec(). Polls until the dialog is up, or until the returned object is destroyed.
+template<typename Dialog>
+std::unique_ptr<QTimer> answerDialog(std::function<void(Dialog *)> answer)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(0);
+    QTimer *raw = timer.get();
+    QObject::connect(raw, &QTimer::timeout, raw, [raw, answer]() {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            return;
+        }
+        raw->stop();
+        answer(dialog);
+    });
+    timer->start();
+    return timer;
+}
+
+QJsonObject readJson(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+} // namespace
+
+// The real chain: settings and formats in a temporary directory, a controller with a log file
+// open, a tree view over its filter proxy, and the panel on the controller, shown and active.
+// The log's lines are INFO start, ERROR disk full, INFO running, WARN low memory, ERROR crash.
+struct PanelFixture
+{
+    PanelFixture()
+        : config(dir.filePath(QStringLiteral("config.json")))
+        , store(dir.filePath(QStringLiteral("logformats")))
+        , controller(&config, &store)
+        , panel(&controller)
+    {
+        logPath = dir.filePath(QStringLiteral("app.log"));
+        QFile log(logPath);
+        if (log.open(QIODevice::WriteOnly)) {
+            log.write("INFO start\nERROR disk full\nINFO running\nWARN low memory\nERROR crash\n");
+        }
+        log.close();
+        controller.loadLog(logPath);
+        view.setModel(controller.filterProxyModel());
+        panel.show();
+        QApplication::setActiveWindow(&panel);
+    }
+
+    template<typename T>
+    T *child(const char *name) const
+    {
+        return panel.findChild<T *>(QString::fromLatin1(name));
+    }
+
+    // The floating add button of a list view.
+    static QToolButton *addButton(QListView *listView)
+    {
+        return listView->findChild<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    // Adds a format to the store and makes it current through the combo box.
+    LogFormat *useNewFormat(const QString &name)
+    {
+        if (store.addLogFormat(name)) {
+            return nullptr;
+        }
+        panel.selectLogFormat(name);
+        return controller.logFormat();
+    }
+
+    QString formatPath(const QString &name) const
+    {
+        return dir.filePath(QStringLiteral("logformats/%1.json").arg(name));
+    }
+
+    QStringList visibleLines() const
+    {
+        QStringList lines;
+        for (int row = 0; row < view.model()->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < view.model()->columnCount(); ++column) {
+                cells << view.model()->index(row, column).data().toString();
+            }
+            lines << cells.join(QLatin1Char(' '));
+        }
+        return lines;
+    }
+
+    // Types text into a line edit in place of its content and presses Return.
+    static void enter(QLineEdit *lineEdit, const QString &text)
+    {
+        lineEdit->selectAll();
+        QTest::keyClick(lineEdit, Qt::Key_Delete);
+        QTest::keyClicks(lineEdit, text);
+        QTest::keyClick(lineEdit, Qt::Key_Return);
+    }
+
+    QTemporaryDir dir;
+    QString logPath;
+    Config config;
+    LogFormatStore store;
+    MainController controller;
+    QTreeView view;
+    LogFormatWidget panel;
+};
+
+class LogFormatWidgetTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void buildsTheForm();
+    void keepsFocusOrder();
+    void unnamedDefaultKeepsTheFirstEntry();
+    void followsTheControllersFormat();
+    void selectsOnlyAnExactName();
+    void createsAFormatThroughTheDialog();
+    void createsNothingWithoutAName_data();
+    void createsNothingWithoutAName();
+    void refusesANameInTheWarningBox_data();
+    void refusesANameInTheWarningBox();
+    void editingTheParserChangesTheTableAndTheFile();
+    void showsAnInvalidParserButStoresIt();
+    void addsAHighlightReadyToType();
+    void checksTheHighlightConditionAsTyped();
+    void choosesHighlightColoursFromThePopup();
+    void removesTheCurrentHighlight();
+    void removingWithoutACurrentRowDoesNothing();
+    void searchesNextAndPrevious();
+    void searchReportsNoMatch();
+    void searchWithAnInvalidConditionDoesNothing();
+    void findShortcutSearchesNext();
+    void filtersChangeTheVisibleRows();
+    void removesTheCurrentFilter();
+    void switchingFormatsResetsTheLists();
+    void addButtonsFloatAtTheListCorners();
+};
+
+void LogFormatWidgetTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Q_INIT_RESOURCE(tarnview);
+    QIcon::setThemeName(QStringLiteral("tarnview"));
+    QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths() << QStringLiteral(":/icons"));
+}
+
+void LogFormatWidgetTest::init()
+{
+    hideToolTipNow();
+}
+
+void LogFormatWidgetTest::buildsTheForm()
+{
+    PanelFixture fixture;
+    LogFormatWidget &panel = fixture.panel;
+    QCOMPARE(panel.objectName(), QStringLiteral("LogFormatWidget"));
+    QCOMPARE(panel.windowTitle(), QStringLiteral("Format"));
+    QVERIFY(!panel.windowIcon().isNull());
+    QVERIFY(!panel.windowIcon().pixmap(16).isNull());
+
+    struct Expected
+    {
+        const char *name;
+        const char *className;
+        const char *parentName;
+    };
+    const Expected tree[] = {
+        {"label_2", "QLabel", "LogFormatWidget"},
+        {"logFormatComboBox", "QComboBox", "LogFormatWidget"},
+        {"addFormatButton", "QToolButton", "LogFormatWidget"},
+        {"line", "QFrame", "LogFormatWidget"},
+        {"label", "QLabel", "LogFormatWidget"},
+        {"parserLineEdit", "QLineEdit", "LogFormatWidget"},
+        {"tabWidget", "QTabWidget", "LogFormatWidget"},
+        {"highlightListView", "QListView", "highLightTab"},
+        {"highlightWidget", "HighlightWidget", "highLightTab"},
+        {"line_2", "QFrame", "highLightTab"},
+        {"searchBar", "QWidget", "highLightTab"},
+        {"searchPreviousButton", "QToolButton", "searchBar"},
+        {"searchNextButton", "QToolButton", "searchBar"},
+        {"filterModeComboBox", "QComboBox", "filterTab"},
+        {"filterListView", "QListView", "filterTab"},
+        {"label_3", "QLabel", "filterTab"},
+        {"filterLineEdit", "ConditionLineEdit", "filterTab"},
+    };
+    for (const Expected &expected : tree) {
+        auto *widget = fixture.child<QWidget>(expected.name);
+        QVERIFY2(widget, expected.name);
+        QCOMPARE(widget->metaObject()->className(), expected.className);
+        QCOMPARE(widget->parentWidget()->objectName(), QString::fromLatin1(expected.parentName));
+    }
+    QCOMPARE(panel.layout()->objectName(), QStringLiteral("verticalLayout"));
+    QVERIFY(fixture.child<QHBoxLayout>("horizontalLayout"));
+    QCOMPARE(fixture.child<QWidget>("searchBar")->layout()->objectName(),
+             QStringLiteral("horizontalLayout_2"));
+    QCOMPARE(fixture.child<QWidget>("searchBar")->layout()->contentsMargins(),
+             QMargins(0, 0, 0, 0));
+    const int styleMargin = panel.style()->pixelMetric(QStyle::PM_LayoutTopMargin);
+    for (const char *tab : {"highLightTab", "filterTab"}) {
+        QLayout *layout = fixture.child<QWidget>(tab)->layout();
+        QCOMPARE(layout->contentsMargins(), QMargins(0, styleMargin, 0, 0));
+    }
+    QCOMPARE(fixture.child<QWidget>("highLightTab")->layout()->objectName(),
+             QStringLiteral("verticalLayout_2"));
+    QCOMPARE(fixture.child<QWidget>("filterTab")->layout()->objectName(),
+             QStringLiteral("verticalLayout_3"));
+
+    QCOMPARE(fixture.child<QLabel>("label_2")->text(), QStringLiteral("Log format:"));
+    QCOMPARE(fixture.child<QLabel>("label_2")->buddy(),
+             fixture.child<QWidget>("logFormatComboBox"));
+    QCOMPARE(fixture.child<QLabel>("label")->text(), QStringLiteral("Parser:"));
+    QCOMPARE(fixture.child<QLabel>("label")->buddy(), fixture.child<QWidget>("parserLineEdit"));
+    QCOMPARE(fixture.child<QLabel>("label_3")->text(), QStringLiteral("Condition:"));
+    QCOMPARE(fixture.child<QLabel>("label_3")->buddy(), fixture.child<QWidget>("filterLineEdit"));
+    QCOMPARE(fixture.child<QToolButton>("addFormatButton")->text(), QStringLiteral("+"));
+    QVERIFY(!fixture.child<QToolButton>("addFormatButton")->icon().isNull());
+    QCOMPARE(fixture.child<QToolButton>("searchPreviousButton")->text(),
+             QStringLiteral("&Previous"));
+    QCOMPARE(fixture.child<QToolButton>("searchNextButton")->text(), QStringLiteral("&Next"));
+    QCOMPARE(fixture.child<QToolButton>("searchNextButton")->shortcut(),
+             QKeySequence(QKeySequence::Find));
+    // Previous keeps only the mnemonic of its text.
+    QCOMPARE(fixture.child<QToolButton>("searchPreviousButton")->shortcut(),
+             QKeySequence::mnemonic(QStringLiteral("&Previous")));
+    auto *line = fixture.child<QFrame>("line");
+    QCOMPARE(line->frameShape(), QFrame::HLine);
+    QCOMPARE(line->frameShadow(), QFrame::Sunken);
+    QCOMPARE(fixture.child<QFrame>("line_2")->frameShape(), QFrame::HLine);
+    QCOMPARE(fixture.child<QComboBox>("logFormatComboBox")->sizePolicy().horizontalPolicy(),
+             QSizePolicy::Expanding);
+    QCOMPARE(fixture.child<QComboBox>("logFormatComboBox")->sizePolicy().verticalPolicy(),
+             QSizePolicy::Fixed);
+    auto *editor = fixture.child<HighlightWidget>("highlightWidget");
+    QCOMPARE(editor->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    QCOMPARE(editor->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(editor->minimumSize(), QSize(0, 10));
+
+    auto *tabs = fixture.child<QTabWidget>("tabWidget");
+    QVERIFY(tabs->documentMode());
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->widget(0)->objectName(), QStringLiteral("highLightTab"));
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Highlights"));
+    QCOMPARE(tabs->widget(1)->objectName(), QStringLiteral("filterTab"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Filters"));
+    auto *mode = fixture.child<QComboBox>("filterModeComboBox");
+    QCOMPARE(mode->count(), 2);
+    QCOMPARE(mode->itemText(0), QStringLiteral("Hide lines matching any of"));
+    QCOMPARE(mode->itemText(1), QStringLiteral("Show lines matching any of"));
+
+    auto *highlights = fixture.child<QListView>("highlightListView");
+    QCOMPARE(highlights->editTriggers(), QAbstractItemView::NoEditTriggers);
+    auto *delegate = qobject_cast<ItemDelegate *>(highlights->itemDelegate());
+    QVERIFY(delegate);
+    QCOMPARE(delegate->parent(), highlights);
+    const std::pair<const char *, QString> lists[] = {
+        {"highlightListView", QStringLiteral("Remove Highlight")},
+        {"filterListView", QStringLiteral("Remove Filter")}};
+    for (const auto &[name, removeText] : lists) {
+        auto *list = fixture.child<QListView>(name);
+        QCOMPARE(list->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(list->actions().size(), 1);
+        QCOMPARE(list->actions().first()->text(), removeText);
+        QToolButton *add = PanelFixture::addButton(list);
+        QVERIFY(add);
+        QVERIFY(add->text().isEmpty());
+        QVERIFY(!add->icon().isNull());
+        QVERIFY(!add->isHidden());
+    }
+
+    // The parser field carries a help button with the untranslated example.
+    auto *parser = fixture.child<QLineEdit>("parserLineEdit");
+    QCOMPARE(parser->actions().size(), 1);
+    parser->actions().first()->trigger();
+    QCOMPARE(QToolTip::text(),
+             QStringLiteral("<qt><p>The parser is a regular expression with named groups. For "
+                            "example, this line:</p><pre>12:34:56 myapp:1234 debug Start "
+                            "app</pre><p>can be parsed with:</p><pre>(?&lt;time>\\d+:\\d+:\\d+) "
+                            "(?&lt;app>\\w+):(?&lt;pid>\\d+) (?&lt;level>\\w+) "
+                            "(?&lt;message>.*)</pre></qt>"));
+
+    // At construction nothing can be searched, no filter edited, no highlight edited.
+    QVERIFY(!fixture.child<QWidget>("searchBar")->isEnabled());
+    QVERIFY(!fixture.child<QWidget>("filterLineEdit")->isEnabled());
+    QVERIFY(!editor->isEnabled());
+}
+
+void LogFormatWidgetTest::keepsFocusOrder()
+{
+    PanelFixture fixture;
+    const QStringList expected = {
+        QStringLiteral("logFormatComboBox"), QStringLiteral("addFormatButton"),
+        QStringLiteral("parserLineEdit"),    QStringLiteral("tabWidget"),
+        QStringLiteral("highlightListView"), QStringLiteral("searchPreviousButton"),
+        QStringLiteral("searchNextButton"),  QStringLiteral("filterModeComboBox"),
+        QStringLiteral("filterListView")};
+    QStringList found;
+    QWidget *widget = fixture.child<QWidget>("logFormatComboBox");
+    do {
+        if (expected.contains(widget->objectName()) && !found.contains(widget->objectName())) {
+            found << widget->objectName();
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != fixture.child<QWidget>("logFormatComboBox"));
+    QCOMPARE(found, expected);
+}
+
+void LogFormatWidgetTest::unnamedDefaultKeepsTheFirstEntry()
+{
+    QTemporaryDir dir;
+    LogFormatStore store(dir.filePath(QStringLiteral("logformats")));
+    QCOMPARE(store.addLogFormat(QStringLiteral("alpha")), std::nullopt);
+    QCOMPARE(store.addLogFormat(QStringLiteral("beta")), std::nullopt);
+    Config config(dir.filePath(QStringLiteral("config.json")));
+    MainController controller(&config, &store);
+    LogFormat *defaultFormat = controller.logFormat();
+    QSignalSpy formatChanged(&controller, &MainController::logFormatChanged);
+
+    LogFormatWidget panel(&controller);
+
+    // The combo shows its first entry, but the controller keeps its unnamed default.
+    QCOMPARE(panel.findChild<QComboBox *>(QStringLiteral("logFormatComboBox"))->currentText(),
+             QStringLiteral("alpha"));
+    QCOMPARE(controller.logFormat(), defaultFormat);
+    QCOMPARE(formatChanged.count(), 0);
+    QCOMPARE(panel.findChild<QLineEdit *>(QStringLiteral("parserLineEdit"))->text(),
+             QStringLiteral("(?<line>.*)"));
+}
+
+void LogFormatWidgetTest::followsTheControllersFormat()
+{
+    PanelFixture fixture;
+    QCOMPARE(fixture.store.addLogFormat(QStringLiteral("alpha")), std::nullopt);
+    QCOMPARE(fixture.store.addLogFormat(QStringLiteral("beta")), std::nullopt);
+    LogFormat *beta = fixture.store.byName(QStringLiteral("beta"));
+    beta->setParserPattern(levelParser);
+    beta->setFilterMode(ShowMatchingLines);
+    beta->addFilter()->setConditionText(QStringLiteral("level = WARN"));
+    beta->addHighlight()->setConditionText(QStringLiteral("level = ERROR"));
+
+    fixture.controller.setLogFormat(beta);
+
+    QCOMPARE(fixture.child<QComboBox>("logFormatComboBox")->currentText(), QStringLiteral("beta"));
+    QCOMPARE(fixture.child<QLineEdit>("parserLineEdit")->text(), levelParser);
+    QCOMPARE(fixture.child<QComboBox>("filterModeComboBox")->currentIndex(), 1);
+    QCOMPARE(fixture.child<QListView>("highlightListView")->model()->rowCount(), 1);
+    QCOMPARE(fixture.child<QListView>("filterListView")->model()->index(0, 0).data().toString(),
+             QStringLiteral("level = WARN"));
+    QCOMPARE(fixture.child<ConditionLineEdit>("filterLineEdit")->logFormat(), beta);
+    QCOMPARE(beta->filterMode(), ShowMatchingLines);
+    QTRY_COMPARE(fixture.visibleLines(), QStringList{QStringLiteral("WARN low memory")});
+}
+
+void LogFormatWidgetTest::selectsOnlyAnExactName()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    QVERIFY(web);
+    QCOMPARE(fixture.store.addLogFormat(QStringLiteral("other")), std::nullopt);
+    auto *combo = fixture.child<QComboBox>("logFormatComboBox");
+
+    fixture.panel.selectLogFormat(QStringLiteral("Web"));
+    fixture.panel.selectLogFormat(QStringLiteral("nothing"));
+    QCOMPARE(combo->currentText(), QStringLiteral("web"));
+    QCOMPARE(fixture.controller.logFormat(), web);
+
+    fixture.panel.selectLogFormat(QStringLiteral("other"));
+    QCOMPARE(fixture.controller.logFormat()->name(), QStringLiteral("other"));
+}
+
+void LogFormatWidgetTest::createsAFormatThroughTheDialog()
+{
+    PanelFixture fixture;
+    bool asked = false;
+    const auto answer = answerDialog<QInputDialog>([&asked](QInputDialog *dialog) {
+        asked = true;
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Log format name"));
+        QCOMPARE(dialog->labelText(), QStringLiteral("Enter a name for the new log format"));
+        QCOMPARE(dialog->textEchoMode(), QLineEdit::Normal);
+        QVERIFY(dialog->textValue().isEmpty());
+        dialog->setTextValue(QStringLiteral("web server"));
+        dialog->accept();
+    });
+    QSignalSpy formatChanged(&fixture.controller, &MainController::logFormatChanged);
+
+    QTest::mouseClick(fixture.child<QToolButton>("addFormatButton"), Qt::LeftButton);
+
+    QVERIFY(asked);
+    QCOMPARE(formatChanged.count(), 1);
+    LogFormat *created = fixture.controller.logFormat();
+    QCOMPARE(created->name(), QStringLiteral("web server"));
+    QCOMPARE(fixture.child<QComboBox>("logFormatComboBox")->currentText(),
+             QStringLiteral("web server"));
+    QVERIFY(QFile::exists(fixture.formatPath(QStringLiteral("web server"))));
+    QCOMPARE(created->parserPattern(), QStringLiteral("(?<line>.*)"));
+    QCOMPARE(fixture.child<QListView>("highlightListView")->model()->rowCount(), 0);
+    QCOMPARE(fixture.child<QListView>("filterListView")->model()->rowCount(), 0);
+    QCOMPARE(fixture.config.logFormatForFile(fixture.logPath), QStringLiteral("web server"));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void LogFormatWidgetTest::createsNothingWithoutAName_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("accepted empty") << true;
+}
+
+void LogFormatWidgetTest::createsNothingWithoutAName()
+{
+    QFETCH(bool, accept);
+    PanelFixture fixture;
+    LogFormat *before = fixture.controller.logFormat();
+    bool asked = false;
+    const auto answer = answerDialog<QInputDialog>([&asked, accept](QInputDialog *dialog) {
+        asked = true;
+        if (accept) {
+            dialog->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+    bool boxShown = false;
+    const auto box = answerDialog<QMessageBox>([&boxShown](QMessageBox *messageBox) {
+        boxShown = true;
+        messageBox->accept();
+    });
+
+    fixture.panel.createLogFormat();
+
+    QVERIFY(asked);
+    QVERIFY(!boxShown);
+    QCOMPARE(fixture.store.count(), 0);
+    QCOMPARE(fixture.controller.logFormat(), before);
+    QVERIFY(!QFile::exists(fixture.dir.filePath(QStringLiteral("logformats"))));
+}
+
+void LogFormatWidgetTest::refusesANameInTheWarningBox_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("existing") << QStringLiteral("web");
+    QTest::newRow("parent directory") << QStringLiteral("../evil");
+    QTest::newRow("sub-directory") << QStringLiteral("a/b");
+    QTest::newRow("backslash") << QStringLiteral("a\\b");
+    QTest::newRow("dot") << QStringLiteral(".");
+    QTest::newRow("dot dot") << QStringLiteral("..");
+    QTest::newRow("hidden") << QStringLiteral(".hidden");
+    QTest::newRow("control character") << QStringLiteral("tab\there");
+}
+
+void LogFormatWidgetTest::refusesANameInTheWarningBox()
+{
+    QFETCH(QString, name);
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    QVERIFY(web);
+    // The store's own message; an unusable name is refused whatever the directory holds.
+    QTemporaryDir otherDir;
+    LogFormatStore otherStore(otherDir.path());
+    QVERIFY(otherStore.addLogFormat(QStringLiteral("web")) == std::nullopt);
+    const std::optional<QString> expected = otherStore.addLogFormat(name);
+    QVERIFY(expected);
+    if (name == QLatin1String("web")) {
+        QCOMPARE(*expected, QStringLiteral("There is already a log format named 'web'."));
+    }
+
+    const auto answer = answerDialog<QInputDialog>([name](QInputDialog *dialog) {
+        dialog->setTextValue(name);
+        dialog->accept();
+    });
+    bool boxShown = false;
+    const auto box = answerDialog<QMessageBox>([&](QMessageBox *messageBox) {
+        boxShown = true;
+        QCOMPARE(messageBox->parentWidget(), &fixture.panel);
+        QCOMPARE(messageBox->icon(), QMessageBox::Warning);
+        QCOMPARE(messageBox->text(), QStringLiteral("Could not add format."));
+        QCOMPARE(messageBox->informativeText(), *expected);
+        messageBox->accept();
+    });
+
+    fixture.panel.createLogFormat();
+
+    QVERIFY(boxShown);
+    QCOMPARE(fixture.store.count(), 1);
+    QCOMPARE(fixture.controller.logFormat(), web);
+    QCOMPARE(fixture.child<QComboBox>("logFormatComboBox")->currentText(), QStringLiteral("web"));
+    QCOMPARE(QDir(fixture.dir.filePath(QStringLiteral("logformats")))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("web.json")});
+    QVERIFY(!QFile::exists(fixture.dir.filePath(QStringLiteral("evil.json"))));
+}
+
+void LogFormatWidgetTest::editingTheParserChangesTheTableAndTheFile()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    QVERIFY(web);
+    QTRY_COMPARE(fixture.view.model()->rowCount(), 5);
+    QCOMPARE(fixture.view.model()->columnCount(), 1);
+    auto *parser = fixture.child<QLineEdit>("parserLineEdit");
+
+    PanelFixture::enter(parser, levelParser);
+
+    QCOMPARE(web->parserPattern(), levelParser);
+    QCOMPARE(fixture.view.model()->columnCount(), 2);
+    QCOMPARE(fixture.view.model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("level"));
+    QCOMPARE(fixture.view.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("msg"));
+    QCOMPARE(fixture.view.model()->index(1, 1).data().toString(), QStringLiteral("disk full"));
+    QCOMPARE(readJson(fixture.formatPath(QStringLiteral("web")))
+                 .value(QStringLiteral("parser"))
+                 .toObject()
+                 .value(QStringLiteral("regex"))
+                 .toString(),
+             levelParser);
+
+    // Leaving the field unchanged still makes the format parse again and announce it.
+    QSignalSpy changed(web, &LogFormat::changed);
+    QTest::keyClick(parser, Qt::Key_Return);
+    QCOMPARE(changed.count(), 1);
+}
+
+void LogFormatWidgetTest::showsAnInvalidParserButStoresIt()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    auto *parser = fixture.child<QLineEdit>("parserLineEdit");
+
+    parser->selectAll();
+    QTest::keyClicks(parser, QStringLiteral("(?<level"));
+    QCOMPARE(parser->palette().color(QPalette::Base), errorBase);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QRegularExpression(QStringLiteral("(?<level")).errorString());
+
+    QTest::keyClick(parser, Qt::Key_Return);
+    QCOMPARE(web->parserPattern(), QStringLiteral("(?<level"));
+    QVERIFY(!web->parser().isValid());
+    QCOMPARE(readJson(fixture.formatPath(QStringLiteral("web")))
+                 .value(QStringLiteral("parser"))
+                 .toObject()
+                 .value(QStringLiteral("regex"))
+                 .toString(),
+             QStringLiteral("(?<level"));
+
+    QTest::keyClicks(parser, QStringLiteral(">.*)"));
+    QVERIFY(parser->palette().color(QPalette::Base) != errorBase);
+    QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void LogFormatWidgetTest::addsAHighlightReadyToType()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    auto *list = fixture.child<QListView>("highlightListView");
+    auto *editor = fixture.child<HighlightWidget>("highlightWidget");
+
+    QTest::mouseClick(PanelFixture::addButton(list), Qt::LeftButton);
+
+    QCOMPARE(web->highlights().size(), size_t(1));
+    Highlight *added = web->highlightAt(0);
+    QCOMPARE(added->bgColor(), OptionalColor(ColorValue::autoColor()));
+    QCOMPARE(added->fgColor(), OptionalColor());
+    QCOMPARE(list->currentIndex().row(), 0);
+    QCOMPARE(fixture.controller.currentHighlight(), added);
+    QCOMPARE(editor->highlight(), added);
+    QVERIFY(editor->isEnabled());
+    QVERIFY(fixture.child<QWidget>("searchBar")->isEnabled());
+    QCOMPARE(fixture.panel.focusWidget(), editor->conditionLineEdit());
+    QCOMPARE(QApplication::focusWidget(), editor->conditionLineEdit());
+    // Listed as "<empty>", painted in the automatic colour of the empty condition.
+    QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("<empty>"));
+    QCOMPARE(list->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
+             ColorValue::autoColor().toColor(QString()));
+    QVERIFY(QFile::exists(fixture.formatPath(QStringLiteral("web"))));
+    const QJsonArray saved = readJson(fixture.formatPath(QStringLiteral("web")))
+                                 .value(QStringLiteral("highlights"))
+                                 .toArray();
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved.at(0).toObject().value(QStringLiteral("bgColor")).toString(),
+             QStringLiteral("auto"));
+}
+
+void LogFormatWidgetTest::checksTheHighlightConditionAsTyped()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    PanelFixture::enter(fixture.child<QLineEdit>("parserLineEdit"), levelParser);
+    QTest::mouseClick(PanelFixture::addButton(fixture.child<QListView>("highlightListView")),
+                      Qt::LeftButton);
+    ConditionLineEdit *condition =
+        fixture.child<HighlightWidget>("highlightWidget")->conditionLineEdit();
+
+    QTest::keyClicks(condition, QStringLiteral("lvl = ERROR"));
+    QCOMPARE(condition->palette().color(QPalette::Base), errorBase);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("No column named 'lvl'"));
+
+    condition->setCursorPosition(1);
+    QTest::keyClick(condition, Qt::Key_E);
+    QVERIFY(condition->palette().color(QPalette::Base) == errorBase);
+    condition->setCursorPosition(3);
+    QTest::keyClick(condition, Qt::Key_E);
+    QCOMPARE(condition->text(), QStringLiteral("level = ERROR"));
+    QVERIFY(condition->palette().color(QPalette::Base) != errorBase);
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    QTest::keyClick(condition, Qt::Key_Return);
+    QCOMPARE(web->highlightAt(0)->conditionText(), QStringLiteral("level = ERROR"));
+    QCOMPARE(fixture.child<QListView>("highlightListView")->model()->index(0, 0).data().toString(),
+             QStringLiteral("level = ERROR"));
+    QCOMPARE(readJson(fixture.formatPath(QStringLiteral("web")))
+                 .value(QStringLiteral("highlights"))
+                 .toArray()
+                 .at(0)
+                 .toObject()
+                 .value(QStringLiteral("condition"))
+                 .toString(),
+             QStringLiteral("level = ERROR"));
+    // The table paints the matching cells in the automatic colour of their text.
+    QTRY_COMPARE(fixture.view.model()->rowCount(), 5);
+    QCOMPARE(fixture.view.model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(),
+             ColorValue::autoColor().toColor(QStringLiteral("ERROR")));
+    QVERIFY(!fixture.view.model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+}
+
+void LogFormatWidgetTest::choosesHighlightColoursFromThePopup()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    QTest::mouseClick(PanelFixture::addButton(fixture.child<QListView>("highlightListView")),
+                      Qt::LeftButton);
+    Highlight *highlight = web->highlightAt(0);
+    auto *bgButton = fixture.child<ColorWidget>("bgColorWidget");
+    auto *fgButton = fixture.child<ColorWidget>("fgColorWidget");
+
+    const auto choose = [](ColorWidget *button, const std::function<bool(ColorItem *)> &wanted) {
+        button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+        QTRY_VERIFY(button->menu()->isVisible());
+        const QList<ColorItem *> items = button->menu()->findChildren<ColorItem *>();
+        for (ColorItem *item : items) {
+            if (wanted(item)) {
+                QTest::mouseClick(item, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL("no such item");
+    };
+
+    // A palette swatch for the text colour.
+    ColorItem *swatch = nullptr;
+    choose(fgButton, [&swatch](ColorItem *item) {
+        if (qobject_cast<SimpleColorItem *>(item) && item->color() && !item->color()->isAuto()) {
+            swatch = item;
+            return true;
+        }
+        return false;
+    });
+    QVERIFY(swatch);
+    QCOMPARE(highlight->fgColor(), swatch->color());
+    QTRY_VERIFY(!fgButton->menu()->isVisible());
+
+    // "Custom..." for the background, answered in the colour dialog.
+    const QColor custom(0x12, 0x34, 0x56);
+    const auto answer = answerDialog<QColorDialog>([custom](QColorDialog *dialog) {
+        dialog->setCurrentColor(custom);
+        dialog->accept();
+    });
+    choose(bgButton, [](ColorItem *item) { return qobject_cast<CustomColorItem *>(item); });
+    QCOMPARE(highlight->bgColor(), OptionalColor(ColorValue(custom)));
+
+    // "None" clears the text colour again.
+    choose(fgButton,
+           [](ColorItem *item) { return qobject_cast<SimpleColorItem *>(item) && !item->color(); });
+    QCOMPARE(highlight->fgColor(), OptionalColor());
+
+    const QJsonObject saved = readJson(fixture.formatPath(QStringLiteral("web")))
+                                  .value(QStringLiteral("highlights"))
+                                  .toArray()
+                                  .at(0)
+                                  .toObject();
+    QCOMPARE(saved.value(QStringLiteral("bgColor")).toString(), QStringLiteral("#123456"));
+    QVERIFY(!saved.contains(QStringLiteral("fgColor")));
+}
+
+void LogFormatWidgetTest::removesTheCurrentHighlight()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    web->setParserPattern(levelParser);
+    auto *list = fixture.child<QListView>("highlightListView");
+    auto *editor = fixture.child<HighlightWidget>("highlightWidget");
+    for (const QString &text : {QStringLiteral("level = ERROR"), QStringLiteral("level = WARN")}) {
+        QTest::mouseClick(PanelFixture::addButton(list), Qt::LeftButton);
+        PanelFixture::enter(editor->conditionLineEdit(), text);
+    }
+    Highlight *warn = web->highlightAt(1);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    // Half-typed text in the editor of the highlight about to go.
+    editor->conditionLineEdit()->setFocus();
+    QTest::keyClicks(editor->conditionLineEdit(), QStringLiteral(" typed"));
+
+    list->actions().first()->trigger();
+
+    // The next row moves up and becomes current, in the list, the controller and the editor.
+    QCOMPARE(web->highlights().size(), size_t(1));
+    QCOMPARE(list->currentIndex().row(), 0);
+    QCOMPARE(fixture.controller.currentHighlight(), warn);
+    QCOMPARE(editor->highlight(), warn);
+    QCOMPARE(editor->conditionLineEdit()->text(), QStringLiteral("level = WARN"));
+    QCOMPARE(warn->conditionText(), QStringLiteral("level = WARN"));
+    QVERIFY(fixture.child<QWidget>("searchBar")->isEnabled());
+
+    list->actions().first()->trigger();
+    QCOMPARE(web->highlights().size(), size_t(0));
+    QCOMPARE(fixture.controller.currentHighlight(), nullptr);
+    QCOMPARE(editor->highlight(), nullptr);
+    QVERIFY(!editor->isEnabled());
+    QVERIFY(!fixture.child<QWidget>("searchBar")->isEnabled());
+    QCOMPARE(readJson(fixture.formatPath(QStringLiteral("web")))
+                 .value(QStringLiteral("highlights"))
+                 .toArray()
+                 .size(),
+             0);
+}
+
+void LogFormatWidgetTest::removingWithoutACurrentRowDoesNothing()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    web->addHighlight();
+    web->addFilter();
+    auto *highlights = fixture.child<QListView>("highlightListView");
+    auto *filters = fixture.child<QListView>("filterListView");
+    QVERIFY(!highlights->currentIndex().isValid());
+    QVERIFY(!filters->currentIndex().isValid());
+    QSignalSpy changed(web, &LogFormat::changed);
+
+    highlights->actions().first()->trigger();
+    filters->actions().first()->trigger();
+
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(web->highlights().size(), size_t(1));
+    QCOMPARE(web->filters().size(), size_t(1));
+}
+
+void LogFormatWidgetTest::searchesNextAndPrevious()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    web->setParserPattern(levelParser);
+    QTRY_COMPARE(fixture.view.model()->rowCount(), 5);
+    QTest::mouseClick(PanelFixture::addButton(fixture.child<QListView>("highlightListView")),
+                      Qt::LeftButton);
+    PanelFixture::enter(fixture.child<HighlightWidget>("highlightWidget")->conditionLineEdit(),
+                        QStringLiteral("level = ERROR"));
+    auto *next = fixture.child<QToolButton>("searchNextButton");
+    auto *previous = fixture.child<QToolButton>("searchPreviousButton");
+
+    struct Step
+    {
+        QToolButton *button;
+        int row;
+        QString message;
+    };
+    const Step steps[] = {
+        {next, 1, QString()},
+        {next, 4, QString()},
+        {next, 1, QStringLiteral("Hit bottom, continuing at top")},
+        {previous, 4, QStringLiteral("Hit top, continuing at bottom")},
+        {previous, 1, QString()},
+    };
+    for (const Step &step : steps) {
+        hideToolTipNow();
+        QTest::mouseClick(step.button, Qt::LeftButton);
+        QCOMPARE(fixture.controller.currentRow(), std::optional<int>(step.row));
+        if (step.message.isEmpty()) {
+            QVERIFY(!QToolTip::isVisible());
+        } else {
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), step.message);
+            // Beside the top-right corner of Next, whichever button searched.
+            const QPoint corner = next->mapToGlobal(QPoint(next->width(), 0));
+            QVERIFY((toolTipLabel()->pos() - corner).manhattanLength() < 60);
+        }
+    }
+}
+
+void LogFormatWidgetTest::searchReportsNoMatch()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    web->setParserPattern(levelParser);
+    QTRY_COMPARE(fixture.view.model()->rowCount(), 5);
+    QTest::mouseClick(PanelFixture::addButton(fixture.child<QListView>("highlightListView")),
+                      Qt::LeftButton);
+    PanelFixture::enter(fixture.child<HighlightWidget>("highlightWidget")->conditionLineEdit(),
+                        QStringLiteral("level = FATAL"));
+
+    QTest::mouseClick(fixture.child<QToolButton>("searchPreviousButton"), Qt::LeftButton);
+
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("No match found"));
+    QCOMPARE(fixture.controller.currentRow(), std::nullopt);
+}
+
+void LogFormatWidgetTest::searchWithAnInvalidConditionDoesNothing()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    web->setParserPattern(levelParser);
+    QTRY_COMPARE(fixture.view.model()->rowCount(), 5);
+    QTest::mouseClick(PanelFixture::addButton(fixture.child<QListView>("highlightListView")),
+                      Qt::LeftButton);
+    PanelFixture::enter(fixture.child<HighlightWidget>("highlightWidget")->conditionLineEdit(),
+                        QStringLiteral("lvl = ERROR"));
+    hideToolTipNow();
+    QSignalSpy finished(fixture.controller.searcher(), &Searcher::finished);
+
+    QTest::mouseClick(fixture.child<QToolButton>("searchNextButton"), Qt::LeftButton);
+
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(!QToolTip::isVisible());
+    QCOMPARE(fixture.controller.currentRow(), std::nullopt);
+}
+
+void LogFormatWidgetTest::findShortcutSearchesNext()
+{
+    PanelFixture fixture;
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.panel));
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    web->setParserPattern(levelParser);
+    QTRY_COMPARE(fixture.view.model()->rowCount(), 5);
+    QTest::mouseClick(PanelFixture::addButton(fixture.child<QListView>("highlightListView")),
+                      Qt::LeftButton);
+    PanelFixture::enter(fixture.child<HighlightWidget>("highlightWidget")->conditionLineEdit(),
+                        QStringLiteral("level = WARN"));
+
+    QTest::keySequence(&fixture.panel, QKeySequence(QKeySequence::Find));
+
+    // A button's shortcut clicks it with a short animation.
+    QTRY_COMPARE(fixture.controller.currentRow(), std::optional<int>(3));
+}
+
+void LogFormatWidgetTest::filtersChangeTheVisibleRows()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    web->setParserPattern(levelParser);
+    QTRY_COMPARE(fixture.view.model()->rowCount(), 5);
+    fixture.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+    auto *list = fixture.child<QListView>("filterListView");
+    auto *condition = fixture.child<ConditionLineEdit>("filterLineEdit");
+
+    QTest::mouseClick(PanelFixture::addButton(list), Qt::LeftButton);
+    QCOMPARE(web->filters().size(), size_t(1));
+    QCOMPARE(list->currentIndex().row(), 0);
+    QVERIFY(condition->isEnabled());
+    QVERIFY(condition->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), condition);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("<empty>"));
+
+    QTest::keyClicks(condition, QStringLiteral("level = INFO"));
+    QTest::keyClick(condition, Qt::Key_Return);
+    QCOMPARE(web->filterAt(0)->conditionText(), QStringLiteral("level = INFO"));
+    QCOMPARE(fixture.visibleLines(),
+             (QStringList{QStringLiteral("ERROR disk full"), QStringLiteral("WARN low memory"),
+                          QStringLiteral("ERROR crash")}));
+
+    QTest::mouseClick(PanelFixture::addButton(list), Qt::LeftButton);
+    QTest::keyClicks(condition, QStringLiteral("msg contains crash"));
+    QTest::keyClick(condition, Qt::Key_Return);
+    QCOMPARE(fixture.visibleLines(),
+             (QStringList{QStringLiteral("ERROR disk full"), QStringLiteral("WARN low memory")}));
+
+    auto *mode = fixture.child<QComboBox>("filterModeComboBox");
+    QTest::keyClick(mode, Qt::Key_Down);
+    QCOMPARE(web->filterMode(), ShowMatchingLines);
+    QCOMPARE(fixture.visibleLines(),
+             (QStringList{QStringLiteral("INFO start"), QStringLiteral("INFO running"),
+                          QStringLiteral("ERROR crash")}));
+    QCOMPARE(readJson(fixture.formatPath(QStringLiteral("web")))
+                 .value(QStringLiteral("filterMode"))
+                 .toString(),
+             QStringLiteral("ShowMatchingLines"));
+
+    // Choosing a filter row fills the field with its condition.
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QCOMPARE(condition->text(), QStringLiteral("level = INFO"));
+}
+
+void LogFormatWidgetTest::removesTheCurrentFilter()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    web->setParserPattern(levelParser);
+    QTRY_COMPARE(fixture.view.model()->rowCount(), 5);
+    web->addFilter()->setConditionText(QStringLiteral("level = INFO"));
+    web->addFilter()->setConditionText(QStringLiteral("level = WARN"));
+    auto *list = fixture.child<QListView>("filterListView");
+    auto *condition = fixture.child<ConditionLineEdit>("filterLineEdit");
+    QCOMPARE(fixture.visibleLines().size(), 2);
+
+    list->setCurrentIndex(list->model()->index(0, 0));
+    list->actions().first()->trigger();
+
+    // The filter below moves up, becomes current and fills the field.
+    QCOMPARE(web->filters().size(), size_t(1));
+    QCOMPARE(list->currentIndex().row(), 0);
+    QCOMPARE(condition->text(), QStringLiteral("level = WARN"));
+    QVERIFY(condition->isEnabled());
+    QCOMPARE(fixture.visibleLines().size(), 4);
+
+    list->actions().first()->trigger();
+    QCOMPARE(web->filters().size(), size_t(0));
+    QVERIFY(!condition->isEnabled());
+    QVERIFY(condition->text().isEmpty());
+    QCOMPARE(fixture.visibleLines().size(), 5);
+}
+
+void LogFormatWidgetTest::switchingFormatsResetsTheLists()
+{
+    PanelFixture fixture;
+    LogFormat *first = fixture.useNewFormat(QStringLiteral("first"));
+    first->setParserPattern(levelParser);
+    first->addHighlight()->setConditionText(QStringLiteral("level = ERROR"));
+    first->addHighlight()->setConditionText(QStringLiteral("level = WARN"));
+    first->addFilter()->setConditionText(QStringLiteral("level = INFO"));
+    LogFormat *second = fixture.useNewFormat(QStringLiteral("second"));
+    QVERIFY(second && second != first);
+    fixture.panel.selectLogFormat(QStringLiteral("first"));
+    QCOMPARE(fixture.controller.logFormat(), first);
+    auto *highlights = fixture.child<QListView>("highlightListView");
+    auto *filters = fixture.child<QListView>("filterListView");
+    auto *condition = fixture.child<ConditionLineEdit>("filterLineEdit");
+    highlights->setCurrentIndex(highlights->model()->index(1, 0));
+    filters->setCurrentIndex(filters->model()->index(0, 0));
+    QCOMPARE(condition->text(), QStringLiteral("level = INFO"));
+    QVERIFY(fixture.child<QWidget>("searchBar")->isEnabled());
+
+    fixture.panel.selectLogFormat(QStringLiteral("second"));
+
+    QCOMPARE(fixture.controller.logFormat(), second);
+    QCOMPARE(highlights->model()->rowCount(), 0);
+    QCOMPARE(filters->model()->rowCount(), 0);
+    QVERIFY(!highlights->currentIndex().isValid());
+    QVERIFY(!filters->currentIndex().isValid());
+    QCOMPARE(fixture.controller.currentHighlight(), nullptr);
+    QVERIFY(!fixture.child<HighlightWidget>("highlightWidget")->isEnabled());
+    QVERIFY(!fixture.child<QWidget>("searchBar")->isEnabled());
+    QCOMPARE(fixture.child<QLineEdit>("parserLineEdit")->text(), QStringLiteral("(?<line>.*)"));
+    // The filter field keeps its text and state until a filter row becomes current, and
+    // finishing it writes nowhere.
+    QCOMPARE(condition->text(), QStringLiteral("level = INFO"));
+    QVERIFY(condition->isEnabled());
+    QSignalSpy firstChanged(first, &LogFormat::changed);
+    QSignalSpy secondChanged(second, &LogFormat::changed);
+    QTest::keyClick(condition, Qt::Key_Return);
+    QCOMPARE(firstChanged.count(), 0);
+    QCOMPARE(secondChanged.count(), 0);
+
+    fixture.panel.selectLogFormat(QStringLiteral("first"));
+    QCOMPARE(highlights->model()->rowCount(), 2);
+    QCOMPARE(highlights->model()->index(1, 0).data().toString(), QStringLiteral("level = WARN"));
+    QCOMPARE(filters->model()->rowCount(), 1);
+}
+
+void LogFormatWidgetTest::addButtonsFloatAtTheListCorners()
+{
+    PanelFixture fixture;
+    const int margin = QApplication::style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing);
+    auto *highlights = fixture.child<QListView>("highlightListView");
+    QToolButton *add = PanelFixture::addButton(highlights);
+    for (const QSize size : {QSize(274, 492), QSize(400, 700), QSize(300, 560)}) {
+        fixture.panel.resize(size);
+        QCOMPARE(add->geometry().bottomRight() + QPoint(1, 1),
+                 QPoint(highlights->width() - margin, highlights->height() - margin));
+    }
+    fixture.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+    auto *filters = fixture.child<QListView>("filterListView");
+    QToolButton *addFilter = PanelFixture::addButton(filters);
+    fixture.panel.resize(350, 600);
+    QCOMPARE(addFilter->geometry().bottomRight() + QPoint(1, 1),
+             QPoint(filters->width() - margin, filters->height() - margin));
+}
+
+QTEST_MAIN(LogFormatWidgetTest)
+#include "logformatwidgettest.moc"

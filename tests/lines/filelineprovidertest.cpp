@@ -142,10 +142,7 @@ class FileLineProviderTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        qRegisterMetaType<QProcess::ExitStatus>();
-    }
+    void initTestCase() { qRegisterMetaType<QProcess::ExitStatus>(); }
 
     void init()
     {

@@ -1,0 +1,76 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/runtarnview.h"
+
+#include "app/loadtranslations.h"
+#include "formats/logformatstore.h"
+#include "gui/mainwindow.h"
+#include "settings/config.h"
+
+#include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QIcon>
+#include <QStandardPaths>
+#include <QtDebug>
+
+// Q_INIT_RESOURCE must be used outside of any namespace.
+static void registerResources()
+{
+    Q_INIT_RESOURCE(tarnview);
+}
+
+int runTarnview(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    registerResources();
+
+    QCoreApplication::setOrganizationName(QStringLiteral("tarnview.org"));
+    QCoreApplication::setApplicationName(QStringLiteral("tarnview"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setWindowIcon(
+        QIcon(QStringLiteral(":/appicon/sc-apps-%1.svg").arg(QCoreApplication::applicationName())));
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QIcon::setThemeName(QStringLiteral("tarnview"));
+    QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths() << QStringLiteral(":/icons"));
+
+    // Before the command line is built, so that its texts are translated.
+    loadTranslations(&app);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QCoreApplication::translate("main", "Log viewer"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("log_file"),
+                                 QCoreApplication::translate("main", "Log file."), QString());
+    const QCommandLineOption formatOption(
+        {QStringLiteral("f"), QStringLiteral("format")},
+        QCoreApplication::translate("main", "Log format definition."),
+        QCoreApplication::translate("main", "log_format_name"));
+    parser.addOption(formatOption);
+    parser.process(app);
+
+    const QString settingsDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (!QDir(settingsDir).mkpath(QStringLiteral("."))) {
+        qWarning() << "Could not create dir" << settingsDir;
+    }
+    Config config(settingsDir + QStringLiteral("/config.json"));
+    LogFormatStore store(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                         QStringLiteral("/logformats"));
+    MainWindow window(&config, &store);
+
+    // The format is applied before the file is opened, so a format remembered for the file wins.
+    if (parser.isSet(formatOption)) {
+        if (LogFormat *format = store.byName(parser.value(formatOption))) {
+            window.setLogFormat(format);
+        }
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() == 1) {
+        window.loadLog(positional.constFirst());
+    }
+
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,309 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/mainwindow.h"
+
+#include "core/filterproxymodel.h"
+#include "core/itemdelegate.h"
+#include "core/maincontroller.h"
+#include "formatpanel/logformatwidget.h"
+#include "gui/aboutdialog.h"
+#include "gui/thinplaintextedit.h"
+#include "settings/config.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace Ui
+{
+// Pointers to the window's widgets and actions; they are Qt children of the window.
+class MainWindow
+{
+public:
+    QAction *openAction = nullptr;
+    QAction *autoScrollAction = nullptr;
+    QAction *aboutAction = nullptr;
+    QWidget *centralwidget = nullptr;
+    QVBoxLayout *verticalLayout = nullptr;
+    QSplitter *splitter = nullptr;
+    QTreeView *treeView = nullptr;
+    ThinPlainTextEdit *logLineView = nullptr;
+    QToolBar *toolBar = nullptr;
+    QDockWidget *logFormatDockWidget = nullptr;
+    QWidget *dockWidgetContents = nullptr;
+
+    void setupUi(QMainWindow *window)
+    {
+        if (window->objectName().isEmpty()) {
+            window->setObjectName(QStringLiteral("MainWindow"));
+        }
+        window->resize(800, 600);
+
+        openAction = new QAction(window);
+        openAction->setObjectName(QStringLiteral("openAction"));
+        openAction->setIcon(QIcon(QStringLiteral(":/icons/open-file.svg")));
+        autoScrollAction = new QAction(window);
+        autoScrollAction->setObjectName(QStringLiteral("autoScrollAction"));
+        autoScrollAction->setCheckable(true);
+        autoScrollAction->setIcon(QIcon(QStringLiteral(":/icons/auto-scroll.svg")));
+        aboutAction = new QAction(window);
+        aboutAction->setObjectName(QStringLiteral("aboutAction"));
+        aboutAction->setIcon(QIcon(QStringLiteral(":/icons/help-about.svg")));
+
+        centralwidget = new QWidget(window);
+        centralwidget->setObjectName(QStringLiteral("centralwidget"));
+        verticalLayout = new QVBoxLayout(centralwidget);
+        verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+        verticalLayout->setContentsMargins(0, 0, 0, 8);
+        verticalLayout->setSpacing(0);
+        splitter = new QSplitter(centralwidget);
+        splitter->setObjectName(QStringLiteral("splitter"));
+        splitter->setOrientation(Qt::Vertical);
+
+        treeView = new QTreeView(splitter);
+        treeView->setObjectName(QStringLiteral("treeView"));
+        QSizePolicy treePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        treePolicy.setHorizontalStretch(0);
+        treePolicy.setVerticalStretch(1);
+        treeView->setSizePolicy(treePolicy);
+        treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        treeView->setRootIsDecorated(false);
+        treeView->setUniformRowHeights(true);
+        splitter->addWidget(treeView);
+
+        logLineView = new ThinPlainTextEdit(splitter);
+        logLineView->setObjectName(QStringLiteral("logLineView"));
+        logLineView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        logLineView->setReadOnly(true);
+        logLineView->setTabChangesFocus(true);
+        logLineView->setTextInteractionFlags(Qt::TextSelectableByKeyboard |
+                                             Qt::TextSelectableByMouse);
+        splitter->addWidget(logLineView);
+        verticalLayout->addWidget(splitter);
+        window->setCentralWidget(centralwidget);
+
+        toolBar = new QToolBar(window);
+        toolBar->setObjectName(QStringLiteral("toolBar"));
+        toolBar->setMovable(false);
+        toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        window->addToolBar(Qt::TopToolBarArea, toolBar);
+
+        logFormatDockWidget = new QDockWidget(window);
+        logFormatDockWidget->setObjectName(QStringLiteral("logFormatDockWidget"));
+        dockWidgetContents = new QWidget();
+        dockWidgetContents->setObjectName(QStringLiteral("dockWidgetContents"));
+        logFormatDockWidget->setWidget(dockWidgetContents);
+        window->addDockWidget(Qt::LeftDockWidgetArea, logFormatDockWidget);
+
+        toolBar->addAction(openAction);
+        toolBar->addAction(autoScrollAction);
+    }
+};
+} // namespace Ui
+
+MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *parent)
+    : QMainWindow(parent)
+    , m_controller(std::make_unique<MainController>(config, logFormatStore))
+    , m_ui(std::make_unique<Ui::MainWindow>())
+    , m_logFormatWidget(std::make_unique<LogFormatWidget>(m_controller.get()))
+    , m_copyAction(new QAction(this))
+    , m_recentLogsMenu(new QMenu(this))
+{
+    m_ui->setupUi(this);
+    retranslateUi();
+
+    m_ui->openAction->setShortcut(QKeySequence::Open);
+    m_ui->openAction->setMenu(m_recentLogsMenu);
+    connect(m_ui->openAction, &QAction::triggered, this, &MainWindow::showOpenLogDialog);
+    connect(m_recentLogsMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentLogsMenu);
+    m_ui->autoScrollAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_S));
+    connect(m_ui->autoScrollAction, &QAction::toggled, this, [this](bool checked) {
+        if (checked) {
+            m_ui->treeView->scrollToBottom();
+        }
+    });
+    connect(m_ui->aboutAction, &QAction::triggered, this, &MainWindow::showAboutDialog);
+    for (QAction *action : {m_ui->openAction, m_ui->autoScrollAction}) {
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(
+            action->toolTip(), action->shortcut().toString(QKeySequence::NativeText)));
+    }
+    m_copyAction->setText(tr("Copy"));
+    m_copyAction->setShortcut(QKeySequence::Copy);
+    m_copyAction->setEnabled(false);
+    connect(m_copyAction, &QAction::triggered, this, &MainWindow::copySelectedLines);
+
+    // The panel takes the place of the placeholder of the dock.
+    m_ui->logFormatDockWidget->setWidget(m_logFormatWidget.get());
+    delete m_ui->dockWidgetContents;
+    m_ui->dockWidgetContents = nullptr;
+    m_ui->logFormatDockWidget->setWindowTitle(m_logFormatWidget->windowTitle());
+    QAction *panelSwitch = m_ui->logFormatDockWidget->toggleViewAction();
+    panelSwitch->setIcon(m_logFormatWidget->windowIcon());
+    m_ui->toolBar->addAction(panelSwitch);
+    auto *spacer = new QWidget(m_ui->toolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_ui->toolBar->addWidget(spacer);
+    m_ui->toolBar->addAction(m_ui->aboutAction);
+
+    connect(m_controller.get(), &MainController::currentRowChanged, this,
+            &MainWindow::onCurrentRowChanged);
+
+    m_ui->treeView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_ui->treeView->addAction(m_copyAction);
+    m_ui->treeView->setItemDelegate(new ItemDelegate(m_ui->treeView));
+
+    if (auto *openButton =
+            qobject_cast<QToolButton *>(m_ui->toolBar->widgetForAction(m_ui->openAction))) {
+        openButton->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    // The panel works on the controller, so it goes first, explicitly.
+    m_logFormatWidget.reset();
+}
+
+void MainWindow::retranslateUi()
+{
+    setWindowTitle(tr("Tarnview"));
+    m_ui->openAction->setText(tr("&Open"));
+    m_ui->openAction->setToolTip(tr("Open log file"));
+    m_ui->autoScrollAction->setText(tr("Auto scroll"));
+    m_ui->autoScrollAction->setToolTip(tr("Automatically scroll down when new lines are logged"));
+    m_ui->aboutAction->setText(tr("&About"));
+    m_ui->aboutAction->setToolTip(tr("About Tarnview"));
+    m_ui->toolBar->setWindowTitle(tr("toolBar"));
+    m_ui->treeView->setAccessibleName(tr("Log lines"));
+    m_ui->logLineView->setAccessibleName(tr("Current line"));
+}
+
+void MainWindow::loadLog(const QString &path)
+{
+    disconnect(m_rowsInsertedConnection);
+    disconnect(m_modelResetConnection);
+    disconnect(m_selectionChangedConnection);
+
+    m_controller->loadLog(path);
+    setWindowTitle(QStringLiteral("%1 - Tarnview")
+                       .arg(m_controller->isStdin() ? QStringLiteral("<stdin>") : path));
+
+    FilterProxyModel *proxy = m_controller->filterProxyModel();
+    m_rowsInsertedConnection =
+        connect(proxy, &QAbstractItemModel::rowsInserted, this, &MainWindow::onRowsInserted);
+    m_ui->treeView->setModel(proxy);
+    // A reset (a truncated log, another format) drops the selection without announcing it.
+    m_modelResetConnection =
+        connect(proxy, &QAbstractItemModel::modelReset, this, &MainWindow::onSelectionChanged);
+    m_selectionChangedConnection =
+        connect(m_ui->treeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &MainWindow::onSelectionChanged);
+    onSelectionChanged();
+}
+
+void MainWindow::setLogFormat(LogFormat *logFormat)
+{
+    m_controller->setLogFormat(logFormat);
+}
+
+void MainWindow::onSelectionChanged()
+{
+    const QItemSelectionModel *selection = m_ui->treeView->selectionModel();
+    const int count = selection->selectedRows(0).size();
+    m_copyAction->setEnabled(count > 0);
+    m_copyAction->setText(tr("Copy %n line(s)", nullptr, count));
+
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid()) {
+        m_controller->setCurrentRow(m_controller->filterProxyModel()->mapToSource(current).row());
+    } else {
+        m_controller->setCurrentRow(std::nullopt);
+    }
+}
+
+void MainWindow::onCurrentRowChanged(std::optional<int> currentRow)
+{
+    if (!currentRow) {
+        m_ui->logLineView->clear();
+        return;
+    }
+    // Move the view only when the row is not already current there (a search hit): doing so
+    // while the user's own click or key press is changing the selection would collapse a Shift
+    // or Ctrl range to this one row. A line that the filters hide has no row in the view; the
+    // table then stays as it is while the pane shows the line.
+    if (const FilterProxyModel *proxy = m_controller->filterProxyModel()) {
+        const QModelIndex logIndex = proxy->sourceModel()->index(*currentRow, 0);
+        const QModelIndex viewIndex = proxy->mapFromSource(logIndex);
+        if (viewIndex.isValid() && m_ui->treeView->currentIndex().row() != viewIndex.row()) {
+            m_ui->treeView->setCurrentIndex(viewIndex);
+        }
+    }
+    QString text = m_controller->lineAt(*currentRow).toString();
+    text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+    m_ui->logLineView->setPlainText(text);
+}
+
+void MainWindow::copySelectedLines()
+{
+    const QModelIndexList rows = m_ui->treeView->selectionModel()->selectedRows(0);
+    if (rows.isEmpty()) {
+        return;
+    }
+    const FilterProxyModel *proxy = m_controller->filterProxyModel();
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const QModelIndex &row : rows) {
+        lines.append(m_controller->lineAt(proxy->mapToSource(row).row()).toString());
+    }
+    QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+void MainWindow::onRowsInserted()
+{
+    if (m_ui->autoScrollAction->isChecked()) {
+        // Deferred, so that the view has taken in the new rows first.
+        QTimer::singleShot(0, this, [this] { m_ui->treeView->scrollToBottom(); });
+    }
+}
+
+void MainWindow::fillRecentLogsMenu()
+{
+    m_recentLogsMenu->clear();
+    const QStringList paths = m_controller->config()->recentLogFiles();
+    for (const QString &path : paths) {
+        QAction *action = m_recentLogsMenu->addAction(path);
+        connect(action, &QAction::triggered, this, [this, path] { loadLog(path); });
+    }
+}
+
+void MainWindow::showOpenLogDialog()
+{
+    QFileDialog dialog(this, QString(), QString(), QString());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({tr("Log files (*.log *.log.* *.txt)"), tr("All files (*)")});
+    dialog.setWindowTitle(tr("Open log file"));
+    if (!m_controller->logPath().isEmpty()) {
+        dialog.setDirectory(QFileInfo(m_controller->logPath()).absolutePath());
+    }
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        loadLog(dialog.selectedFiles().constFirst());
+    }
+}
+
+void MainWindow::showAboutDialog()
+{
+    AboutDialog dialog(this);
+    dialog.exec();
+}

@@ -1,0 +1,65 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMainWindow>
+#include <QMetaObject>
+
+#include <memory>
+#include <optional>
+
+class Config;
+class LogFormat;
+class LogFormatStore;
+class LogFormatWidget;
+class MainController;
+class QAction;
+class QMenu;
+
+namespace Ui
+{
+class MainWindow;
+}
+
+/**
+ * The program's one window: the open log as a table, the current line in full below it, a tool
+ * bar (Open with the recent files, Auto scroll, the format panel switch, About) and the log
+ * format panel in a dock.
+ *
+ * Owns the MainController and the panel; the config and the store are not owned and outlive the
+ * window. The table shows the controller's filter proxy, so its rows are converted through the
+ * proxy before they reach the controller, which deals in lines of the log only.
+ */
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Opens a log file, or standard input for "-".
+    void loadLog(const QString &path);
+    void setLogFormat(LogFormat *logFormat);
+
+private:
+    void retranslateUi();
+    void onSelectionChanged();
+    void onCurrentRowChanged(std::optional<int> currentRow);
+    void copySelectedLines();
+    void onRowsInserted();
+    void fillRecentLogsMenu();
+    void showOpenLogDialog();
+    void showAboutDialog();
+
+    // Declared in this order so that the panel goes first, then the widget tree, then the
+    // controller, and the Qt children last.
+    std::unique_ptr<MainController> m_controller;
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    std::unique_ptr<LogFormatWidget> m_logFormatWidget;
+    QAction *m_copyAction;
+    QMenu *m_recentLogsMenu;
+    // Made on the proxy and the selection model that the next loadLog replaces.
+    QMetaObject::Connection m_rowsInsertedConnection;
+    QMetaObject::Connection m_modelResetConnection;
+    QMetaObject::Connection m_selectionChangedConnection;
+};

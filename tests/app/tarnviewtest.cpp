@@ -1,0 +1,232 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Runs the built program as a user would start it, each time with settings and log formats in
+// a temporary directory of its own.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+// Shown windows make the offscreen platform log this once the window is shown, that is after
+// the command line has been applied in full.
+const QByteArray windowShown = "This plugin does not support propagateSizeHints()";
+
+// One run of the program in a private home.
+struct Run
+{
+    QTemporaryDir home;
+    QProcess process;
+
+    QString configPath() const
+    {
+        return home.filePath(QStringLiteral("config/tarnview.org/tarnview/config.json"));
+    }
+    QString formatsDir() const
+    {
+        return home.filePath(QStringLiteral("data/tarnview.org/tarnview/logformats"));
+    }
+
+    void start(const QStringList &arguments, const QString &language = QStringLiteral("C"))
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        env.insert(QStringLiteral("LC_ALL"), language);
+        env.insert(QStringLiteral("LANGUAGE"), language);
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(home.path());
+        process.start(QStringLiteral(TARNVIEW_BINARY), arguments);
+    }
+
+    bool finishedWith(int exitCode)
+    {
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == exitCode;
+    }
+
+    // Everything the program wrote to stderr so far.
+    QByteArray errors()
+    {
+        m_errors += process.readAllStandardError();
+        return m_errors;
+    }
+
+    QJsonObject config() const
+    {
+        QFile file(configPath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    void addFormat(const QString &name) const
+    {
+        QDir().mkpath(formatsDir());
+        QFile file(formatsDir() + QLatin1Char('/') + name + QStringLiteral(".json"));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write("{\"parser\": {\"regex\": \"(?<line>.*)\"}}") < 0) {
+            qFatal("cannot write a format");
+        }
+    }
+
+    void rememberFormat(const QString &logPath, const QString &format) const
+    {
+        QDir().mkpath(QFileInfo(configPath()).path());
+        QFile file(configPath());
+        const QJsonObject settings{
+            {QStringLiteral("logFormatForFile"), QJsonObject{{logPath, format}}}};
+        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0) {
+            qFatal("cannot write the settings");
+        }
+    }
+
+    QString writeLog(const QString &name) const
+    {
+        const QString path = home.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("one\ntwo\n") < 0) {
+            qFatal("cannot write a log");
+        }
+        return path;
+    }
+
+    ~Run()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+private:
+    QByteArray m_errors;
+};
+} // namespace
+
+class TarnviewTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void helpDescribesTheCommandLine();
+    void helpIsTranslated();
+    void versionPrintsNameAndVersion();
+    void unknownOptionIsRefused();
+    void twoLogFilesOpenNothingAndSayNothing();
+    void oneLogFileIsOpenedAndRecorded();
+    void formatOptionAppliesToAFileWithoutRememberedFormat();
+    void rememberedFormatWinsOverTheFormatOption();
+    void unknownFormatIsReportedAndTheFileStillOpens();
+};
+
+void TarnviewTest::helpDescribesTheCommandLine()
+{
+    Run run;
+    run.start({QStringLiteral("--help")});
+    QVERIFY(run.finishedWith(0));
+    const QString help = QString::fromUtf8(run.process.readAllStandardOutput());
+    QVERIFY2(help.contains(QStringLiteral("Log viewer")), qPrintable(help));
+    QVERIFY(help.contains(QStringLiteral("-f, --format <log_format_name>")));
+    QVERIFY(help.contains(QStringLiteral("Log format definition.")));
+    QVERIFY(help.contains(QStringLiteral("log_file")));
+    QVERIFY(help.contains(QStringLiteral("Log file.")));
+    QVERIFY(help.contains(QStringLiteral("--version")));
+}
+
+void TarnviewTest::helpIsTranslated()
+{
+    Run run;
+    run.start({QStringLiteral("--help")}, QStringLiteral("de_DE.UTF-8"));
+    QVERIFY(run.finishedWith(0));
+    const QString help = QString::fromUtf8(run.process.readAllStandardOutput());
+    QVERIFY2(help.contains(QStringLiteral("Protokollbetrachter")), qPrintable(help));
+    QVERIFY(help.contains(QStringLiteral("Definition des Protokollformats.")));
+    QVERIFY(help.contains(QStringLiteral("-f, --format <protokollformat>")));
+}
+
+void TarnviewTest::versionPrintsNameAndVersion()
+{
+    Run run;
+    run.start({QStringLiteral("--version")});
+    QVERIFY(run.finishedWith(0));
+    QCOMPARE(run.process.readAllStandardOutput(), QByteArray("tarnview 1.0.0\n"));
+}
+
+void TarnviewTest::unknownOptionIsRefused()
+{
+    Run run;
+    run.start({QStringLiteral("--bogus"), run.writeLog(QStringLiteral("a.log"))});
+    QVERIFY(run.finishedWith(1));
+    QVERIFY2(run.errors().contains("Unknown option 'bogus'."), run.errors().constData());
+    QVERIFY(!QFile::exists(run.configPath()));
+}
+
+void TarnviewTest::twoLogFilesOpenNothingAndSayNothing()
+{
+    Run run;
+    run.start({run.writeLog(QStringLiteral("a.log")), run.writeLog(QStringLiteral("b.log"))});
+    QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
+    QVERIFY(!QFile::exists(run.configPath()));
+    QCOMPARE(run.process.readAllStandardOutput(), QByteArray());
+    QVERIFY2(!run.errors().contains("tarnview"), run.errors().constData());
+}
+
+void TarnviewTest::oneLogFileIsOpenedAndRecorded()
+{
+    Run run;
+    const QString log = run.writeLog(QStringLiteral("a.log"));
+    run.start({log});
+    QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
+    QCOMPARE(run.config().value(QStringLiteral("recentLogFiles")).toArray(), QJsonArray({log}));
+    QVERIFY(run.config().value(QStringLiteral("logFormatForFile")).toObject().isEmpty());
+}
+
+void TarnviewTest::formatOptionAppliesToAFileWithoutRememberedFormat()
+{
+    Run run;
+    run.addFormat(QStringLiteral("alpha"));
+    run.addFormat(QStringLiteral("beta"));
+    const QString log = run.writeLog(QStringLiteral("a.log"));
+    run.start({QStringLiteral("-f"), QStringLiteral("beta"), log});
+    QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
+    QCOMPARE(run.config().value(QStringLiteral("logFormatForFile")).toObject(),
+             QJsonObject({{log, QStringLiteral("beta")}}));
+}
+
+void TarnviewTest::rememberedFormatWinsOverTheFormatOption()
+{
+    Run run;
+    run.addFormat(QStringLiteral("alpha"));
+    run.addFormat(QStringLiteral("beta"));
+    const QString log = run.writeLog(QStringLiteral("a.log"));
+    run.rememberFormat(log, QStringLiteral("alpha"));
+    run.start({QStringLiteral("--format"), QStringLiteral("beta"), log});
+    QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
+    // Opening the file made the remembered format current, which records it again; had the
+    // option been applied afterwards, it would have recorded beta.
+    QCOMPARE(run.config().value(QStringLiteral("recentLogFiles")).toArray(), QJsonArray({log}));
+    QCOMPARE(run.config().value(QStringLiteral("logFormatForFile")).toObject(),
+             QJsonObject({{log, QStringLiteral("alpha")}}));
+}
+
+void TarnviewTest::unknownFormatIsReportedAndTheFileStillOpens()
+{
+    Run run;
+    const QString log = run.writeLog(QStringLiteral("a.log"));
+    run.start({QStringLiteral("-f"), QStringLiteral("nope"), log});
+    QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
+    QVERIFY(run.errors().contains("No log format named \"nope\""));
+    QCOMPARE(run.config().value(QStringLiteral("recentLogFiles")).toArray(), QJsonArray({log}));
+}
+
+QTEST_GUILESS_MAIN(TarnviewTest)
+#include "tarnviewtest.moc"

@@ -1,0 +1,473 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/mainwindow.h"
+
+#include "formatpanel/logformatwidget.h"
+#include "formats/filter.h"
+#include "formats/highlight.h"
+#include "formats/logformat.h"
+#include "formats/logformatstore.h"
+#include "settings/config.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
+#include <QTreeView>
+
+#include <memory>
+
+namespace
+{
+// A window on a config and a format store of its own, all in a temporary directory.
+struct Fixture
+{
+    QTemporaryDir dir;
+    Config config{dir.filePath(QStringLiteral("config.json"))};
+    LogFormatStore store{dir.filePath(QStringLiteral("logformats"))};
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(&config, &store);
+
+    QTreeView *view() const { return window->findChild<QTreeView *>(QStringLiteral("treeView")); }
+    QPlainTextEdit *pane() const
+    {
+        return window->findChild<QPlainTextEdit *>(QStringLiteral("logLineView"));
+    }
+    QAction *copyAction() const { return view()->actions().value(0); }
+    QAction *action(const char *name) const
+    {
+        return window->findChild<QAction *>(QString::fromLatin1(name));
+    }
+
+    QString writeLog(const QString &name, const QStringList &lines) const
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0) {
+            qFatal("cannot write the test log");
+        }
+        return path;
+    }
+
+    void appendToLog(const QString &path, const QStringList &lines) const
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::Append) ||
+            file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0) {
+            qFatal("cannot append to the test log");
+        }
+    }
+
+    QJsonObject configFile() const
+    {
+        QFile file(dir.filePath(QStringLiteral("config.json")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    void show() const
+    {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) {
+            qFatal("the window was not shown");
+        }
+    }
+
+    // A real mouse click on a row of the table.
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        const QRect rect = view()->visualRect(view()->model()->index(row, 0));
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+
+    QList<int> selectedRows() const
+    {
+        QList<int> rows;
+        const QModelIndexList indexes = view()->selectionModel()->selectedRows(0);
+        for (const QModelIndex &index : indexes) {
+            rows.append(index.row());
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+};
+
+QStringList numberedLines(int from, int count)
+{
+    QStringList lines;
+    for (int i = from; i < from + count; ++i) {
+        lines.append(QStringLiteral("line %1").arg(i));
+    }
+    return lines;
+}
+
+bool lastRowVisible(QTreeView *view)
+{
+    const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+    return view->viewport()->rect().contains(view->visualRect(last));
+}
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void startsEmpty();
+    void openingAFileShowsItAndRecordsIt();
+    void clickAndShiftClickSelectARangeThatCopiesExactly();
+    void keyboardAndControlClickSelectionsExtend();
+    void linePaneBreaksLinesAtBackslashN();
+    void filteredTableMapsRowsToTheirOwnLines();
+    void searchHitMovesTheTableAndThePane();
+    void autoScrollFollowsAppendedLines();
+    void recentFilesMenuListsAndOpens();
+    void secondFileClearsThePane();
+    void truncatedLogNeverShowsOrCopiesStaleLines();
+    void standardInputTitleAndDialogDirectory();
+    void germanTexts();
+};
+
+void MainWindowTest::initTestCase()
+{
+    Q_INIT_RESOURCE(tarnview);
+    QStandardPaths::setTestModeEnabled(true);
+    QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths() << QStringLiteral(":/icons"));
+}
+
+void MainWindowTest::startsEmpty()
+{
+    Fixture f;
+    QCOMPARE(f.window->objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Tarnview"));
+    QCOMPARE(f.window->size(), QSize(800, 600));
+    QVERIFY(!f.view()->model());
+    QVERIFY(f.pane()->toPlainText().isEmpty());
+    QVERIFY(f.pane()->isReadOnly());
+    QCOMPARE(f.view()->actions().size(), 1);
+    QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy"));
+    QVERIFY(!f.copyAction()->isEnabled());
+    QCOMPARE(f.copyAction()->shortcut(), QKeySequence(QKeySequence::Copy));
+    QCOMPARE(f.view()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(!f.view()->rootIsDecorated());
+    QVERIFY(!f.view()->accessibleName().isEmpty());
+    QVERIFY(!f.pane()->accessibleName().isEmpty());
+
+    QCOMPARE(f.action("openAction")->toolTip(),
+             QStringLiteral("Open log file (%1)")
+                 .arg(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText)));
+    QCOMPARE(f.action("autoScrollAction")->toolTip(),
+             QStringLiteral("Automatically scroll down when new lines are logged (Shift+S)"));
+    QVERIFY(f.action("autoScrollAction")->isCheckable());
+    QVERIFY(!f.action("autoScrollAction")->isChecked());
+
+    auto *toolBar = f.window->findChild<QToolBar *>(QStringLiteral("toolBar"));
+    const QList<QAction *> tools = toolBar->actions();
+    QCOMPARE(tools.size(), 5);
+    QCOMPARE(tools.at(0), f.action("openAction"));
+    QCOMPARE(tools.at(1), f.action("autoScrollAction"));
+    auto *dock = f.window->findChild<QDockWidget *>(QStringLiteral("logFormatDockWidget"));
+    QCOMPARE(tools.at(2), dock->toggleViewAction());
+    QCOMPARE(tools.at(4), f.action("aboutAction"));
+    QVERIFY(qobject_cast<LogFormatWidget *>(dock->widget()));
+    QCOMPARE(dock->windowTitle(), dock->widget()->windowTitle());
+    QVERIFY(!dock->toggleViewAction()->icon().isNull());
+    auto *openButton = qobject_cast<QToolButton *>(toolBar->widgetForAction(tools.at(0)));
+    QCOMPARE(openButton->popupMode(), QToolButton::MenuButtonPopup);
+    QVERIFY(!f.window->findChild<QWidget *>(QStringLiteral("dockWidgetContents")));
+}
+
+void MainWindowTest::openingAFileShowsItAndRecordsIt()
+{
+    Fixture f;
+    const QString path = f.writeLog(QStringLiteral("app.log"), numberedLines(0, 5));
+    f.window->loadLog(path);
+    QCOMPARE(f.window->windowTitle(), path + QStringLiteral(" - Tarnview"));
+    QVERIFY(f.view()->model());
+    QTRY_COMPARE(f.view()->model()->rowCount(), 5);
+    QCOMPARE(f.view()->model()->index(4, 0).data().toString(), QStringLiteral("line 4"));
+    QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy 0 line(s)"));
+    QVERIFY(!f.copyAction()->isEnabled());
+    QCOMPARE(f.configFile().value(QStringLiteral("recentLogFiles")).toArray(), QJsonArray({path}));
+}
+
+void MainWindowTest::clickAndShiftClickSelectARangeThatCopiesExactly()
+{
+    Fixture f;
+    const QString path =
+        f.writeLog(QStringLiteral("app.log"), {QStringLiteral("first"), QStringLiteral("second"),
+                                               QStringLiteral("with a literal \\n in it"),
+                                               QStringLiteral("fourth"), QStringLiteral("fifth")});
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 5);
+
+    f.clickRow(1);
+    QCOMPARE(f.selectedRows(), QList<int>({1}));
+    QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy 1 line(s)"));
+    f.clickRow(3, Qt::ShiftModifier);
+    QCOMPARE(f.selectedRows(), QList<int>({1, 2, 3}));
+    QVERIFY(f.copyAction()->isEnabled());
+    QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy 3 line(s)"));
+    // The pane shows the current row only: the one clicked last.
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("fourth"));
+
+    QGuiApplication::clipboard()->clear();
+    f.copyAction()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("second\nwith a literal \\n in it\nfourth"));
+}
+
+void MainWindowTest::keyboardAndControlClickSelectionsExtend()
+{
+    Fixture f;
+    const QString path = f.writeLog(QStringLiteral("app.log"), numberedLines(0, 8));
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 8);
+
+    f.clickRow(2);
+    f.view()->setFocus();
+    QTest::keyClick(f.view(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(f.view(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(f.selectedRows(), QList<int>({2, 3, 4}));
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("line 4"));
+
+    f.clickRow(6, Qt::ControlModifier);
+    QCOMPARE(f.selectedRows(), QList<int>({2, 3, 4, 6}));
+    QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy 4 line(s)"));
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("line 6"));
+}
+
+void MainWindowTest::linePaneBreaksLinesAtBackslashN()
+{
+    Fixture f;
+    const QString path =
+        f.writeLog(QStringLiteral("app.log"), {QStringLiteral("error: Traceback:\\n  File "
+                                                              "\"a.py\"\\nValueError\\N kept")});
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 1);
+    f.clickRow(0);
+    QCOMPARE(f.pane()->toPlainText(),
+             QStringLiteral("error: Traceback:\n  File \"a.py\"\nValueError\\N kept"));
+    QCOMPARE(f.pane()->document()->blockCount(), 3);
+}
+
+void MainWindowTest::filteredTableMapsRowsToTheirOwnLines()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    format->addFilter()->setConditionText(QStringLiteral("line contains noise"));
+    f.window->setLogFormat(format);
+    const QString path =
+        f.writeLog(QStringLiteral("app.log"),
+                   {QStringLiteral("noise 0"), QStringLiteral("kept 1"), QStringLiteral("noise 2"),
+                    QStringLiteral("kept 3"), QStringLiteral("kept 4"), QStringLiteral("noise 5")});
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+
+    f.clickRow(1);
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("kept 3"));
+    f.clickRow(2, Qt::ShiftModifier);
+    f.copyAction()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept 3\nkept 4"));
+}
+
+void MainWindowTest::searchHitMovesTheTableAndThePane()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    format->addHighlight()->setConditionText(QStringLiteral("line contains needle"));
+    f.window->setLogFormat(format);
+    QStringList lines = numberedLines(0, 40);
+    lines[30] = QStringLiteral("a needle here");
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 40);
+
+    f.clickRow(1);
+    auto *highlights = f.window->findChild<QListView *>(QStringLiteral("highlightListView"));
+    highlights->setCurrentIndex(highlights->model()->index(0, 0));
+    auto *next = f.window->findChild<QToolButton *>(QStringLiteral("searchNextButton"));
+    QVERIFY(next->isEnabled());
+    QTest::mouseClick(next, Qt::LeftButton);
+
+    QCOMPARE(f.view()->currentIndex().row(), 30);
+    QCOMPARE(f.selectedRows(), QList<int>({30}));
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("a needle here"));
+    QVERIFY(f.view()->viewport()->rect().contains(f.view()->visualRect(f.view()->currentIndex())));
+}
+
+void MainWindowTest::autoScrollFollowsAppendedLines()
+{
+    Fixture f;
+    const QString path = f.writeLog(QStringLiteral("app.log"), numberedLines(0, 100));
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 100);
+    QVERIFY(!lastRowVisible(f.view()));
+
+    f.action("autoScrollAction")->setChecked(true);
+    QVERIFY(lastRowVisible(f.view()));
+    f.appendToLog(path, numberedLines(100, 50));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 150);
+    QTRY_VERIFY(lastRowVisible(f.view()));
+
+    f.action("autoScrollAction")->setChecked(false);
+    f.appendToLog(path, numberedLines(150, 50));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 200);
+    QCoreApplication::processEvents();
+    QVERIFY(!lastRowVisible(f.view()));
+
+    // Checking it again jumps to the end at once.
+    QTest::keyClick(f.window.get(), Qt::Key_S, Qt::ShiftModifier);
+    QVERIFY(f.action("autoScrollAction")->isChecked());
+    QVERIFY(lastRowVisible(f.view()));
+}
+
+void MainWindowTest::recentFilesMenuListsAndOpens()
+{
+    Fixture f;
+    QMenu *menu = f.action("openAction")->menu();
+    QVERIFY(menu);
+    Q_EMIT menu->aboutToShow();
+    QVERIFY(menu->actions().isEmpty());
+
+    const QString first = f.writeLog(QStringLiteral("first.log"), {QStringLiteral("1")});
+    const QString second = f.writeLog(QStringLiteral("second.log"), {QStringLiteral("2")});
+    f.window->loadLog(first);
+    f.window->loadLog(second);
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().at(0)->text(), second);
+    QCOMPARE(menu->actions().at(1)->text(), first);
+
+    menu->actions().at(1)->trigger();
+    QCOMPARE(f.window->windowTitle(), first + QStringLiteral(" - Tarnview"));
+    QTRY_COMPARE(f.view()->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().at(0)->text(), first);
+}
+
+void MainWindowTest::secondFileClearsThePane()
+{
+    Fixture f;
+    f.window->loadLog(f.writeLog(QStringLiteral("first.log"), numberedLines(0, 3)));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+    f.clickRow(1);
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("line 1"));
+
+    f.window->loadLog(f.writeLog(QStringLiteral("second.log"), numberedLines(10, 3)));
+    QVERIFY(f.pane()->toPlainText().isEmpty());
+    QVERIFY(!f.copyAction()->isEnabled());
+    QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy 0 line(s)"));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+    QVERIFY(f.selectedRows().isEmpty());
+    f.copyAction()->trigger();
+}
+
+void MainWindowTest::truncatedLogNeverShowsOrCopiesStaleLines()
+{
+    Fixture f;
+    const QString path = f.writeLog(QStringLiteral("app.log"), numberedLines(0, 6));
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 6);
+    f.clickRow(4);
+    f.clickRow(5, Qt::ShiftModifier);
+    QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy 2 line(s)"));
+
+    f.writeLog(QStringLiteral("app.log"), {QStringLiteral("fresh")});
+    QTRY_COMPARE(f.view()->model()->rowCount(), 1);
+    QVERIFY(f.selectedRows().isEmpty());
+    QVERIFY(!f.copyAction()->isEnabled());
+    QVERIFY(f.pane()->toPlainText().isEmpty());
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    f.copyAction()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+}
+
+void MainWindowTest::standardInputTitleAndDialogDirectory()
+{
+    Fixture f;
+    f.window->loadLog(QStringLiteral("-"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("<stdin> - Tarnview"));
+    QCOMPARE(f.configFile().value(QStringLiteral("recentLogFiles")).toArray(), QJsonArray());
+    f.show();
+
+    QString directory;
+    QStringList filters;
+    QString title;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog) {
+            directory = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            title = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    f.action("openAction")->trigger();
+    QCOMPARE(directory, QDir::currentPath());
+    QCOMPARE(filters, QStringList({QStringLiteral("Log files (*.log *.log.* *.txt)"),
+                                   QStringLiteral("All files (*)")}));
+    QCOMPARE(title, QStringLiteral("Open log file"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("<stdin> - Tarnview"));
+}
+
+void MainWindowTest::germanTexts()
+{
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral(TARNVIEW_GERMAN_QM)));
+    QCoreApplication::installTranslator(&german);
+    {
+        Fixture f;
+        QCOMPARE(f.action("openAction")->text(), QStringLiteral("Ö&ffnen"));
+        QVERIFY(f.action("openAction")
+                    ->toolTip()
+                    .startsWith(QStringLiteral("Protokolldatei öffnen (")));
+        QCOMPARE(f.action("autoScrollAction")->text(), QStringLiteral("Automatisch scrollen"));
+        QCOMPARE(f.action("aboutAction")->text(), QStringLiteral("Ü&ber"));
+        QCOMPARE(f.copyAction()->text(), QStringLiteral("Kopieren"));
+        auto *tabs = f.window->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Hervorhebungen"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Filter"));
+
+        f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 3)));
+        f.show();
+        QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+        f.clickRow(0);
+        QCOMPARE(f.copyAction()->text(), QStringLiteral("1 Zeile kopieren"));
+        f.clickRow(2, Qt::ShiftModifier);
+        QCOMPARE(f.copyAction()->text(), QStringLiteral("3 Zeilen kopieren"));
+    }
+    QCoreApplication::removeTranslator(&german);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindowtest.moc"

@@ -1,0 +1,310 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>About Tarnview</source>
+        <translation>Über Tarnview</translation>
+    </message>
+    <message>
+        <source>Tarnview</source>
+        <translation>Tarnview</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>Nach Aktualisierungen suchen</translation>
+    </message>
+    <message>
+        <source>Tarnview logo</source>
+        <translation>Tarnview-Logo</translation>
+    </message>
+    <message>
+        <source>© 2026 Tarnview developers
+Free software under the GNU GPL v3 or later</source>
+        <translation>© 2026 Tarnview-Entwickler
+Freie Software unter der GNU GPL v3 oder neuer</translation>
+    </message>
+</context>
+<context>
+    <name>ColorWidget</name>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+</context>
+<context>
+    <name>ConditionIO</name>
+    <message>
+        <source>Failed to parse '%1'</source>
+        <translation>'%1' konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Expected 3 tokens in '%1'</source>
+        <translation>In '%1' werden 3 Teile erwartet</translation>
+    </message>
+    <message>
+        <source>No column named '%1'</source>
+        <translation>Es gibt keine Spalte namens '%1'</translation>
+    </message>
+    <message>
+        <source>'%1' is not a valid regex: %2</source>
+        <translation>'%1' ist kein gültiger regulärer Ausdruck: %2</translation>
+    </message>
+    <message>
+        <source>Invalid operator '%1'</source>
+        <translation>Ungültiger Operator '%1'</translation>
+    </message>
+</context>
+<context>
+    <name>ConditionLineEdit</name>
+    <message>
+        <source>&lt;html&gt;The syntax for a condition is:
+
+&lt;pre&gt;[COLUMN] [OPERATOR] [CRITERIA]&lt;/pre&gt;
+
+&lt;p&gt;&lt;b&gt;COLUMN&lt;/b&gt;: The name of a column defined in the log parser.&lt;/p&gt;&lt;p&gt;&lt;b&gt;OPERATOR&lt;/b&gt;: One of:&lt;ul&gt;  &lt;li&gt;= or ==: exact match&lt;/li&gt;  &lt;li&gt;contains: the cell must contain the "criteria" string&lt;/li&gt;  &lt;li&gt;~: the cell must match the "criteria" regular expression&lt;/li&gt;&lt;/ul&gt;&lt;/p&gt;&lt;p&gt;&lt;b&gt;CRITERIA&lt;/b&gt;: The string to match. If it contains spaces, surround it with &lt;b&gt;"&lt;/b&gt;. To use a literal &lt;b&gt;"&lt;/b&gt;, escape it by prefixing it with another &lt;b&gt;"&lt;/b&gt;.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;Eine Bedingung wird so geschrieben:
+
+&lt;pre&gt;[SPALTE] [OPERATOR] [KRITERIUM]&lt;/pre&gt;
+
+&lt;p&gt;&lt;b&gt;SPALTE&lt;/b&gt;: Der Name einer Spalte, die der Parser des Protokollformats festlegt.&lt;/p&gt;&lt;p&gt;&lt;b&gt;OPERATOR&lt;/b&gt;: Einer von:&lt;ul&gt;  &lt;li&gt;= oder ==: genaue Übereinstimmung&lt;/li&gt;  &lt;li&gt;contains: die Zelle muss den Text des Kriteriums enthalten&lt;/li&gt;  &lt;li&gt;~: die Zelle muss zum regulären Ausdruck des Kriteriums passen&lt;/li&gt;&lt;/ul&gt;&lt;/p&gt;&lt;p&gt;&lt;b&gt;KRITERIUM&lt;/b&gt;: Der gesuchte Text. Enthält er Leerzeichen, schließen Sie ihn in &lt;b&gt;"&lt;/b&gt; ein. Ein wörtliches &lt;b&gt;"&lt;/b&gt; wird durch ein vorangestelltes weiteres &lt;b&gt;"&lt;/b&gt; geschrieben.&lt;/p&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>FilterModel</name>
+    <message>
+        <source>&lt;empty&gt;</source>
+        <translation>&lt;leer&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>HighlightModel</name>
+    <message>
+        <source>&lt;empty&gt;</source>
+        <translation>&lt;leer&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>HighlightWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>Bedingung:</translation>
+    </message>
+    <message>
+        <source>Cell</source>
+        <translation>Zelle</translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation>Zeile</translation>
+    </message>
+</context>
+<context>
+    <name>LogFormatStore</name>
+    <message>
+        <source>There is already a log format named '%1'.</source>
+        <translation>Es gibt bereits ein Protokollformat namens '%1'.</translation>
+    </message>
+    <message>
+        <source>A log format needs a name.</source>
+        <translation>Ein Protokollformat braucht einen Namen.</translation>
+    </message>
+    <message>
+        <source>The log format name '%1' contains '/' or '\', which a file name cannot hold.</source>
+        <translation>Der Protokollformatname '%1' enthält '/' oder '\', was in einem Dateinamen nicht stehen kann.</translation>
+    </message>
+    <message>
+        <source>'%1' cannot be used as a log format name.</source>
+        <translation>'%1' kann nicht als Name eines Protokollformats verwendet werden.</translation>
+    </message>
+    <message>
+        <source>The log format name '%1' starts with a dot, which would hide its file.</source>
+        <translation>Der Protokollformatname '%1' beginnt mit einem Punkt, wodurch seine Datei versteckt wäre.</translation>
+    </message>
+    <message>
+        <source>The log format name contains a character that a file name cannot hold.</source>
+        <translation>Der Protokollformatname enthält ein Zeichen, das in einem Dateinamen nicht stehen kann.</translation>
+    </message>
+    <message>
+        <source>Could not create directory '%1' to store log format.</source>
+        <translation>Das Verzeichnis '%1' zum Speichern des Protokollformats konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Could not create file '%1'.</source>
+        <translation>Die Datei '%1' konnte nicht angelegt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>LogFormatWidget</name>
+    <message>
+        <source>Remove Highlight</source>
+        <translation>Hervorhebung entfernen</translation>
+    </message>
+    <message>
+        <source>Remove Filter</source>
+        <translation>Filter entfernen</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Log format:</source>
+        <translation>Protokollformat:</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>Parser:</source>
+        <translation>Parser:</translation>
+    </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>&amp;Vorheriger</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Nächster</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Hervorhebungen</translation>
+    </message>
+    <message>
+        <source>Hide lines matching any of</source>
+        <translation>Zeilen ausblenden, auf die eine zutrifft</translation>
+    </message>
+    <message>
+        <source>Show lines matching any of</source>
+        <translation>Nur Zeilen zeigen, auf die eine zutrifft</translation>
+    </message>
+    <message>
+        <source>Condition:</source>
+        <translation>Bedingung:</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Log format name</source>
+        <translation>Name des Protokollformats</translation>
+    </message>
+    <message>
+        <source>Enter a name for the new log format</source>
+        <translation>Geben Sie einen Namen für das neue Protokollformat ein</translation>
+    </message>
+    <message>
+        <source>Could not add format.</source>
+        <translation>Das Format konnte nicht hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <source>No match found</source>
+        <translation>Kein Treffer gefunden</translation>
+    </message>
+    <message>
+        <source>Hit top, continuing at bottom</source>
+        <translation>Anfang erreicht, weiter am Ende</translation>
+    </message>
+    <message>
+        <source>Hit bottom, continuing at top</source>
+        <translation>Ende erreicht, weiter am Anfang</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Tarnview</source>
+        <translation>Tarnview</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>Open log file</source>
+        <translation>Protokolldatei öffnen</translation>
+    </message>
+    <message>
+        <source>Auto scroll</source>
+        <translation>Automatisch scrollen</translation>
+    </message>
+    <message>
+        <source>Automatically scroll down when new lines are logged</source>
+        <translation>Automatisch nach unten scrollen, wenn neue Zeilen protokolliert werden</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>About Tarnview</source>
+        <translation>Über Tarnview</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Log lines</source>
+        <translation>Protokollzeilen</translation>
+    </message>
+    <message>
+        <source>Current line</source>
+        <translation>Aktuelle Zeile</translation>
+    </message>
+    <message numerus="yes">
+        <source>Copy %n line(s)</source>
+        <translation><numerusform>%n Zeile kopieren</numerusform><numerusform>%n Zeilen kopieren</numerusform></translation>
+    </message>
+    <message>
+        <source>Log files (*.log *.log.* *.txt)</source>
+        <translation>Protokolldateien (*.log *.log.* *.txt)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>QToolButton</name>
+    <message>
+        <source>Custom...</source>
+        <translation>Benutzerdefiniert …</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Log viewer</source>
+        <translation>Protokollbetrachter</translation>
+    </message>
+    <message>
+        <source>Log file.</source>
+        <translation>Protokolldatei.</translation>
+    </message>
+    <message>
+        <source>Log format definition.</source>
+        <translation>Definition des Protokollformats.</translation>
+    </message>
+    <message>
+        <source>log_format_name</source>
+        <translation>protokollformat</translation>
+    </message>
+</context>
+</TS>

@@ -195,6 +195,7 @@ void MainWindow::loadLog(const QString &path)
     disconnect(m_rowsInsertedConnection);
     disconnect(m_modelResetConnection);
     disconnect(m_selectionChangedConnection);
+    m_fittedHeaders.clear();
 
     m_controller->loadLog(path);
     setWindowTitle(QStringLiteral("%1 - Tarnview")
@@ -204,9 +205,8 @@ void MainWindow::loadLog(const QString &path)
     m_rowsInsertedConnection =
         connect(proxy, &QAbstractItemModel::rowsInserted, this, &MainWindow::onRowsInserted);
     m_ui->treeView->setModel(proxy);
-    // A reset (a truncated log, another format) drops the selection without announcing it.
     m_modelResetConnection =
-        connect(proxy, &QAbstractItemModel::modelReset, this, &MainWindow::onSelectionChanged);
+        connect(proxy, &QAbstractItemModel::modelReset, this, &MainWindow::onModelReset);
     m_selectionChangedConnection =
         connect(m_ui->treeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &MainWindow::onSelectionChanged);
@@ -270,11 +270,45 @@ void MainWindow::copySelectedLines()
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
 
-void MainWindow::onRowsInserted()
+void MainWindow::onRowsInserted(const QModelIndex &parent, int first)
 {
+    Q_UNUSED(parent)
+    // Both deferred, so that the view has taken in the new rows first.
+    if (first == 0) {
+        QTimer::singleShot(0, this, &MainWindow::fitColumnsToNewHeaders);
+    }
     if (m_ui->autoScrollAction->isChecked()) {
-        // Deferred, so that the view has taken in the new rows first.
         QTimer::singleShot(0, this, [this] { m_ui->treeView->scrollToBottom(); });
+    }
+}
+
+void MainWindow::onModelReset()
+{
+    // A reset (a truncated log, another format) drops the selection without announcing it.
+    onSelectionChanged();
+    QTimer::singleShot(0, this, &MainWindow::fitColumnsToNewHeaders);
+}
+
+// Fits the column widths to the lines in view when the table has got lines with a set of
+// columns it has not been fitted to: after a log is opened, or when the parser's groups change.
+// Other resets (a highlight edit, a truncated log) keep the widths the user may have set.
+void MainWindow::fitColumnsToNewHeaders()
+{
+    const QAbstractItemModel *model = m_ui->treeView->model();
+    if (!model || model->rowCount() == 0) {
+        return;
+    }
+    QStringList headers;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        headers.append(model->headerData(column, Qt::Horizontal).toString());
+    }
+    if (headers == m_fittedHeaders) {
+        return;
+    }
+    m_fittedHeaders = headers;
+    // The last column stretches to the edge and holds the rest of the line.
+    for (int column = 0; column + 1 < model->columnCount(); ++column) {
+        m_ui->treeView->resizeColumnToContents(column);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@ class LogFormatWidget;
 class MainController;
 class QAction;
 class QMenu;
+class QModelIndex;
 
 namespace Ui
 {
@@ -46,7 +48,9 @@ private:
     void onSelectionChanged();
     void onCurrentRowChanged(std::optional<int> currentRow);
     void copySelectedLines();
-    void onRowsInserted();
+    void onRowsInserted(const QModelIndex &parent, int first);
+    void onModelReset();
+    void fitColumnsToNewHeaders();
     void fillRecentLogsMenu();
     void showOpenLogDialog();
     void showAboutDialog();
@@ -62,4 +66,6 @@ private:
     QMetaObject::Connection m_rowsInsertedConnection;
     QMetaObject::Connection m_modelResetConnection;
     QMetaObject::Connection m_selectionChangedConnection;
+    // The column titles the table's column widths were last fitted to.
+    QStringList m_fittedHeaders;
 };

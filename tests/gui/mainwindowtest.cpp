@@ -140,6 +140,7 @@ private Q_SLOTS:
     void filteredTableMapsRowsToTheirOwnLines();
     void searchHitMovesTheTableAndThePane();
     void autoScrollFollowsAppendedLines();
+    void columnsFitNewColumnsAndKeepTheUsersWidths();
     void recentFilesMenuListsAndOpens();
     void secondFileClearsThePane();
     void truncatedLogNeverShowsOrCopiesStaleLines();
@@ -346,6 +347,31 @@ void MainWindowTest::autoScrollFollowsAppendedLines()
     QTest::keyClick(f.window.get(), Qt::Key_S, Qt::ShiftModifier);
     QVERIFY(f.action("autoScrollAction")->isChecked());
     QVERIFY(lastRowVisible(f.view()));
+}
+
+void MainWindowTest::columnsFitNewColumnsAndKeepTheUsersWidths()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    format->setParserPattern(QStringLiteral("(?<time>\\S+) (?<message>.*)"));
+    f.window->setLogFormat(format);
+    const QString stamp = QStringLiteral("2026-12-16T09:00:01.123456+01:00");
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), {stamp + QStringLiteral(" started")}));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 1);
+    const int stampWidth = f.view()->fontMetrics().horizontalAdvance(stamp);
+    QTRY_VERIFY(f.view()->columnWidth(0) > stampWidth);
+
+    // Another colour is no new column: the width the user chose stays.
+    f.view()->setColumnWidth(0, 40);
+    format->addHighlight()->setConditionText(QStringLiteral("message contains started"));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.view()->columnWidth(0), 40);
+
+    // New columns are fitted again.
+    format->setParserPattern(QStringLiteral("(?<stamp>\\S+) (?<text>.*)"));
+    QTRY_VERIFY(f.view()->columnWidth(0) > stampWidth);
 }
 
 void MainWindowTest::recentFilesMenuListsAndOpens()

@@ -13,7 +13,7 @@ packages=(
     qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5svg5 qttools5-dev qttools5-dev-tools
     qttranslations5-l10n libkf5guiaddons-dev
     # tests, benchmarks, screenshots
-    libbenchmark-dev xvfb xauth imagemagick fonts-dejavu-core xdotool x11-utils
+    libbenchmark-dev xvfb xauth imagemagick fonts-dejavu-core xdotool
 )
 
 missing=()

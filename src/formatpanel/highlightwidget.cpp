@@ -51,7 +51,19 @@ HighlightWidget::HighlightWidget(QWidget *parent)
     });
 }
 
-HighlightWidget::~HighlightWidget() = default;
+HighlightWidget::~HighlightWidget()
+{
+    // Leaving the condition field writes it into the highlight: let that happen now, while the
+    // editor is whole. The fields outlive this destructor and must not reach the editor after it.
+    if (m_conditionLineEdit->hasFocus()) {
+        m_conditionLineEdit->clearFocus();
+    }
+    for (QObject *field :
+         {static_cast<QObject *>(m_conditionLineEdit), static_cast<QObject *>(m_bgColorWidget),
+          static_cast<QObject *>(m_fgColorWidget), static_cast<QObject *>(m_scopeComboBox)}) {
+        disconnect(field, nullptr, this, nullptr);
+    }
+}
 
 void HighlightWidget::setupUi()
 {

@@ -20,6 +20,7 @@
 #include "formats/logformatstore.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -132,7 +133,22 @@ LogFormatWidget::LogFormatWidget(MainController *controller, QWidget *parent)
     setLogFormat(m_controller->logFormat());
 }
 
-LogFormatWidget::~LogFormatWidget() = default;
+LogFormatWidget::~LogFormatWidget()
+{
+    // Leaving a field writes its text into the format: let that happen now, while the panel is
+    // whole. Afterwards the models go before the widgets, so no signal of a widget, view or
+    // the controller may reach the panel any more.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    QList<QObject *> senders = findChildren<QObject *>();
+    senders << m_controller << m_controller->searcher() << m_highlightListView->selectionModel()
+            << m_filterListView->selectionModel();
+    for (QObject *sender : qAsConst(senders)) {
+        disconnect(sender, nullptr, this, nullptr);
+    }
+}
 
 void LogFormatWidget::setupUi()
 {

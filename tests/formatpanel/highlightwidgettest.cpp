@@ -101,6 +101,7 @@ private Q_SLOTS:
     void forgetsARemovedHighlight();
     void forgetsAHighlightWhoseFormatIsDestroyed();
     void keepsAnotherRemovalsHighlight();
+    void destroyingTheEditorFinishesTheCondition();
 };
 
 void HighlightWidgetTest::initTestCase()
@@ -390,6 +391,22 @@ void HighlightWidgetTest::keepsAnotherRemovalsHighlight()
     fixture.conditionLineEdit->setText(QStringLiteral("level = INFO"));
     Q_EMIT fixture.conditionLineEdit->editingFinished();
     QCOMPARE(fixture.broken->conditionText(), QStringLiteral("level = INFO"));
+}
+
+void HighlightWidgetTest::destroyingTheEditorFinishesTheCondition()
+{
+    EditorFixture fixture;
+    auto editor = std::make_unique<HighlightWidget>();
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    editor->setHighlight(fixture.contains);
+    editor->conditionLineEdit()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), editor->conditionLineEdit());
+    QTest::keyClicks(editor->conditionLineEdit(), QStringLiteral("yz"));
+
+    editor.reset();
+
+    QCOMPARE(fixture.contains->conditionText(), QStringLiteral("msg contains xyz"));
 }
 
 QTEST_MAIN(HighlightWidgetTest)

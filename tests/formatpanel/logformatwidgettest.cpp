@@ -220,6 +220,7 @@ private Q_SLOTS:
     void removesTheCurrentFilter();
     void switchingFormatsResetsTheLists();
     void addButtonsFloatAtTheListCorners();
+    void destroyingThePanelFinishesTheFieldInEdit();
 };
 
 void LogFormatWidgetTest::initTestCase()
@@ -1067,6 +1068,35 @@ void LogFormatWidgetTest::addButtonsFloatAtTheListCorners()
     fixture.panel.resize(350, 600);
     QCOMPARE(addFilter->geometry().bottomRight() + QPoint(1, 1),
              QPoint(filters->width() - margin, filters->height() - margin));
+}
+
+void LogFormatWidgetTest::destroyingThePanelFinishesTheFieldInEdit()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    web->setParserPattern(levelParser);
+    auto panel = std::make_unique<LogFormatWidget>(&fixture.controller);
+    panel->show();
+    QApplication::setActiveWindow(panel.get());
+    panel->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
+    QTest::mouseClick(
+        PanelFixture::addButton(panel->findChild<QListView *>(QStringLiteral("filterListView"))),
+        Qt::LeftButton);
+    auto *condition = panel->findChild<ConditionLineEdit *>(QStringLiteral("filterLineEdit"));
+    QCOMPARE(QApplication::focusWidget(), condition);
+    QTest::keyClicks(condition, QStringLiteral("level = WARN"));
+
+    panel.reset();
+
+    QCOMPARE(web->filterAt(0)->conditionText(), QStringLiteral("level = WARN"));
+    QCOMPARE(readJson(fixture.formatPath(QStringLiteral("web")))
+                 .value(QStringLiteral("filters"))
+                 .toArray()
+                 .at(0)
+                 .toObject()
+                 .value(QStringLiteral("condition"))
+                 .toString(),
+             QStringLiteral("level = WARN"));
 }
 
 QTEST_MAIN(LogFormatWidgetTest)

@@ -280,6 +280,30 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
     </message>
+    <message>
+        <source>Background colour</source>
+        <translation>Hintergrundfarbe</translation>
+    </message>
+    <message>
+        <source>Text colour</source>
+        <translation>Textfarbe</translation>
+    </message>
+    <message>
+        <source>Add highlight</source>
+        <translation>Hervorhebung hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add filter</source>
+        <translation>Filter hinzufügen</translation>
+    </message>
+    <message>
+        <source>Parser help</source>
+        <translation>Hilfe zum Parser</translation>
+    </message>
+    <message>
+        <source>Condition help</source>
+        <translation>Hilfe zu Bedingungen</translation>
+    </message>
 </context>
 <context>
     <name>QToolButton</name>

@@ -45,6 +45,7 @@ public:
 
 private:
     void retranslateUi();
+    void nameIconOnlyPanelControls();
     void onSelectionChanged();
     void onCurrentRowChanged(std::optional<int> currentRow);
     void copySelectedLines();

@@ -9,6 +9,8 @@
 #include "formats/logformatstore.h"
 #include "settings/config.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -133,6 +135,7 @@ class MainWindowTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void startsEmpty();
+    void everyControlHasAName();
     void openingAFileShowsItAndRecordsIt();
     void clickAndShiftClickSelectARangeThatCopiesExactly();
     void keyboardAndControlClickSelectionsExtend();
@@ -195,6 +198,36 @@ void MainWindowTest::startsEmpty()
     auto *openButton = qobject_cast<QToolButton *>(toolBar->widgetForAction(tools.at(0)));
     QCOMPARE(openButton->popupMode(), QToolButton::MenuButtonPopup);
     QVERIFY(!f.window->findChild<QWidget *>(QStringLiteral("dockWidgetContents")));
+}
+
+void MainWindowTest::everyControlHasAName()
+{
+    Fixture f;
+    f.show();
+    // What a screen reader reads out for each control, text of its own or accessible name.
+    const auto spokenName = [](QWidget *widget) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    QStringList nameless;
+    QList<QWidget *> controls = {f.view(), f.pane()};
+    const QList<QAbstractButton *> buttons = f.window->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        if (button->isVisibleTo(f.window.get())) {
+            controls.append(button);
+        }
+    }
+    for (QWidget *control : controls) {
+        if (spokenName(control).trimmed().isEmpty()) {
+            nameless.append(QString::fromLatin1(control->metaObject()->className()) +
+                            QLatin1Char(' ') + control->objectName() + QLatin1String(" in ") +
+                            control->parentWidget()->objectName());
+        }
+    }
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
+    for (const char *colour : {"bgColorWidget", "fgColorWidget"}) {
+        QVERIFY(!f.window->findChild<QWidget *>(QLatin1String(colour))->accessibleName().isEmpty());
+    }
 }
 
 void MainWindowTest::openingAFileShowsItAndRecordsIt()

@@ -18,6 +18,7 @@
 #include "formats/logformatstore.h"
 #include "settings/config.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
@@ -49,6 +50,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -129,6 +131,14 @@ struct PanelFixture
         view.setModel(controller.filterProxyModel());
         panel.show();
         QApplication::setActiveWindow(&panel);
+        for (const char *name : {"highlightListView", "filterListView"}) {
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                child<QListView>(name)->model(),
+                QAbstractItemModelTester::FailureReportingMode::Fatal));
+        }
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            child<QComboBox>("logFormatComboBox")->model(),
+            QAbstractItemModelTester::FailureReportingMode::Fatal));
     }
 
     template<typename T>
@@ -187,6 +197,8 @@ struct PanelFixture
     MainController controller;
     QTreeView view;
     LogFormatWidget panel;
+    // The panel's three list models, checked through every test.
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
 };
 
 class LogFormatWidgetTest : public QObject

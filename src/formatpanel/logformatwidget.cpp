@@ -125,9 +125,9 @@ LogFormatWidget::LogFormatWidget(MainController *controller, QWidget *parent)
     connect(m_controller->searcher(), &Searcher::finished, this,
             &LogFormatWidget::onSearchFinished);
     connect(m_searchNextButton, &QToolButton::clicked, this,
-            [this]() { m_controller->startSearch(SearchDirection::Down); });
+            [this]() { search(SearchDirection::Down); });
     connect(m_searchPreviousButton, &QToolButton::clicked, this,
-            [this]() { m_controller->startSearch(SearchDirection::Up); });
+            [this]() { search(SearchDirection::Up); });
     m_searchNextButton->setShortcut(QKeySequence::Find);
 
     setLogFormat(m_controller->logFormat());
@@ -363,6 +363,19 @@ void LogFormatWidget::addHighlight()
     m_highlightListView->setCurrentIndex(
         m_highlightModel->index(m_highlightModel->rowCount() - 1, 0));
     m_highlightWidget->conditionLineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+// The search buttons take no focus and Find leaves it where it is, so a condition typed into
+// the highlight editor is not finished yet when a search starts: search for the text the user
+// sees, not for what the field held before.
+void LogFormatWidget::search(SearchDirection direction)
+{
+    ConditionLineEdit *conditionLineEdit = m_highlightWidget->conditionLineEdit();
+    Highlight *highlight = m_highlightWidget->highlight();
+    if (highlight && highlight == m_controller->currentHighlight() &&
+        conditionLineEdit->text() != highlight->conditionText())
+        highlight->setConditionText(conditionLineEdit->text());
+    m_controller->startSearch(direction);
 }
 
 void LogFormatWidget::onSearchFinished(const SearchResponse &response)

@@ -24,6 +24,7 @@ class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 struct SearchResponse;
+enum class SearchDirection : int;
 
 // A tool button with the "list-add" icon that floats over the bottom-right corner of a list
 // view, as a Qt child of the view.
@@ -63,6 +64,7 @@ private:
     void onHighlightRowChanged(const QModelIndex &current);
     void removeCurrentHighlight();
     void addHighlight();
+    void search(SearchDirection direction);
     void onSearchFinished(const SearchResponse &response);
     void onFilterModeChosen(int index);
     void onFilterRowChanged(const QModelIndex &current);

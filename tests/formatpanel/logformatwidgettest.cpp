@@ -228,6 +228,7 @@ private Q_SLOTS:
     void searchReportsNoMatch();
     void searchWithAnInvalidConditionDoesNothing();
     void findShortcutSearchesNext();
+    void searchUsesTheConditionBeingTyped();
     void filtersChangeTheVisibleRows();
     void removesTheCurrentFilter();
     void switchingFormatsResetsTheLists();
@@ -938,6 +939,28 @@ void LogFormatWidgetTest::findShortcutSearchesNext()
 
     // A button's shortcut clicks it with a short animation.
     QTRY_COMPARE(fixture.controller.currentRow(), std::optional<int>(3));
+}
+
+void LogFormatWidgetTest::searchUsesTheConditionBeingTyped()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    web->setParserPattern(levelParser);
+    QTRY_COMPARE(fixture.view.model()->rowCount(), 5);
+    QTest::mouseClick(PanelFixture::addButton(fixture.child<QListView>("highlightListView")),
+                      Qt::LeftButton);
+    ConditionLineEdit *condition =
+        fixture.child<HighlightWidget>("highlightWidget")->conditionLineEdit();
+    PanelFixture::enter(condition, QStringLiteral("level = ERROR"));
+
+    // Typed but not finished with Return: the button takes no focus, so nothing else finishes it.
+    condition->selectAll();
+    QTest::keyClick(condition, Qt::Key_Delete);
+    QTest::keyClicks(condition, QStringLiteral("level = WARN"));
+    QTest::mouseClick(fixture.child<QToolButton>("searchNextButton"), Qt::LeftButton);
+
+    QCOMPARE(fixture.controller.currentRow(), std::optional<int>(3));
+    QCOMPARE(web->highlightAt(0)->conditionText(), QStringLiteral("level = WARN"));
 }
 
 void LogFormatWidgetTest::filtersChangeTheVisibleRows()

@@ -172,6 +172,10 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
 
 MainWindow::~MainWindow()
 {
+    // Nothing of the models that the controller takes down reaches the window any more.
+    disconnect(m_rowsInsertedConnection);
+    disconnect(m_modelResetConnection);
+    disconnect(m_selectionChangedConnection);
     // The panel works on the controller, so it goes first, explicitly.
     m_logFormatWidget.reset();
 }

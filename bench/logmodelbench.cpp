@@ -1,0 +1,363 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The log view chain over a 100 MB syslog-style log read by the file line source: how long it
+// takes to parse and colour every row, to filter every row (with the parse cache cold, warm, and
+// after the filter mode was toggled), to search the whole log for its last line, and how much heap
+// the parse cache takes per MiB of log. The log is written and loaded once per run, untimed.
+//
+//   tarnview_bench_core                                 everything (about a minute)
+//   tarnview_bench_core --benchmark_filter=Filter       the filter passes only
+
+#include "core/filterproxymodel.h"
+#include "core/logmodel.h"
+#include "core/searcher.h"
+#include "formats/highlight.h"
+#include "formats/logformat.h"
+#include "lines/filelineprovider.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <memory>
+
+namespace
+{
+
+constexpr qint64 logBytes = 100'000'000;
+
+// The message of the log's last line, and of no other line: what the search looks for.
+constexpr char lastLineMessage[] = "end of benchmark log";
+
+// A syslog-style log of typical lines (about 100 bytes each) from a few hosts and daemons; every
+// 23rd line reports an error. Written once per run.
+class GeneratedLog
+{
+public:
+    GeneratedLog()
+        : m_path(m_dir.filePath(QStringLiteral("syslog.log")))
+    {
+        QFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("Cannot write the benchmark log");
+        QByteArray buffer;
+        qint64 written = 0;
+        for (qint64 i = 0; written + buffer.size() < logBytes; ++i) {
+            appendLine(buffer, i);
+            if (buffer.size() > (1 << 20)) {
+                written += file.write(buffer);
+                buffer.clear();
+            }
+        }
+        buffer.append("Mar 14 23:59:59 web-01 tarnview-bench[1]: ").append(lastLineMessage);
+        buffer.append('\n');
+        ++m_lines;
+        written += file.write(buffer);
+        if (!file.flush() || written != file.size())
+            qFatal("Cannot write the benchmark log");
+    }
+
+    QString path() const { return m_path; }
+    double mebibytes() const { return double(QFile(m_path).size()) / (1 << 20); }
+    qint64 bytes() const { return QFile(m_path).size(); }
+    int lines() const { return m_lines; }
+    // The lines whose message contains "error".
+    int errorLines() const { return m_errorLines; }
+
+private:
+    void appendLine(QByteArray &buffer, qint64 i)
+    {
+        static const char *const hosts[] = {"web-01", "web-02", "web-03", "web-04", "db-01",
+                                            "db-02",  "app-01", "app-02", "app-03"};
+        const qint64 second = i / 12 % 86400;
+        buffer.append("Mar 14 ")
+            .append(QByteArray::number(second / 3600).rightJustified(2, '0'))
+            .append(':')
+            .append(QByteArray::number(second / 60 % 60).rightJustified(2, '0'))
+            .append(':')
+            .append(QByteArray::number(second % 60).rightJustified(2, '0'))
+            .append(' ')
+            .append(hosts[i * 7 % 9])
+            .append(' ');
+        const QByteArray pid = QByteArray::number(1000 + i * 37 % 30000);
+        if (i % 23 == 0) {
+            buffer.append("worker[").append(pid).append("]: error: request ");
+            buffer.append(QByteArray::number(i)).append(" failed: connection reset by peer");
+            ++m_errorLines;
+        } else {
+            switch (i % 5) {
+            case 0:
+                buffer.append("nginx[").append(pid).append("]: 10.0.4.");
+                buffer.append(QByteArray::number(i % 250)).append(" GET /api/v1/items?page=");
+                buffer.append(QByteArray::number(i % 113)).append(" HTTP/1.1 200 ");
+                buffer.append(QByteArray::number(i * 7919 % 20000)).append(" bytes in ");
+                buffer.append(QByteArray::number(i % 97)).append(" ms");
+                break;
+            case 1:
+                buffer.append("sshd[").append(pid).append("]: Accepted publickey for deploy ");
+                buffer.append("from 10.0.3.").append(QByteArray::number(i % 250)).append(" port ");
+                buffer.append(QByteArray::number(32768 + i % 28000)).append(" ssh2");
+                break;
+            case 2:
+                buffer.append("postgres[").append(pid).append("]: checkpoint complete: wrote ");
+                buffer.append(QByteArray::number(i % 4000)).append(" buffers; sync files=");
+                buffer.append(QByteArray::number(i % 61));
+                break;
+            case 3:
+                buffer.append("kernel: [").append(QByteArray::number(i / 10)).append('.');
+                buffer.append(QByteArray::number(i * 131 % 1000000).rightJustified(6, '0'));
+                buffer.append("] eth").append(QByteArray::number(i % 2));
+                buffer.append(": link up, 1000 Mbps, full duplex");
+                break;
+            default:
+                buffer.append("CRON[").append(pid).append("]: (root) CMD (run-parts ");
+                buffer.append("/etc/cron.hourly) session ").append(QByteArray::number(i));
+                break;
+            }
+        }
+        buffer.append('\n');
+        ++m_lines;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_lines = 0;
+    int m_errorLines = 0;
+};
+
+// The generated log, loaded by the file line source.
+struct LoadedLog
+{
+    GeneratedLog file;
+    std::unique_ptr<FileLineProvider> provider;
+};
+
+std::unique_ptr<LoadedLog> theLoadedLog;
+
+// Writes and loads the log on first use, running the event loop until the source announced its
+// lines. Kept until main() ends, so that every benchmark reads the same source.
+const LoadedLog &loadedLog()
+{
+    if (!theLoadedLog) {
+        theLoadedLog = std::make_unique<LoadedLog>();
+        theLoadedLog->provider = std::make_unique<FileLineProvider>(theLoadedLog->file.path());
+        QEventLoop loop;
+        QObject::connect(theLoadedLog->provider.get(), &LineProvider::lineCountChanged, &loop,
+                         &QEventLoop::quit);
+        loop.exec();
+        if (theLoadedLog->provider->lineCount() != theLoadedLog->file.lines())
+            qFatal("The benchmark log did not load whole");
+    }
+    return *theLoadedLog;
+}
+
+// A syslog format: five named groups, a fixed cell colour, an automatic cell colour and a row
+// colour, and one filter showing the error lines.
+std::unique_ptr<LogFormat> syslogFormat()
+{
+    auto format = std::make_unique<LogFormat>();
+    format->setParserPattern(QStringLiteral(
+        R"re(^(?<time>\w{3} [ \d]\d \d\d:\d\d:\d\d) (?<host>\S+) (?<process>[\w.-]+)(?:\[(?<pid>\d+)\])?: (?<message>.*)$)re"));
+
+    Highlight *sshd = format->addHighlight();
+    sshd->setConditionText(QStringLiteral("process = sshd"));
+    sshd->setBgColor(ColorValue(QColor(0xff, 0xf3, 0xc4)));
+
+    Highlight *host = format->addHighlight();
+    host->setConditionText(QStringLiteral("host ~ ^(web|db)-"));
+    host->setBgColor(ColorValue::autoColor());
+
+    Highlight *error = format->addHighlight();
+    error->setConditionText(QStringLiteral("message contains error"));
+    error->setScope(Row);
+    error->setBgColor(ColorValue(QColor(0xff, 0xd0, 0xd0)));
+    error->setFgColor(ColorValue(QColor(0x8b, 0x00, 0x00)));
+
+    format->addFilter()->setConditionText(QStringLiteral("message contains error"));
+    format->setFilterMode(ShowMatchingLines);
+
+    for (const auto &highlight : format->highlights()) {
+        if (!highlight->condition())
+            qFatal("A benchmark highlight does not parse");
+    }
+    if (!format->filterAt(0)->condition())
+        qFatal("The benchmark filter does not parse");
+    return format;
+}
+
+double heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+// Asks every row for its background, the way a view walks the table; returns the coloured rows.
+int touchEveryRow(const LogModel &model)
+{
+    int coloured = 0;
+    const int rows = model.rowCount();
+    for (int row = 0; row < rows; ++row)
+        coloured += model.data(model.index(row, 0), Qt::BackgroundRole).isValid();
+    return coloured;
+}
+
+void BM_ParseCacheMemory(benchmark::State &state)
+{
+    const LoadedLog &log = loadedLog();
+    const std::unique_ptr<LogFormat> format = syslogFormat();
+    for (auto _ : state) {
+        LogModel model(log.provider.get(), format.get());
+        const double heapBefore = heapBytes();
+        benchmark::DoNotOptimize(touchEveryRow(model));
+        const double heapAfter = heapBytes();
+        state.counters["cache_heap_MiB_per_log_MiB"] =
+            (heapAfter - heapBefore) / (1 << 20) / log.file.mebibytes();
+        state.counters["cache_bytes_per_row"] = (heapAfter - heapBefore) / model.rowCount();
+        state.counters["rows"] = model.rowCount();
+    }
+}
+BENCHMARK(BM_ParseCacheMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Every row parsed and coloured once after a reset of the model.
+void BM_ParseAllRows(benchmark::State &state)
+{
+    const LoadedLog &log = loadedLog();
+    const std::unique_ptr<LogFormat> format = syslogFormat();
+    LogModel model(log.provider.get(), format.get());
+    int coloured = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.setLogFormat(format.get()); // resets the model and empties its cache
+        state.ResumeTiming();
+        coloured = touchEveryRow(model);
+    }
+    // Only the error highlight colours the time column, through its row colour.
+    if (coloured != log.file.errorLines())
+        state.SkipWithError("Unexpected number of coloured rows");
+    state.SetItemsProcessed(state.iterations() * model.rowCount());
+    state.SetBytesProcessed(state.iterations() * log.file.bytes());
+}
+BENCHMARK(BM_ParseAllRows)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void checkShownRows(benchmark::State &state, int shown)
+{
+    if (shown != loadedLog().file.errorLines())
+        state.SkipWithError("Unexpected number of shown rows");
+}
+
+// The first filter pass after a change of the format: every row is parsed again, then tested.
+void BM_FilterColdPass(benchmark::State &state)
+{
+    const LoadedLog &log = loadedLog();
+    const std::unique_ptr<LogFormat> format = syslogFormat();
+    LogModel model(log.provider.get(), format.get());
+    FilterProxyModel proxy(&model, format.get());
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Each change resets the model; the proxy filters again when it is next asked.
+        format->setFilterMode(HideMatchingLines);
+        format->setFilterMode(ShowMatchingLines);
+        state.ResumeTiming();
+        shown = proxy.rowCount();
+    }
+    checkShownRows(state, shown);
+    state.SetItemsProcessed(state.iterations() * model.rowCount());
+}
+BENCHMARK(BM_FilterColdPass)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A filter pass over a full parse cache: only the filter's condition runs per row.
+void BM_FilterWarmPass(benchmark::State &state)
+{
+    const LoadedLog &log = loadedLog();
+    const std::unique_ptr<LogFormat> format = syslogFormat();
+    LogModel model(log.provider.get(), format.get());
+    FilterProxyModel proxy(&model, format.get());
+    int shown = proxy.rowCount(); // fills the cache
+    for (auto _ : state) {
+        // Filters again at once, without resetting the model.
+        proxy.setLogFormat(format.get());
+        shown = proxy.rowCount();
+    }
+    checkShownRows(state, shown);
+    state.SetItemsProcessed(state.iterations() * model.rowCount());
+}
+BENCHMARK(BM_FilterWarmPass)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Toggling the filter mode back to ShowMatchingLines after a pass in the other mode filled the
+// cache. The mode change is a change of the format, so it resets the model: the timed part frees
+// the cache and parses every row again.
+void BM_FilterModeToggled(benchmark::State &state)
+{
+    const LoadedLog &log = loadedLog();
+    const std::unique_ptr<LogFormat> format = syslogFormat();
+    LogModel model(log.provider.get(), format.get());
+    FilterProxyModel proxy(&model, format.get());
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        format->setFilterMode(HideMatchingLines);
+        benchmark::DoNotOptimize(proxy.rowCount());
+        state.ResumeTiming();
+        format->setFilterMode(ShowMatchingLines);
+        shown = proxy.rowCount();
+    }
+    checkShownRows(state, shown);
+    state.SetItemsProcessed(state.iterations() * model.rowCount());
+}
+BENCHMARK(BM_FilterModeToggled)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// Searching down from the first row for the condition of a highlight that only the last line
+// matches: the worst case, every row is tested. Cold: right after a reset of the model.
+void BM_SearchLastLine(benchmark::State &state, bool warm)
+{
+    const LoadedLog &log = loadedLog();
+    const std::unique_ptr<LogFormat> format = syslogFormat();
+    Highlight *target = format->addHighlight();
+    target->setConditionText(
+        QStringLiteral("message contains \"%1\"").arg(QLatin1String(lastLineMessage)));
+    target->setFgColor(ColorValue(QColor(0x00, 0x00, 0xc0)));
+    if (!target->condition())
+        qFatal("The benchmark search highlight does not parse");
+
+    LogModel model(log.provider.get(), format.get());
+    Searcher searcher;
+    SearchResponse response;
+    QObject::connect(&searcher, &Searcher::finished, &searcher,
+                     [&response](const SearchResponse &found) { response = found; });
+    if (warm)
+        searcher.search(&model, target->condition(), SearchDirection::Down, 0);
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            model.setLogFormat(format.get()); // resets the model and empties its cache
+            state.ResumeTiming();
+        }
+        searcher.search(&model, target->condition(), SearchDirection::Down, 0);
+    }
+    if (response != SearchResponse{SearchResponse::Match, model.rowCount() - 1})
+        state.SkipWithError("The search did not find the last line");
+    state.SetItemsProcessed(state.iterations() * model.rowCount());
+}
+BENCHMARK_CAPTURE(BM_SearchLastLine, cold, false)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchLastLine, warm, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theLoadedLog.reset(); // the source is a QObject: gone before the application object
+    return 0;
+}

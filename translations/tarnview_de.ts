@@ -40,24 +40,24 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
 <context>
     <name>ConditionIO</name>
     <message>
-        <source>Failed to parse '%1'</source>
-        <translation>'%1' konnte nicht gelesen werden</translation>
+        <source>Failed to parse &apos;%1&apos;</source>
+        <translation>&apos;%1&apos; konnte nicht gelesen werden</translation>
     </message>
     <message>
-        <source>Expected 3 tokens in '%1'</source>
-        <translation>In '%1' werden 3 Teile erwartet</translation>
+        <source>Expected 3 tokens in &apos;%1&apos;</source>
+        <translation>In &apos;%1&apos; werden 3 Teile erwartet</translation>
     </message>
     <message>
-        <source>No column named '%1'</source>
-        <translation>Es gibt keine Spalte namens '%1'</translation>
+        <source>No column named &apos;%1&apos;</source>
+        <translation>Es gibt keine Spalte namens &apos;%1&apos;</translation>
     </message>
     <message>
-        <source>'%1' is not a valid regex: %2</source>
-        <translation>'%1' ist kein gültiger regulärer Ausdruck: %2</translation>
+        <source>&apos;%1&apos; is not a valid regex: %2</source>
+        <translation>&apos;%1&apos; ist kein gültiger regulärer Ausdruck: %2</translation>
     </message>
     <message>
-        <source>Invalid operator '%1'</source>
-        <translation>Ungültiger Operator '%1'</translation>
+        <source>Invalid operator &apos;%1&apos;</source>
+        <translation>Ungültiger Operator &apos;%1&apos;</translation>
     </message>
 </context>
 <context>
@@ -67,12 +67,12 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
 
 &lt;pre&gt;[COLUMN] [OPERATOR] [CRITERIA]&lt;/pre&gt;
 
-&lt;p&gt;&lt;b&gt;COLUMN&lt;/b&gt;: The name of a column defined in the log parser.&lt;/p&gt;&lt;p&gt;&lt;b&gt;OPERATOR&lt;/b&gt;: One of:&lt;ul&gt;  &lt;li&gt;= or ==: exact match&lt;/li&gt;  &lt;li&gt;contains: the cell must contain the "criteria" string&lt;/li&gt;  &lt;li&gt;~: the cell must match the "criteria" regular expression&lt;/li&gt;&lt;/ul&gt;&lt;/p&gt;&lt;p&gt;&lt;b&gt;CRITERIA&lt;/b&gt;: The string to match. If it contains spaces, surround it with &lt;b&gt;"&lt;/b&gt;. To use a literal &lt;b&gt;"&lt;/b&gt;, escape it by prefixing it with another &lt;b&gt;"&lt;/b&gt;.&lt;/p&gt;&lt;/html&gt;</source>
+&lt;p&gt;&lt;b&gt;COLUMN&lt;/b&gt;: The name of a column defined in the log parser.&lt;/p&gt;&lt;p&gt;&lt;b&gt;OPERATOR&lt;/b&gt;: One of:&lt;ul&gt;  &lt;li&gt;= or ==: exact match&lt;/li&gt;  &lt;li&gt;contains: the cell must contain the &quot;criteria&quot; string&lt;/li&gt;  &lt;li&gt;~: the cell must match the &quot;criteria&quot; regular expression&lt;/li&gt;&lt;/ul&gt;&lt;/p&gt;&lt;p&gt;&lt;b&gt;CRITERIA&lt;/b&gt;: The string to match. If it contains spaces, surround it with &lt;b&gt;&quot;&lt;/b&gt;. To use a literal &lt;b&gt;&quot;&lt;/b&gt;, escape it by prefixing it with another &lt;b&gt;&quot;&lt;/b&gt;.&lt;/p&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;Eine Bedingung wird so geschrieben:
 
 &lt;pre&gt;[SPALTE] [OPERATOR] [KRITERIUM]&lt;/pre&gt;
 
-&lt;p&gt;&lt;b&gt;SPALTE&lt;/b&gt;: Der Name einer Spalte, die der Parser des Protokollformats festlegt.&lt;/p&gt;&lt;p&gt;&lt;b&gt;OPERATOR&lt;/b&gt;: Einer von:&lt;ul&gt;  &lt;li&gt;= oder ==: genaue Übereinstimmung&lt;/li&gt;  &lt;li&gt;contains: die Zelle muss den Text des Kriteriums enthalten&lt;/li&gt;  &lt;li&gt;~: die Zelle muss zum regulären Ausdruck des Kriteriums passen&lt;/li&gt;&lt;/ul&gt;&lt;/p&gt;&lt;p&gt;&lt;b&gt;KRITERIUM&lt;/b&gt;: Der gesuchte Text. Enthält er Leerzeichen, schließen Sie ihn in &lt;b&gt;"&lt;/b&gt; ein. Ein wörtliches &lt;b&gt;"&lt;/b&gt; wird durch ein vorangestelltes weiteres &lt;b&gt;"&lt;/b&gt; geschrieben.&lt;/p&gt;&lt;/html&gt;</translation>
+&lt;p&gt;&lt;b&gt;SPALTE&lt;/b&gt;: Der Name einer Spalte, die der Parser des Protokollformats festlegt.&lt;/p&gt;&lt;p&gt;&lt;b&gt;OPERATOR&lt;/b&gt;: Einer von:&lt;ul&gt;  &lt;li&gt;= oder ==: genaue Übereinstimmung&lt;/li&gt;  &lt;li&gt;contains: die Zelle muss den Text des Kriteriums enthalten&lt;/li&gt;  &lt;li&gt;~: die Zelle muss zum regulären Ausdruck des Kriteriums passen&lt;/li&gt;&lt;/ul&gt;&lt;/p&gt;&lt;p&gt;&lt;b&gt;KRITERIUM&lt;/b&gt;: Der gesuchte Text. Enthält er Leerzeichen, schließen Sie ihn in &lt;b&gt;&quot;&lt;/b&gt; ein. Ein wörtliches &lt;b&gt;&quot;&lt;/b&gt; wird durch ein vorangestelltes weiteres &lt;b&gt;&quot;&lt;/b&gt; geschrieben.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
 </context>
 <context>
@@ -111,36 +111,36 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
 <context>
     <name>LogFormatStore</name>
     <message>
-        <source>There is already a log format named '%1'.</source>
-        <translation>Es gibt bereits ein Protokollformat namens '%1'.</translation>
+        <source>There is already a log format named &apos;%1&apos;.</source>
+        <translation>Es gibt bereits ein Protokollformat namens &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>A log format needs a name.</source>
         <translation>Ein Protokollformat braucht einen Namen.</translation>
     </message>
     <message>
-        <source>The log format name '%1' contains '/' or '\', which a file name cannot hold.</source>
-        <translation>Der Protokollformatname '%1' enthält '/' oder '\', was in einem Dateinamen nicht stehen kann.</translation>
+        <source>The log format name &apos;%1&apos; contains &apos;/&apos; or &apos;\&apos;, which a file name cannot hold.</source>
+        <translation>Der Protokollformatname &apos;%1&apos; enthält &apos;/&apos; oder &apos;\&apos;, was in einem Dateinamen nicht stehen kann.</translation>
     </message>
     <message>
-        <source>'%1' cannot be used as a log format name.</source>
-        <translation>'%1' kann nicht als Name eines Protokollformats verwendet werden.</translation>
+        <source>&apos;%1&apos; cannot be used as a log format name.</source>
+        <translation>&apos;%1&apos; kann nicht als Name eines Protokollformats verwendet werden.</translation>
     </message>
     <message>
-        <source>The log format name '%1' starts with a dot, which would hide its file.</source>
-        <translation>Der Protokollformatname '%1' beginnt mit einem Punkt, wodurch seine Datei versteckt wäre.</translation>
+        <source>The log format name &apos;%1&apos; starts with a dot, which would hide its file.</source>
+        <translation>Der Protokollformatname &apos;%1&apos; beginnt mit einem Punkt, wodurch seine Datei versteckt wäre.</translation>
     </message>
     <message>
         <source>The log format name contains a character that a file name cannot hold.</source>
         <translation>Der Protokollformatname enthält ein Zeichen, das in einem Dateinamen nicht stehen kann.</translation>
     </message>
     <message>
-        <source>Could not create directory '%1' to store log format.</source>
-        <translation>Das Verzeichnis '%1' zum Speichern des Protokollformats konnte nicht angelegt werden.</translation>
+        <source>Could not create directory &apos;%1&apos; to store log format.</source>
+        <translation>Das Verzeichnis &apos;%1&apos; zum Speichern des Protokollformats konnte nicht angelegt werden.</translation>
     </message>
     <message>
-        <source>Could not create file '%1'.</source>
-        <translation>Die Datei '%1' konnte nicht angelegt werden.</translation>
+        <source>Could not create file &apos;%1&apos;.</source>
+        <translation>Die Datei &apos;%1&apos; konnte nicht angelegt werden.</translation>
     </message>
 </context>
 <context>
@@ -270,7 +270,10 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
     </message>
     <message numerus="yes">
         <source>Copy %n line(s)</source>
-        <translation><numerusform>%n Zeile kopieren</numerusform><numerusform>%n Zeilen kopieren</numerusform></translation>
+        <translation>
+            <numerusform>%n Zeile kopieren</numerusform>
+            <numerusform>%n Zeilen kopieren</numerusform>
+        </translation>
     </message>
     <message>
         <source>Log files (*.log *.log.* *.txt)</source>

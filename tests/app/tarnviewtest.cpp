@@ -123,6 +123,7 @@ private Q_SLOTS:
     void unknownOptionIsRefused();
     void twoLogFilesOpenNothingAndSayNothing();
     void oneLogFileIsOpenedAndRecorded();
+    void standardInputIsReadAndNeverRecorded();
     void formatOptionAppliesToAFileWithoutRememberedFormat();
     void rememberedFormatWinsOverTheFormatOption();
     void unknownFormatIsReportedAndTheFileStillOpens();
@@ -188,6 +189,20 @@ void TarnviewTest::oneLogFileIsOpenedAndRecorded()
     QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
     QCOMPARE(run.config().value(QStringLiteral("recentLogFiles")).toArray(), QJsonArray({log}));
     QVERIFY(run.config().value(QStringLiteral("logFormatForFile")).toObject().isEmpty());
+}
+
+void TarnviewTest::standardInputIsReadAndNeverRecorded()
+{
+    Run run;
+    run.addFormat(QStringLiteral("alpha"));
+    run.start({QStringLiteral("-f"), QStringLiteral("alpha"), QStringLiteral("-")});
+    QVERIFY(run.process.waitForStarted());
+    run.process.write("first line\nsecond line\n");
+    QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
+    // Neither a recent file nor a format for "-": the settings file is not even written.
+    QVERIFY(!QFile::exists(run.configPath()));
+    QVERIFY(!QFile::exists(run.home.filePath(QStringLiteral("-"))));
+    QCOMPARE(run.process.state(), QProcess::Running);
 }
 
 void TarnviewTest::formatOptionAppliesToAFileWithoutRememberedFormat()

@@ -183,11 +183,11 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
     </message>
     <message>
         <source>Hide lines matching any of</source>
-        <translation>Zeilen ausblenden, auf die eine zutrifft</translation>
+        <translation>Ausblenden, wenn eine zutrifft:</translation>
     </message>
     <message>
         <source>Show lines matching any of</source>
-        <translation>Nur Zeilen zeigen, auf die eine zutrifft</translation>
+        <translation>Nur zeigen, wenn eine zutrifft:</translation>
     </message>
     <message>
         <source>Condition:</source>

@@ -148,6 +148,8 @@ private Q_SLOTS:
     void secondFileClearsThePane();
     void truncatedLogNeverShowsOrCopiesStaleLines();
     void standardInputTitleAndDialogDirectory();
+    void openDialogStartsBesideTheLogAndOpensTheChoice();
+    void aboutActionShowsTheAboutDialog();
     void germanTexts();
 };
 
@@ -497,6 +499,54 @@ void MainWindowTest::standardInputTitleAndDialogDirectory()
                                    QStringLiteral("All files (*)")}));
     QCOMPARE(title, QStringLiteral("Open log file"));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("<stdin> - Tarnview"));
+}
+
+void MainWindowTest::openDialogStartsBesideTheLogAndOpensTheChoice()
+{
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("logs")));
+    const QString first = f.writeLog(QStringLiteral("logs/first.log"), {QStringLiteral("1")});
+    const QString second = f.writeLog(QStringLiteral("second.log"), {QStringLiteral("2")});
+    f.window->loadLog(first);
+    f.show();
+
+    QString directory;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            directory = dialog->directory().absolutePath();
+            dialog->selectFile(second);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    f.action("openAction")->trigger();
+    QCOMPARE(directory, QFileInfo(first).absolutePath());
+    QCOMPARE(f.window->windowTitle(), second + QStringLiteral(" - Tarnview"));
+    QTRY_COMPARE(f.view()->model()->index(0, 0).data().toString(), QStringLiteral("2"));
+
+    // A cancelled dialog changes nothing.
+    QTimer::singleShot(0, this, [] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        }
+    });
+    f.action("openAction")->trigger();
+    QCOMPARE(f.window->windowTitle(), second + QStringLiteral(" - Tarnview"));
+}
+
+void MainWindowTest::aboutActionShowsTheAboutDialog()
+{
+    Fixture f;
+    f.show();
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            shown = QString::fromLatin1(dialog->metaObject()->className());
+            QCOMPARE(dialog->parentWidget(), f.window.get());
+            dialog->close();
+        }
+    });
+    f.action("aboutAction")->trigger();
+    QCOMPARE(shown, QStringLiteral("AboutDialog"));
 }
 
 void MainWindowTest::germanTexts()

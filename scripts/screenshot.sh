@@ -46,8 +46,10 @@ xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" 1180 680
 sleep 1
 
-# Select the line with the stack trace: click into the table, go to its first row and down.
 eval "$(xdotool getwindowgeometry --shell "$window")"
+# Show the first highlight in the editor: its entry is the first one of the list in the dock.
+xdotool mousemove --window "$window" 150 209 click 1
+# Select the line with the stack trace: click into the table, go to its first row and down.
 xdotool mousemove --window "$window" $((WIDTH * 2 / 3)) $((HEIGHT / 2)) click 1
 xdotool key --window "$window" Home
 xdotool key --window "$window" --repeat 16 --delay 20 Down

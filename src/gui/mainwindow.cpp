@@ -287,7 +287,13 @@ void MainWindow::onCurrentRowChanged(std::optional<int> currentRow)
             m_ui->treeView->setCurrentIndex(viewIndex);
         }
     }
-    QString text = m_controller->lineAt(*currentRow).toString();
+    showLine(*currentRow);
+}
+
+// Shows a line of the log in the pane, with each backslash-n written as a line break.
+void MainWindow::showLine(int row)
+{
+    QString text = m_controller->lineAt(row).toString();
     text.replace(QLatin1String("\\n"), QLatin1String("\n"));
     m_ui->logLineView->setPlainText(text);
 }
@@ -321,8 +327,22 @@ void MainWindow::onRowsInserted(const QModelIndex &parent, int first)
 
 void MainWindow::onModelReset()
 {
-    // A reset (a truncated log, another format) drops the selection without announcing it.
-    onSelectionChanged();
+    // A reset (another format, an edited highlight or filter, a truncated log) drops the table's
+    // selection without announcing it. Keep the user's place: select the current line again
+    // while the table still shows it (a search goes on from there), else let the empty
+    // selection clear the current row.
+    const FilterProxyModel *proxy = m_controller->filterProxyModel();
+    const std::optional<int> currentRow = m_controller->currentRow();
+    const QModelIndex viewIndex =
+        currentRow ? proxy->mapFromSource(proxy->sourceModel()->index(*currentRow, 0))
+                   : QModelIndex();
+    if (viewIndex.isValid()) {
+        m_ui->treeView->setCurrentIndex(viewIndex);
+        // A log read again may hold another line there.
+        showLine(*currentRow);
+    } else {
+        onSelectionChanged();
+    }
     QTimer::singleShot(0, this, &MainWindow::fitColumnsToNewHeaders);
 }
 

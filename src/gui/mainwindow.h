@@ -48,6 +48,7 @@ private:
     void nameIconOnlyPanelControls();
     void onSelectionChanged();
     void onCurrentRowChanged(std::optional<int> currentRow);
+    void showLine(int row);
     void copySelectedLines();
     void onRowsInserted(const QModelIndex &parent, int first);
     void onModelReset();

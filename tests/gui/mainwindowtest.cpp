@@ -3,6 +3,7 @@
 #include "gui/mainwindow.h"
 
 #include "formatpanel/logformatwidget.h"
+#include "formats/colorvalue.h"
 #include "formats/filter.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"
@@ -142,6 +143,8 @@ private Q_SLOTS:
     void linePaneBreaksLinesAtBackslashN();
     void filteredTableMapsRowsToTheirOwnLines();
     void searchHitMovesTheTableAndThePane();
+    void searchHitOnAHiddenLineShowsItInThePaneOnly();
+    void formatEditsKeepTheUsersLine();
     void autoScrollFollowsAppendedLines();
     void columnsFitNewColumnsAndKeepTheUsersWidths();
     void recentFilesMenuListsAndOpens();
@@ -355,6 +358,74 @@ void MainWindowTest::searchHitMovesTheTableAndThePane()
     QCOMPARE(f.selectedRows(), QList<int>({30}));
     QCOMPARE(f.pane()->toPlainText(), QStringLiteral("a needle here"));
     QVERIFY(f.view()->viewport()->rect().contains(f.view()->visualRect(f.view()->currentIndex())));
+}
+
+void MainWindowTest::searchHitOnAHiddenLineShowsItInThePaneOnly()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    format->addHighlight()->setConditionText(QStringLiteral("line contains needle"));
+    format->addFilter()->setConditionText(QStringLiteral("line contains hidden"));
+    f.window->setLogFormat(format);
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"),
+                                 {QStringLiteral("zero"), QStringLiteral("one"),
+                                  QStringLiteral("hidden needle"), QStringLiteral("three")}));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+
+    f.clickRow(1);
+    auto *highlights = f.window->findChild<QListView *>(QStringLiteral("highlightListView"));
+    highlights->setCurrentIndex(highlights->model()->index(0, 0));
+    QTest::mouseClick(f.window->findChild<QToolButton *>(QStringLiteral("searchNextButton")),
+                      Qt::LeftButton);
+
+    // The line has no row in the table, which stays as it was; the pane shows the line found.
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("hidden needle"));
+    QCOMPARE(f.view()->currentIndex().row(), 1);
+    QCOMPARE(f.selectedRows(), QList<int>({1}));
+}
+
+void MainWindowTest::formatEditsKeepTheUsersLine()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    Highlight *highlight = format->addHighlight();
+    highlight->setConditionText(QStringLiteral("line contains needle"));
+    f.window->setLogFormat(format);
+    QStringList lines = numberedLines(0, 10);
+    lines[2] = QStringLiteral("needle early");
+    lines[7] = QStringLiteral("needle late");
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 10);
+
+    f.clickRow(4);
+    // Showing a highlight in the editor, like any edit of the format, resets the table.
+    auto *highlights = f.window->findChild<QListView *>(QStringLiteral("highlightListView"));
+    highlights->setCurrentIndex(highlights->model()->index(0, 0));
+    highlight->setBgColor(ColorValue::autoColor());
+    QCOMPARE(f.selectedRows(), QList<int>({4}));
+    QCOMPARE(f.view()->currentIndex().row(), 4);
+    QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy 1 line(s)"));
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("line 4"));
+
+    // So the search goes on from the user's line, not from the top.
+    QTest::mouseClick(f.window->findChild<QToolButton *>(QStringLiteral("searchNextButton")),
+                      Qt::LeftButton);
+    QCOMPARE(f.selectedRows(), QList<int>({7}));
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("needle late"));
+
+    // When a filter hides the current line, the table moves on to a neighbour, and the pane,
+    // the selection and Copy follow it.
+    format->addFilter()->setConditionText(QStringLiteral("line contains late"));
+    QCOMPARE(f.view()->model()->rowCount(), 9);
+    const QModelIndex current = f.view()->currentIndex();
+    QVERIFY(current.isValid());
+    QCOMPARE(f.selectedRows(), QList<int>({current.row()}));
+    QCOMPARE(f.pane()->toPlainText(), current.data().toString());
+    QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy 1 line(s)"));
 }
 
 void MainWindowTest::autoScrollFollowsAppendedLines()

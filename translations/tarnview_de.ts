@@ -107,6 +107,21 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <source>Row</source>
         <translation>Zeile</translation>
     </message>
+    <message>
+        <source>Background colour</source>
+        <translation>Hintergrundfarbe</translation>
+    </message>
+    <message>
+        <source>Text colour</source>
+        <translation>Textfarbe</translation>
+    </message>
+</context>
+<context>
+    <name>LineEditHelp</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
 </context>
 <context>
     <name>LogFormatStore</name>
@@ -221,6 +236,14 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <source>Hit bottom, continuing at top</source>
         <translation>Ende erreicht, weiter am Anfang</translation>
     </message>
+    <message>
+        <source>Add highlight</source>
+        <translation>Hervorhebung hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add filter</source>
+        <translation>Filter hinzufügen</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -282,30 +305,6 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
     <message>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Background colour</source>
-        <translation>Hintergrundfarbe</translation>
-    </message>
-    <message>
-        <source>Text colour</source>
-        <translation>Textfarbe</translation>
-    </message>
-    <message>
-        <source>Add highlight</source>
-        <translation>Hervorhebung hinzufügen</translation>
-    </message>
-    <message>
-        <source>Add filter</source>
-        <translation>Filter hinzufügen</translation>
-    </message>
-    <message>
-        <source>Parser help</source>
-        <translation>Hilfe zum Parser</translation>
-    </message>
-    <message>
-        <source>Condition help</source>
-        <translation>Hilfe zu Bedingungen</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,9 @@ SimpleColorItem::SimpleColorItem(const QString &text, const OptionalColor &color
     : ColorItem(text, color)
 {
     setIcon(createColorIcon(color, iconSize()));
+    // A swatch shows nothing a screen reader could read out: it goes by its colour's name.
+    if (text.isEmpty() && color && !color->isAuto())
+        setAccessibleName(color->toColor(QString()).name());
 }
 
 SimpleColorItem::~SimpleColorItem() = default;

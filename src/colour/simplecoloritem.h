@@ -6,7 +6,7 @@
 
 /**
  * A popup choice with a fixed value ("None", "Auto" or a palette colour), showing that value's
- * icon.
+ * icon. A swatch without text is named for screen readers by its colour's #rrggbb name.
  */
 class SimpleColorItem : public ColorItem
 {

@@ -3,6 +3,7 @@
 #include "formatpanel/addhelpaction.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QLineEdit>
@@ -10,8 +11,9 @@
 
 QAction *addHelpAction(QLineEdit *lineEdit, const QString &helpText)
 {
-    auto *action =
-        new QAction(QIcon::fromTheme(QStringLiteral("help-contents")), QString(), lineEdit);
+    // The button shows the icon only; the text names it for screen readers.
+    auto *action = new QAction(QIcon::fromTheme(QStringLiteral("help-contents")),
+                               QCoreApplication::translate("LineEditHelp", "Help"), lineEdit);
     QObject::connect(action, &QAction::triggered, action,
                      [helpText]() { QToolTip::showText(QCursor::pos(), helpText); });
     lineEdit->addAction(action, QLineEdit::TrailingPosition);

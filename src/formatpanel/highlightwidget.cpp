@@ -122,6 +122,9 @@ void HighlightWidget::retranslateUi()
     m_label->setText(tr("Condition:"));
     m_bgColorLabel->setText(QString());
     m_fgColorLabel->setText(QString());
+    // The colour buttons and their labels show icons only.
+    m_bgColorWidget->setAccessibleName(tr("Background colour"));
+    m_fgColorWidget->setAccessibleName(tr("Text colour"));
     m_scopeComboBox->setItemText(Cell, tr("Cell"));
     m_scopeComboBox->setItemText(Row, tr("Row"));
 }

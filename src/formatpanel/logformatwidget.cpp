@@ -99,8 +99,7 @@ LogFormatWidget::LogFormatWidget(MainController *controller, QWidget *parent)
             &LogFormatWidget::removeCurrentHighlight);
     m_highlightListView->addAction(removeHighlightAction);
     m_highlightListView->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(createAddButton(m_highlightListView), &QToolButton::pressed, this,
-            &LogFormatWidget::addHighlight);
+    connect(m_addHighlightButton, &QToolButton::pressed, this, &LogFormatWidget::addHighlight);
     connect(m_controller, &MainController::currentHighlightChanged, m_highlightWidget,
             &HighlightWidget::setHighlight);
 
@@ -113,8 +112,7 @@ LogFormatWidget::LogFormatWidget(MainController *controller, QWidget *parent)
     connect(removeFilterAction, &QAction::triggered, this, &LogFormatWidget::removeCurrentFilter);
     m_filterListView->addAction(removeFilterAction);
     m_filterListView->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(createAddButton(m_filterListView), &QToolButton::pressed, this,
-            &LogFormatWidget::addFilter);
+    connect(m_addFilterButton, &QToolButton::pressed, this, &LogFormatWidget::addFilter);
     connect(m_filterLineEdit, &QLineEdit::editingFinished, this,
             &LogFormatWidget::onFilterEditingFinished);
 
@@ -206,6 +204,7 @@ void LogFormatWidget::setupUi()
     m_highlightListView->setObjectName(QStringLiteral("highlightListView"));
     m_highlightListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_verticalLayout2->addWidget(m_highlightListView);
+    m_addHighlightButton = createAddButton(m_highlightListView);
     m_highlightWidget = new HighlightWidget(m_highLightTab);
     m_highlightWidget->setObjectName(QStringLiteral("highlightWidget"));
     QSizePolicy editorPolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -248,6 +247,7 @@ void LogFormatWidget::setupUi()
     m_filterListView = new QListView(m_filterTab);
     m_filterListView->setObjectName(QStringLiteral("filterListView"));
     m_verticalLayout3->addWidget(m_filterListView);
+    m_addFilterButton = createAddButton(m_filterListView);
     m_label3 = new QLabel(m_filterTab);
     m_label3->setObjectName(QStringLiteral("label_3"));
     m_verticalLayout3->addWidget(m_label3);
@@ -287,6 +287,9 @@ void LogFormatWidget::retranslateUi()
     m_filterModeComboBox->setItemText(HideMatchingLines, tr("Hide lines matching any of"));
     m_filterModeComboBox->setItemText(ShowMatchingLines, tr("Show lines matching any of"));
     m_label3->setText(tr("Condition:"));
+    // The floating add buttons show an icon only.
+    m_addHighlightButton->setAccessibleName(tr("Add highlight"));
+    m_addFilterButton->setAccessibleName(tr("Add filter"));
     m_tabWidget->setTabText(m_tabWidget->indexOf(m_filterTab), tr("Filters"));
 }
 

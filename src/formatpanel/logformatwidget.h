@@ -86,6 +86,7 @@ private:
     QWidget *m_highLightTab;
     QVBoxLayout *m_verticalLayout2;
     QListView *m_highlightListView;
+    QToolButton *m_addHighlightButton;
     HighlightWidget *m_highlightWidget;
     QFrame *m_line2;
     QWidget *m_searchBar;
@@ -96,6 +97,7 @@ private:
     QVBoxLayout *m_verticalLayout3;
     QComboBox *m_filterModeComboBox;
     QListView *m_filterListView;
+    QToolButton *m_addFilterButton;
     QLabel *m_label3;
     ConditionLineEdit *m_filterLineEdit;
 

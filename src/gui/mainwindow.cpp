@@ -192,39 +192,6 @@ void MainWindow::retranslateUi()
     m_ui->toolBar->setWindowTitle(tr("toolBar"));
     m_ui->treeView->setAccessibleName(tr("Log lines"));
     m_ui->logLineView->setAccessibleName(tr("Current line"));
-    nameIconOnlyPanelControls();
-}
-
-// The panel's icon-only buttons show no text that a screen reader could read out; name them.
-void MainWindow::nameIconOnlyPanelControls()
-{
-    const auto nameChild = [this](const char *objectName, const QString &name) {
-        if (auto *widget = m_logFormatWidget->findChild<QWidget *>(QLatin1String(objectName))) {
-            widget->setAccessibleName(name);
-        }
-    };
-    nameChild("bgColorWidget", tr("Background colour"));
-    nameChild("fgColorWidget", tr("Text colour"));
-
-    // The floating add buttons live in their list views, the help buttons in their fields.
-    const auto nameButtonsIn = [this](const char *objectName, const QString &name) {
-        auto *parent = m_logFormatWidget->findChild<QWidget *>(QLatin1String(objectName));
-        if (!parent) {
-            return;
-        }
-        const QList<QToolButton *> buttons =
-            parent->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
-        for (QToolButton *button : buttons) {
-            if (button->text().isEmpty()) {
-                button->setAccessibleName(name);
-            }
-        }
-    };
-    nameButtonsIn("highlightListView", tr("Add highlight"));
-    nameButtonsIn("filterListView", tr("Add filter"));
-    nameButtonsIn("parserLineEdit", tr("Parser help"));
-    nameButtonsIn("conditionLineEdit", tr("Condition help"));
-    nameButtonsIn("filterLineEdit", tr("Condition help"));
 }
 
 void MainWindow::loadLog(const QString &path)

@@ -45,7 +45,6 @@ public:
 
 private:
     void retranslateUi();
-    void nameIconOnlyPanelControls();
     void onSelectionChanged();
     void onCurrentRowChanged(std::optional<int> currentRow);
     void showLine(int row);

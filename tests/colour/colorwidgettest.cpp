@@ -7,6 +7,7 @@
 #include "colour/customcoloritem.h"
 #include "colour/palette.h"
 
+#include <QAccessible>
 #include <QColorDialog>
 #include <QFile>
 #include <QIcon>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void setColorAlwaysAnnounces();
     void popupRows_data();
     void popupRows();
+    void everyItemIsNamed();
     void popupChecksCurrentValue_data();
     void popupChecksCurrentValue();
     void choosingAnItem_data();
@@ -216,6 +218,30 @@ void ColorWidgetTest::popupRows()
         }
     }
     QCOMPARE(swatches, palette ? palette->colors : QVector<QColor>());
+}
+
+void ColorWidgetTest::everyItemIsNamed()
+{
+    // What a screen reader reads out for each item of the popup: the swatches show no text and
+    // go by their colours' names.
+    const std::optional<Palette> palette = loadPalette(QStringLiteral(":/palette.gpl"));
+    QVERIFY(palette);
+    QStringList expected = {QStringLiteral("None"), QStringLiteral("Auto")};
+    for (const QColor &color : palette->colors)
+        expected.append(color.name());
+    expected.append(QStringLiteral("Custom..."));
+
+    ColorWidget widget;
+    QStringList names;
+    for (const QVector<ColorItem *> &row : itemRows(widget)) {
+        for (ColorItem *item : row) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+            QVERIFY(accessible);
+            names.append(accessible->text(QAccessible::Name));
+        }
+    }
+    QCOMPARE(names, expected);
+    QVERIFY(names.contains(QStringLiteral("#ff004d")));
 }
 
 void ColorWidgetTest::popupChecksCurrentValue_data()

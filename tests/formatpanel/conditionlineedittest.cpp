@@ -5,11 +5,13 @@
 #include "formatpanel/addhelpaction.h"
 #include "formats/logformat.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 
 namespace
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void checksAgainstTheGivenFormat();
     void helpButtonShowsTheSyntax();
     void helpButtonShowsAtThePointer();
+    void helpButtonIsNamed();
 };
 
 void ConditionLineEditTest::initTestCase()
@@ -103,7 +106,7 @@ void ConditionLineEditTest::helpButtonShowsTheSyntax()
     const QList<QAction *> actions = lineEdit.actions();
     QCOMPARE(actions.size(), 1);
     QAction *help = actions.first();
-    QVERIFY(help->text().isEmpty());
+    QCOMPARE(help->text(), QStringLiteral("Help"));
     QVERIFY(!help->icon().isNull());
     QCOMPARE(help->parent(), &lineEdit);
 
@@ -132,6 +135,32 @@ void ConditionLineEditTest::helpButtonShowsAtThePointer()
     // The tip sits just below and beside the pointer, far from the field.
     QVERIFY2((label->pos() - pointer).manhattanLength() < 60,
              qPrintable(QStringLiteral("tip at %1,%2").arg(label->x()).arg(label->y())));
+}
+
+void ConditionLineEditTest::helpButtonIsNamed()
+{
+    // The button the field makes for the action shows the icon only; a screen reader reads the
+    // name, for any field given a help button.
+    ConditionLineEdit conditionLineEdit;
+    QLineEdit plainLineEdit;
+    addHelpAction(&plainLineEdit, QStringLiteral("Some help"));
+    for (QLineEdit *lineEdit : {static_cast<QLineEdit *>(&conditionLineEdit), &plainLineEdit}) {
+        lineEdit->show();
+        QAction *help = lineEdit->actions().value(0);
+        QVERIFY(help);
+        QToolButton *button = nullptr;
+        const QList<QToolButton *> buttons = lineEdit->findChildren<QToolButton *>();
+        for (QToolButton *candidate : buttons) {
+            if (candidate->defaultAction() == help) {
+                button = candidate;
+            }
+        }
+        QVERIFY(button);
+        QVERIFY(button->isVisible());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Help"));
+    }
 }
 
 QTEST_MAIN(ConditionLineEditTest)

@@ -11,6 +11,7 @@
 #include "formats/logformat.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QToolTip>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -89,6 +91,7 @@ class HighlightWidgetTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void buildsTheForm();
+    void colourButtonsAreNamed();
     void startsDisabledAndEmpty();
     void showsAHighlight();
     void showingTheSameHighlightAgainDoesNothing();
@@ -160,6 +163,21 @@ void HighlightWidgetTest::buildsTheForm()
     QCOMPARE(scope->count(), 2);
     QCOMPARE(scope->itemText(Cell), QStringLiteral("Cell"));
     QCOMPARE(scope->itemText(Row), QStringLiteral("Row"));
+}
+
+void HighlightWidgetTest::colourButtonsAreNamed()
+{
+    // The colour buttons show an icon only; a screen reader must still have a name to read out.
+    HighlightWidget editor;
+    for (const auto &[objectName, name] : {std::pair{"bgColorWidget", "Background colour"},
+                                           std::pair{"fgColorWidget", "Text colour"}}) {
+        auto *button = editor.findChild<ColorWidget *>(QString::fromLatin1(objectName));
+        QVERIFY2(button, objectName);
+        QVERIFY(button->text().isEmpty());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), QString::fromLatin1(name));
+    }
 }
 
 void HighlightWidgetTest::startsDisabledAndEmpty()

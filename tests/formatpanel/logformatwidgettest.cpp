@@ -19,6 +19,7 @@
 #include "settings/config.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
@@ -50,6 +51,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -233,6 +235,7 @@ private Q_SLOTS:
     void removesTheCurrentFilter();
     void switchingFormatsResetsTheLists();
     void addButtonsFloatAtTheListCorners();
+    void addButtonsAreNamed();
     void destroyingThePanelFinishesTheFieldInEdit();
 };
 
@@ -1103,6 +1106,21 @@ void LogFormatWidgetTest::addButtonsFloatAtTheListCorners()
     fixture.panel.resize(350, 600);
     QCOMPARE(addFilter->geometry().bottomRight() + QPoint(1, 1),
              QPoint(filters->width() - margin, filters->height() - margin));
+}
+
+void LogFormatWidgetTest::addButtonsAreNamed()
+{
+    // The floating add buttons show an icon only; a screen reader must still have a name to read.
+    PanelFixture fixture;
+    for (const auto &[listName, name] : {std::pair{"highlightListView", "Add highlight"},
+                                         std::pair{"filterListView", "Add filter"}}) {
+        QToolButton *add = PanelFixture::addButton(fixture.child<QListView>(listName));
+        QVERIFY2(add, listName);
+        QVERIFY(add->text().isEmpty());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(add);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), QString::fromLatin1(name));
+    }
 }
 
 void LogFormatWidgetTest::destroyingThePanelFinishesTheFieldInEdit()

@@ -297,6 +297,8 @@ void LogFormatWidget::setLogFormat(LogFormat *logFormat)
 {
     selectLogFormat(logFormat->name());
     m_parserLineEdit->setText(logFormat->parserPattern());
+    // A long pattern is read from its start; setText leaves the cursor, and the view, at its end.
+    m_parserLineEdit->setCursorPosition(0);
     m_highlightModel->setLogFormat(logFormat);
     m_filterModeComboBox->setCurrentIndex(logFormat->filterMode());
     m_filterModel->setLogFormat(logFormat);

@@ -445,6 +445,7 @@ void LogFormatWidgetTest::followsTheControllersFormat()
 
     QCOMPARE(fixture.child<QComboBox>("logFormatComboBox")->currentText(), QStringLiteral("beta"));
     QCOMPARE(fixture.child<QLineEdit>("parserLineEdit")->text(), levelParser);
+    QCOMPARE(fixture.child<QLineEdit>("parserLineEdit")->cursorPosition(), 0);
     QCOMPARE(fixture.child<QComboBox>("filterModeComboBox")->currentIndex(), 1);
     QCOMPARE(fixture.child<QListView>("highlightListView")->model()->rowCount(), 1);
     QCOMPARE(fixture.child<QListView>("filterListView")->model()->index(0, 0).data().toString(),

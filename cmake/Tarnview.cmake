@@ -46,6 +46,8 @@ function(tarnview_add_test subsystem name)
     cmake_parse_arguments(ARG "" "" "LINKS;SOURCES" ${ARGN})
     add_executable(${name} ${name}.cpp ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE tarnview_${subsystem} Qt5::Test ${ARG_LINKS})
+    # For the helpers shared by the tests (testsupport.h).
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         LABELS ${subsystem}

@@ -6,6 +6,8 @@
 #include "formats/exactcondition.h"
 #include "formats/regexcondition.h"
 
+#include "testsupport.h"
+
 #include <QRegularExpression>
 #include <QTest>
 #include <QTranslator>
@@ -13,23 +15,9 @@
 namespace
 {
 
-const QHash<QString, int> Columns{{QStringLiteral("level"), 1}, {QStringLiteral("msg"), 2}};
+using TestSupport::words;
 
-// Marks every text translated in the context "ConditionIO", so a test sees which context and
-// source text a message went through.
-class MarkingTranslator : public QTranslator
-{
-public:
-    using QTranslator::QTranslator;
-    bool isEmpty() const override { return false; }
-    QString translate(const char *context, const char *sourceText, const char * = nullptr,
-                      int = -1) const override
-    {
-        if (qstrcmp(context, "ConditionIO") != 0)
-            return QString();
-        return QStringLiteral("[tr] ") + QString::fromUtf8(sourceText);
-    }
-};
+const QHash<QString, int> Columns{{QStringLiteral("level"), 1}, {QStringLiteral("msg"), 2}};
 
 enum Kind
 {
@@ -37,14 +25,6 @@ enum Kind
     Contains,
     RegEx
 };
-
-QStringList words(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list.append(QString::fromUtf8(item));
-    return list;
-}
 
 } // namespace
 
@@ -278,7 +258,7 @@ void ConditionIOTest::matches()
 
 void ConditionIOTest::messagesAreTranslated()
 {
-    MarkingTranslator translator;
+    TestSupport::MarkingTranslator translator("ConditionIO");
     QVERIFY(QCoreApplication::installTranslator(&translator));
     const auto message = [](const QString &text) {
         return std::get<QString>(ConditionIO::parse(text, Columns));

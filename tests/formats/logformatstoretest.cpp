@@ -4,6 +4,8 @@
 
 #include "formats/logformat.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -18,13 +20,9 @@
 namespace
 {
 
-QStringList words(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list.append(QString::fromUtf8(item));
-    return list;
-}
+using TestSupport::readAll;
+using TestSupport::words;
+using TestSupport::writeFile;
 
 QStringList names(const LogFormatStore &store)
 {
@@ -32,20 +30,6 @@ QStringList names(const LogFormatStore &store)
     for (int i = 0; i < store.count(); ++i)
         list.append(store.nameAt(i));
     return list;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 // Every path below root, hidden ones included, to show that nothing was created.
@@ -64,21 +48,6 @@ QByteArray defaultDocument()
 {
     return LogFormat::createDefault()->toJson().toJson(QJsonDocument::Indented);
 }
-
-// Marks every text translated in the context "LogFormatStore".
-class MarkingTranslator : public QTranslator
-{
-public:
-    using QTranslator::QTranslator;
-    bool isEmpty() const override { return false; }
-    QString translate(const char *context, const char *sourceText, const char * = nullptr,
-                      int = -1) const override
-    {
-        if (qstrcmp(context, "LogFormatStore") != 0)
-            return QString();
-        return QStringLiteral("[tr] ") + QString::fromUtf8(sourceText);
-    }
-};
 
 } // namespace
 
@@ -344,7 +313,7 @@ void LogFormatStoreTest::addAcceptsOrdinaryNames()
 
 void LogFormatStoreTest::messagesAreTranslated()
 {
-    MarkingTranslator translator;
+    TestSupport::MarkingTranslator translator("LogFormatStore");
     QVERIFY(QCoreApplication::installTranslator(&translator));
     LogFormatStore store(m_dirPath);
     QCOMPARE(store.addLogFormat(QStringLiteral("web")), std::nullopt);

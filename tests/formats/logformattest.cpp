@@ -3,6 +3,8 @@
 #include "formats/logformat.h"
 #include "formats/condition.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -23,15 +25,11 @@ Q_DECLARE_METATYPE(FilterMode)
 namespace
 {
 
-using ColumnMap = QHash<QString, int>;
+using TestSupport::readAll;
+using TestSupport::words;
+using TestSupport::writeFile;
 
-QStringList words(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list.append(QString::fromUtf8(item));
-    return list;
-}
+using ColumnMap = QHash<QString, int>;
 
 // Records every signal of a format, in emission order, as "name(argument)".
 class SignalLog : public QObject
@@ -87,20 +85,6 @@ void verifyIsDefault(const LogFormat &format)
     QVERIFY(format.highlights().empty());
     QVERIFY(format.filters().empty());
     QCOMPARE(format.filterMode(), HideMatchingLines);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 enum Operation

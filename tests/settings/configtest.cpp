@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/config.h"
 
+#include "testsupport.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,9 @@
 
 namespace
 {
+
+using TestSupport::readAll;
+using TestSupport::writeFile;
 
 const QString Kept = QStringLiteral("/var/log/kept.log");
 
@@ -113,19 +118,6 @@ QByteArray keptText()
     return jsonText(
         {{QStringLiteral("recentLogFiles"), QJsonArray{Kept}},
          {QStringLiteral("logFormatForFile"), QJsonObject{{Kept, QStringLiteral("Syslog")}}}});
-}
-
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(contents) == contents.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QDateTime modified(const QString &path)
@@ -328,15 +320,15 @@ void ConfigTest::writesIndentedSortedKeys()
     config.setRecentLogFiles({QStringLiteral("/b.log"), QStringLiteral("/a.log")});
     config.setLogFormatForFile(QStringLiteral("/a.log"), QStringLiteral("Syslog"));
 
-    QCOMPARE(readFile(m_path), QByteArray("{\n"
-                                          "    \"logFormatForFile\": {\n"
-                                          "        \"/a.log\": \"Syslog\"\n"
-                                          "    },\n"
-                                          "    \"recentLogFiles\": [\n"
-                                          "        \"/b.log\",\n"
-                                          "        \"/a.log\"\n"
-                                          "    ]\n"
-                                          "}\n"));
+    QCOMPARE(readAll(m_path), QByteArray("{\n"
+                                         "    \"logFormatForFile\": {\n"
+                                         "        \"/a.log\": \"Syslog\"\n"
+                                         "    },\n"
+                                         "    \"recentLogFiles\": [\n"
+                                         "        \"/b.log\",\n"
+                                         "        \"/a.log\"\n"
+                                         "    ]\n"
+                                         "}\n"));
 }
 
 void ConfigTest::keepsKeysItDoesNotUse()
@@ -350,7 +342,7 @@ void ConfigTest::keepsKeysItDoesNotUse()
     config.setLogFormatForFile(QStringLiteral("/b.log"), QStringLiteral("Apache"));
     config.setRecentLogFiles({QStringLiteral("/b.log"), Kept});
 
-    const QJsonDocument written = QJsonDocument::fromJson(readFile(m_path));
+    const QJsonDocument written = QJsonDocument::fromJson(readAll(m_path));
     QVERIFY(written.isObject());
     const QJsonObject expected{
         {QStringLiteral("windowState"),
@@ -417,7 +409,7 @@ void ConfigTest::quickWritesLeaveTheLast()
     Config config(m_path);
     config.setRecentLogFiles(first);
     config.setRecentLogFiles(second);
-    QCOMPARE(QJsonDocument::fromJson(readFile(m_path))
+    QCOMPARE(QJsonDocument::fromJson(readAll(m_path))
                  .object()
                  .value(QStringLiteral("recentLogFiles"))
                  .toArray(),
@@ -501,7 +493,7 @@ void ConfigTest::nonObjectGivesEmptySettings()
     QCOMPARE(config.logFormatForFile(Kept), QString());
 
     config.setRecentLogFiles({QStringLiteral("/b.log")});
-    const QJsonDocument written = QJsonDocument::fromJson(readFile(m_path));
+    const QJsonDocument written = QJsonDocument::fromJson(readAll(m_path));
     QVERIFY(written.isObject());
     QCOMPARE(written.object(), QJsonObject({{QStringLiteral("recentLogFiles"),
                                              QJsonArray{QStringLiteral("/b.log")}}}));
@@ -572,7 +564,7 @@ void ConfigTest::unparsableFileKeepsDocument()
     expectWarning(warning);
     config.setRecentLogFiles({QStringLiteral("/b.log")});
     QCOMPARE(config.recentLogFiles(), QStringList{QStringLiteral("/b.log")});
-    const QJsonDocument written = QJsonDocument::fromJson(readFile(m_path));
+    const QJsonDocument written = QJsonDocument::fromJson(readAll(m_path));
     QVERIFY(written.isObject());
     QCOMPARE(written.object().value(QStringLiteral("recentLogFiles")),
              QJsonValue(QJsonArray{QStringLiteral("/b.log")}));
@@ -696,7 +688,7 @@ void ConfigTest::failedCommitLeavesFileUnchanged()
     QVERIFY(writeFile(m_path, keptText()));
     Config config(m_path);
     QCOMPARE(config.recentLogFiles(), QStringList{Kept});
-    const QByteArray before = readFile(m_path);
+    const QByteArray before = readAll(m_path);
 
     // The error text comes from the operating system.
     expectWarning(QRegularExpression(QStringLiteral("^Failed to commit ") +
@@ -707,7 +699,7 @@ void ConfigTest::failedCommitLeavesFileUnchanged()
         QVERIFY(limit.isActive());
         config.setRecentLogFiles(recent);
     }
-    QCOMPARE(readFile(m_path), before);
+    QCOMPARE(readAll(m_path), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("config.json")});
     QCOMPARE(config.recentLogFiles(), recent);

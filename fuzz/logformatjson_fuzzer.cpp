@@ -1,39 +1,106 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Reads arbitrary documents as log formats. What is written must read back to the same
-// document: a format file survives any number of saves unchanged.
+// Reads arbitrary bytes as a format document. Writing the format and reading it back must give
+// the same format: the same parser, columns, records, conditions, colours and filter mode. The
+// first write may only normalise what the file format cannot hold (a colour's alpha, a colour
+// name the colour parser rejects); from then on a format survives any number of saves
+// unchanged.
+#include "formats/condition.h"
+#include "formats/containscondition.h"
+#include "formats/exactcondition.h"
 #include "formats/logformat.h"
+#include "formats/regexcondition.h"
+
+#include "fuzzsupport.h"
 
 #include <QJsonDocument>
 
-#include <cstdint>
-#include <cstdlib>
+using FuzzSupport::fail;
 
 namespace
 {
 
-// The reader warns about much of what a fuzzer produces; that output is noise here.
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+bool sameCondition(const Condition *a, const Condition *b)
+{
+    if (!a || !b)
+        return !a && !b;
+    if (a->column() != b->column())
+        return false;
+    if (const auto *exact = dynamic_cast<const ExactCondition *>(a)) {
+        const auto *other = dynamic_cast<const ExactCondition *>(b);
+        return other && other->criteria() == exact->criteria();
+    }
+    if (const auto *contains = dynamic_cast<const ContainsCondition *>(a)) {
+        const auto *other = dynamic_cast<const ContainsCondition *>(b);
+        return other && other->criteria() == contains->criteria();
+    }
+    const auto *regex = dynamic_cast<const RegExCondition *>(a);
+    const auto *other = dynamic_cast<const RegExCondition *>(b);
+    return regex && other && regex->expression() == other->expression();
+}
+
+// Exactly equal colours, or, when written stands for a colour that was written once, equal
+// written forms.
+bool sameColor(const OptionalColor &a, const OptionalColor &b, bool written)
+{
+    if (!a || !b)
+        return !a && !b;
+    return written ? a->toString() == b->toString() : *a == *b;
+}
+
+template<typename Record>
+bool sameRecordBase(const Record &a, const Record &b)
+{
+    return a.conditionText() == b.conditionText() && sameCondition(a.condition(), b.condition());
+}
+
+bool sameFormat(const LogFormat &a, const LogFormat &b, bool written)
+{
+    if (a.parserPattern() != b.parserPattern() || a.parser().isValid() != b.parser().isValid() ||
+        a.columnMap() != b.columnMap() || a.filterMode() != b.filterMode() ||
+        a.highlights().size() != b.highlights().size() || a.filters().size() != b.filters().size())
+        return false;
+    for (size_t row = 0; row < a.highlights().size(); ++row) {
+        const Highlight &x = *a.highlights()[row];
+        const Highlight &y = *b.highlights()[row];
+        if (!sameRecordBase(x, y) || x.scope() != y.scope() ||
+            !sameColor(x.bgColor(), y.bgColor(), written) ||
+            !sameColor(x.fgColor(), y.fgColor(), written))
+            return false;
+    }
+    for (size_t row = 0; row < a.filters().size(); ++row) {
+        if (!sameRecordBase(*a.filters()[row], *b.filters()[row]))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    FuzzSupport::silenceQtMessages();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    Q_UNUSED(previous);
-
-    const QByteArray json =
-        QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(FuzzSupport::bytes(data, size), &error);
     if (error.error != QJsonParseError::NoError)
         return 0;
 
     const std::unique_ptr<LogFormat> format = LogFormat::fromJson(document);
     const QJsonDocument written = format->toJson();
     const std::unique_ptr<LogFormat> reread = LogFormat::fromJson(written);
-    if (reread->toJson() != written)
-        std::abort();
+    if (!sameFormat(*format, *reread, true))
+        fail("a format reads back from its document as the same format");
+
+    // The indented text is what goes into the file.
+    const QByteArray text = reread->toJson().toJson(QJsonDocument::Indented);
+    const std::unique_ptr<LogFormat> fromText = LogFormat::fromJson(QJsonDocument::fromJson(text));
+    if (!sameFormat(*reread, *fromText, false) || fromText->toJson() != written)
+        fail("a written format survives further saves unchanged");
     return 0;
 }

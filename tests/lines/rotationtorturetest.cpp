@@ -1,0 +1,229 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// A writer process appends lines of random length and content to a log and rotates it at random
+// moments, by renaming it away and creating it anew and by copying and truncating it in place,
+// while a file line source follows it here. Once the writer has finished and the source has
+// settled, the source must hold exactly the complete lines of the file now at the path.
+//
+// TARNVIEW_TORTURE_SECONDS sets how long the writer runs (default 3); TARNVIEW_TORTURE_SEED
+// replays the content and the rotations of an earlier run (the seed is printed on every run).
+
+#include "lines/filelineprovider.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCodec>
+#include <QTextDecoder>
+
+#include <memory>
+
+namespace
+{
+
+// The complete lines of the file, decoded as the source decodes them: the whole file as one
+// UTF-8 stream, split at newlines, the text after the last newline not yet a line.
+QStringList completeLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const std::unique_ptr<QTextDecoder> decoder(QTextCodec::codecForMib(106)->makeDecoder());
+    QStringList lines = decoder->toUnicode(file.readAll()).split(QLatin1Char('\n'));
+    lines.removeLast();
+    return lines;
+}
+
+QStringList allLines(const LineProvider &provider)
+{
+    QStringList lines;
+    lines.reserve(provider.lineCount());
+    for (int i = 0; i < provider.lineCount(); ++i)
+        lines.append(provider.line(i).toString());
+    return lines;
+}
+
+// Where two lists of lines first differ, for the failure message.
+QString firstDifference(const QStringList &actual, const QStringList &expected)
+{
+    int i = 0;
+    while (i < actual.size() && i < expected.size() && actual.at(i) == expected.at(i))
+        ++i;
+    if (i == actual.size() && i == expected.size())
+        return QStringLiteral("equal");
+    return QStringLiteral("%1 lines held, %2 in the file, first difference at line %3: "
+                          "held \"%4\", file \"%5\"")
+        .arg(actual.size())
+        .arg(expected.size())
+        .arg(i)
+        .arg(actual.value(i).left(80), expected.value(i).left(80));
+}
+
+// Mirrors the source the way the table model does: growth appends the new lines, anything else
+// starts over. Growth that does not continue from the lines already taken is an inconsistency.
+class Consumer : public QObject
+{
+public:
+    explicit Consumer(LineProvider *provider)
+    {
+        connect(provider, &LineProvider::lineCountChanged, this,
+                [this, provider](int newCount, int oldCount) {
+                    if (newCount > oldCount) {
+                        if (lines.size() != oldCount)
+                            consistent = false;
+                    } else {
+                        lines.clear();
+                        ++resets;
+                    }
+                    if (newCount != provider->lineCount())
+                        consistent = false;
+                    for (int i = lines.size(); i < newCount; ++i)
+                        lines.append(provider->line(i).toString());
+                });
+    }
+    QStringList lines;
+    int resets = 0;
+    bool consistent = true;
+};
+
+// Counts the source's and the watcher's notes about the file instead of printing thousands of
+// them; everything else goes on to the test framework.
+class InfoCounter
+{
+public:
+    InfoCounter()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&InfoCounter::handle);
+    }
+    ~InfoCounter()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    int truncations = 0;
+    int deletions = 0;
+    int creations = 0;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtInfoMsg) {
+            if (message == QLatin1String("File truncated, re-reading")) {
+                ++s_current->truncations;
+                return;
+            }
+            if (message.endsWith(QLatin1String(" has been deleted"))) {
+                ++s_current->deletions;
+                return;
+            }
+            if (message.endsWith(QLatin1String(" has been created"))) {
+                ++s_current->creations;
+                return;
+            }
+        }
+        s_current->m_previous(type, context, message);
+    }
+
+    static inline InfoCounter *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+int tortureSeconds()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("TARNVIEW_TORTURE_SECONDS", &ok);
+    return ok && seconds > 0 ? seconds : 3;
+}
+
+quint32 tortureSeed()
+{
+    bool ok = false;
+    const quint32 seed = qEnvironmentVariable("TARNVIEW_TORTURE_SEED").toUInt(&ok);
+    return ok ? seed : QRandomGenerator::global()->generate();
+}
+
+} // namespace
+
+class RotationTortureTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { qRegisterMetaType<QProcess::ExitStatus>(); }
+
+    void sourceHoldsTheCurrentFileAfterRotations()
+    {
+        const int seconds = tortureSeconds();
+        const quint32 seed = tortureSeed();
+        const QString replay =
+            QStringLiteral(
+                "seed %1 (replay with TARNVIEW_TORTURE_SEED=%1 TARNVIEW_TORTURE_SECONDS=%2)")
+                .arg(seed)
+                .arg(seconds);
+        qInfo().noquote() << "Rotation torture:" << replay;
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("torture.log"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        InfoCounter notes;
+        FileLineProvider provider(path);
+        Consumer consumer(&provider);
+
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer.start(QStringLiteral(ROTATING_WRITER),
+                     {path, QString::number(seconds * 1000), QString::number(seed)});
+        QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
+        QSignalSpy finished(&writer, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+        QVERIFY(finished.wait(seconds * 1000 + 120000));
+        QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(
+            writer.exitCode() == 0,
+            qPrintable(
+                QStringLiteral("writer failed with %1, %2").arg(writer.exitCode()).arg(replay)));
+        const QString report = QString::fromUtf8(writer.readAllStandardOutput()).trimmed();
+        const QRegularExpressionMatch figures =
+            QRegularExpression(QStringLiteral("^lines (\\d+) bytes (\\d+) renames (\\d+) "
+                                              "copytruncates (\\d+)$"))
+                .match(report);
+        QVERIFY2(figures.hasMatch(), qPrintable(report));
+        const int renames = figures.captured(3).toInt();
+        const int copyTruncates = figures.captured(4).toInt();
+
+        // The writer has finished: the file stays as it is, and the source must get there.
+        const QStringList expected = completeLines(path);
+        QTRY_VERIFY2_WITH_TIMEOUT(allLines(provider) == expected,
+                                  qPrintable(firstDifference(allLines(provider), expected) +
+                                             QStringLiteral(", ") + replay),
+                                  60000);
+        QVERIFY2(consumer.consistent, qPrintable(replay));
+        QVERIFY2(consumer.lines == expected, qPrintable(firstDifference(consumer.lines, expected) +
+                                                        QStringLiteral(", ") + replay));
+
+        qInfo().noquote() << QStringLiteral(
+                                 "Rotation torture: %1 s, %2 renames, %3 copytruncates, %4 lines "
+                                 "(%5 bytes) written, %6 lines compared; the source saw %7 "
+                                 "truncations, %8 deletions, %9 creations, %10 resets")
+                                 .arg(seconds)
+                                 .arg(renames)
+                                 .arg(copyTruncates)
+                                 .arg(figures.captured(1), figures.captured(2))
+                                 .arg(expected.size())
+                                 .arg(notes.truncations)
+                                 .arg(notes.deletions)
+                                 .arg(notes.creations)
+                                 .arg(consumer.resets);
+    }
+};
+
+QTEST_GUILESS_MAIN(RotationTortureTest)
+#include "rotationtorturetest.moc"

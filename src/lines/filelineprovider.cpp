@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <limits>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace
 {
 
@@ -33,6 +37,22 @@ constexpr size_t mostLinesBeforeRead = size_t(std::numeric_limits<int>::max()) -
 QTextDecoder *newUtf8Decoder()
 {
     return QTextCodec::codecForMib(106)->makeDecoder();
+}
+
+// Why the path is not opened at all: opening a named pipe for reading waits for a writer, which
+// would hang the GUI thread, and a socket or a device has no size to follow. Empty for regular
+// files, for directories (opening one fails by itself) and for paths that do not exist.
+QString specialFileError(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode) &&
+        !S_ISDIR(status.st_mode))
+        return QStringLiteral("Not a regular file");
+#else
+    Q_UNUSED(path)
+#endif
+    return {};
 }
 
 } // namespace
@@ -86,11 +106,13 @@ void FileLineProvider::openAndRead()
         return;
     }
     const int old = lineCount();
-    if (m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    const QString refusal = specialFileError(m_fileName);
+    if (refusal.isEmpty() && m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         readNewData();
         return;
     }
-    qWarning() << "Failed to open" << m_fileName << ":" << m_file->errorString();
+    qWarning() << "Failed to open" << m_fileName << ":"
+               << (refusal.isEmpty() ? m_file->errorString() : refusal);
     clearContent();
     Q_EMIT lineCountChanged(lineCount(), old);
 }

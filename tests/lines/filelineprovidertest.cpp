@@ -14,6 +14,8 @@
 
 #include <random>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -357,15 +359,21 @@ private Q_SLOTS:
 
     void fileThatCannotBeOpened_data()
     {
-        QTest::addColumn<bool>("directory");
-        QTest::newRow("a directory at the path") << true;
-        QTest::newRow("no permission to read") << false;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a directory at the path") << QStringLiteral("directory");
+        QTest::newRow("no permission to read") << QStringLiteral("unreadable");
+        // Opening a pipe for reading would wait for a writer: it is not even tried.
+        QTest::newRow("a named pipe at the path") << QStringLiteral("pipe");
     }
     void fileThatCannotBeOpened()
     {
-        QFETCH(bool, directory);
-        if (directory) {
+        QFETCH(QString, kind);
+        QString error;
+        if (kind == QLatin1String("directory")) {
             QVERIFY(QDir().mkpath(m_path));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+            error = QStringLiteral("Not a regular file");
         } else {
             writeFile(m_path, "secret\n");
             QVERIFY(QFile::setPermissions(m_path, QFileDevice::WriteOwner));
@@ -373,10 +381,13 @@ private Q_SLOTS:
             if (probe.open(QIODevice::ReadOnly))
                 QSKIP("This user reads files without read permission (root)");
         }
-        QFile probe(m_path);
-        QVERIFY(!probe.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        if (error.isEmpty()) {
+            QFile probe(m_path);
+            QVERIFY(!probe.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+            error = probe.errorString();
+        }
         const QString warning = QStringLiteral("Failed to open ") + quoted(m_path) +
-                                QStringLiteral(" : ") + quoted(probe.errorString());
+                                QStringLiteral(" : ") + quoted(error);
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
@@ -384,7 +395,7 @@ private Q_SLOTS:
         QCOMPARE(provider.lineCount(), 0);
 
         // Once a readable file takes its place, it is read.
-        if (directory)
+        if (kind == QLatin1String("directory"))
             QVERIFY(QDir(m_path).removeRecursively());
         else
             QVERIFY(QFile::remove(m_path));

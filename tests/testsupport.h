@@ -2,16 +2,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Small helpers shared by the tests: file contents, word lists and a translator that shows which
-// translation context a user-visible text went through.
+// Small helpers shared by the tests: file contents, word lists, a translator that shows which
+// translation context a user-visible text went through, and faults for the code that saves files.
 
 #include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
+#include <QVector>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <initializer_list>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace TestSupport
 {
@@ -57,5 +75,168 @@ public:
 private:
     const char *m_context;
 };
+
+#ifdef Q_OS_UNIX
+// Lowers the process's file size limit, so that writes beyond it fail as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+        : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        rlimit limit{};
+        m_active = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
+        limit = m_previous;
+        limit.rlim_cur = rlim_t(bytes);
+        m_active = m_active && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_active)
+            setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    bool isActive() const { return m_active; }
+
+private:
+    void (*m_previousHandler)(int);
+    rlimit m_previous{};
+    bool m_active = false;
+};
+
+// Makes a directory refuse new files while it lives, also for a process running as root, whom
+// permissions do not stop. The directory loses its write permissions; a root process then takes
+// the unprivileged user 65534 as its effective user, as a program that drops its privileges does,
+// after giving that user search permission on the directories above and read permission on the
+// directory and its files. Everything is restored at the end.
+class ReadOnlyDirectory
+{
+public:
+    explicit ReadOnlyDirectory(const QString &path)
+    {
+        const QString directory = QFileInfo(path).absoluteFilePath();
+        const QFile::Permissions writable =
+            QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+        if (::geteuid() == 0) {
+            for (QString above = QFileInfo(directory).path(); above != QLatin1String("/");
+                 above = QFileInfo(above).path())
+                grant(above, QFile::ExeOther);
+            const QStringList files = QDir(directory).entryList(QDir::Files | QDir::Hidden);
+            for (const QString &file : files)
+                grant(directory + QLatin1Char('/') + file, QFile::ReadOther);
+            grant(directory, QFile::ReadOther | QFile::ExeOther);
+        }
+        m_changed.append({directory, QFile::permissions(directory)});
+        if (!QFile::setPermissions(directory, m_changed.last().second & ~writable))
+            return;
+        m_active = ::geteuid() != 0 || (m_unprivileged = ::seteuid(65534) == 0);
+    }
+    ~ReadOnlyDirectory()
+    {
+        if (m_unprivileged && ::seteuid(0) != 0)
+            qFatal("cannot take the root user back");
+        std::for_each(m_changed.crbegin(), m_changed.crend(), [](const auto &change) {
+            QFile::setPermissions(change.first, change.second);
+        });
+    }
+    ReadOnlyDirectory(const ReadOnlyDirectory &) = delete;
+    ReadOnlyDirectory &operator=(const ReadOnlyDirectory &) = delete;
+
+    bool isActive() const { return m_active; }
+
+private:
+    void grant(const QString &path, QFile::Permissions permissions)
+    {
+        const QFile::Permissions before = QFile::permissions(path);
+        if ((before & permissions) == permissions)
+            return;
+        m_changed.append({path, before});
+        QFile::setPermissions(path, before | permissions);
+    }
+
+    QVector<std::pair<QString, QFile::Permissions>> m_changed;
+    bool m_unprivileged = false;
+    bool m_active = false;
+};
+
+// Whether the process has a file open in the directory of path other than path itself: the new
+// version of path that a save is writing (named or, where the system has them, unnamed).
+inline bool isWritingBeside(pid_t process, const QString &path)
+{
+    const QByteArray directory = QFile::encodeName(QFileInfo(path).absolutePath()) + '/';
+    const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(process);
+    const QStringList entries =
+        QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        char target[4096];
+        const ssize_t size = ::readlink(
+            QFile::encodeName(fds + QLatin1Char('/') + entry).constData(), target, sizeof target);
+        const QByteArray link(target, int(std::max<ssize_t>(size, 0)));
+        if (link.startsWith(directory) && link != file)
+            return true;
+    }
+    return false;
+}
+
+// Forks a child that calls save(0), save(1), save(2), … until it is killed, and kills it with
+// SIGKILL at a random moment: after it has begun a random number of calls (2 to 9), a random part
+// of the time one call took. Empty when the child could not be run and killed that way; otherwise
+// whether the child was in the middle of writing a new version of path (see isWritingBeside) when
+// it was killed. The child never returns.
+inline std::optional<bool> killWhileSaving(const QString &path,
+                                           const std::function<void(int)> &save)
+{
+    int progress[2];
+    if (::pipe(progress) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Nothing of the test framework's crash handling runs in the child.
+        ::signal(SIGPIPE, SIG_IGN);
+        ::close(progress[0]);
+        for (int call = 0;; ++call) {
+            const char begun = 0;
+            if (::write(progress[1], &begun, 1) != 1)
+                ::_exit(1);
+            save(call);
+        }
+    }
+    ::close(progress[1]);
+    const int calls = QRandomGenerator::global()->bounded(2, 10);
+    int begun = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastBegin = 0;
+    qint64 callNanoseconds = 1;
+    while (child > 0 && begun < calls) {
+        char byte;
+        if (::read(progress[0], &byte, 1) != 1)
+            break;
+        const qint64 now = clock.nsecsElapsed();
+        if (++begun > 1)
+            callNanoseconds = std::clamp<qint64>(now - lastBegin, 1, 1000000000);
+        lastBegin = now;
+    }
+    if (child < 0) {
+        ::close(progress[0]);
+        return std::nullopt;
+    }
+    // Not a wait for anything: this picks the moment of the fault within the call now running.
+    std::this_thread::sleep_for(
+        std::chrono::nanoseconds(QRandomGenerator::global()->bounded(int(callNanoseconds))));
+    // Stopped first, so that what it has open is what the kill interrupts.
+    int status = 0;
+    ::kill(child, SIGSTOP);
+    const bool stopped = ::waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status);
+    const bool writing = stopped && isWritingBeside(child, path);
+    ::kill(child, SIGKILL);
+    ::close(progress[0]);
+    if (::waitpid(child, &status, 0) != child || !stopped || begun != calls ||
+        !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        return std::nullopt;
+    return writing;
+}
+#endif
 
 } // namespace TestSupport

@@ -9,13 +9,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+
+#include <optional>
 
 namespace
 {
@@ -78,6 +82,9 @@ private Q_SLOTS:
     void everyChangeIsSaved();
     void unreadableFileIsCopiedThenReplacedOnFirstChange();
     void deletedFileIsRecreatedOnFirstChange();
+    void failedSaveKeepsTheChangeForTheNextSave_data();
+    void failedSaveKeepsTheChangeForTheNextSave();
+    void crashWhileSavingLeavesOldOrNewFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -450,6 +457,125 @@ void LogFormatStoreTest::deletedFileIsRecreatedOnFirstChange()
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(LogFormat::fromJson(QJsonDocument::fromJson(readAll(path)))->filters().size(),
              size_t(1));
+}
+
+void LogFormatStoreTest::failedSaveKeepsTheChangeForTheNextSave_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only directory") << QStringLiteral("read-only");
+    QTest::newRow("full disk") << QStringLiteral("full");
+    QTest::newRow("regular file in place of the directory") << QStringLiteral("file");
+}
+
+void LogFormatStoreTest::failedSaveKeepsTheChangeForTheNextSave()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Needs a file size limit and a way to make root unprivileged");
+#else
+    QFETCH(QString, fault);
+    LogFormatStore store(m_dirPath);
+    QCOMPARE(store.addLogFormat(QStringLiteral("web")), std::nullopt);
+    const QString path = m_dirPath + QStringLiteral("/web.json");
+    LogFormat *format = store.logFormatAt(0);
+    format->setParserPattern(QStringLiteral("(?<level>\\w+) (?<msg>.*)"));
+    const QByteArray before = readAll(path);
+    const QString away = m_dirPath + QStringLiteral(".away");
+
+    {
+        std::optional<TestSupport::ReadOnlyDirectory> readOnly;
+        std::optional<TestSupport::FileSizeLimit> sizeLimit;
+        if (fault == QLatin1String("read-only")) {
+            readOnly.emplace(m_dirPath);
+            QVERIFY(readOnly->isActive());
+        } else if (fault == QLatin1String("full")) {
+            sizeLimit.emplace(16);
+            QVERIFY(sizeLimit->isActive());
+        } else {
+            QVERIFY(QDir().rename(m_dirPath, away));
+            QVERIFY(writeFile(m_dirPath, "not a directory"));
+        }
+        // Each change tries to save, fails and says so; the error text is the system's.
+        const QRegularExpression warning(
+            fault == QLatin1String("full")
+                ? QStringLiteral("^Failed to write changes to \"%1\" \\. Error: \".+\"$")
+                      .arg(QRegularExpression::escape(path))
+                : QStringLiteral("^Failed to open \"%1\" for writing\\. Error: \".+\"$")
+                      .arg(QRegularExpression::escape(path)));
+        QTest::ignoreMessage(QtWarningMsg, warning);
+        format->setFilterMode(ShowMatchingLines);
+        QTest::ignoreMessage(QtWarningMsg, warning);
+        format->addFilter();
+        QCOMPARE(format->filterMode(), ShowMatchingLines);
+        QCOMPARE(format->filters().size(), size_t(1));
+    }
+    if (fault == QLatin1String("file")) {
+        QVERIFY(QFile::remove(m_dirPath));
+        QVERIFY(QDir().rename(away, m_dirPath));
+    }
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(QDir(m_dirPath).entryList(QDir::Files | QDir::Hidden), words({"web.json"}));
+
+    // The next change that can be saved writes everything the format holds.
+    format->addHighlight();
+    const std::unique_ptr<LogFormat> saved = LogFormat::fromFile(path);
+    QCOMPARE(saved->parserPattern(), QStringLiteral("(?<level>\\w+) (?<msg>.*)"));
+    QCOMPARE(saved->filterMode(), ShowMatchingLines);
+    QCOMPARE(saved->filters().size(), size_t(1));
+    QCOMPARE(saved->highlights().size(), size_t(1));
+#endif
+}
+
+void LogFormatStoreTest::crashWhileSavingLeavesOldOrNewFile()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Needs fork() and SIGKILL");
+#else
+    QVERIFY(QDir().mkpath(m_dirPath));
+    const QString path = m_dirPath + QStringLiteral("/web.json");
+    // Large enough that a save takes a while, so that most kills land in the middle of one.
+    QJsonArray highlights;
+    QJsonArray filters;
+    for (int i = 0; i < 3000; ++i) {
+        highlights.append(QJsonObject{
+            {QStringLiteral("condition"), QStringLiteral("msg contains word %1").arg(i)},
+            {QStringLiteral("scope"), QStringLiteral("row")},
+            {QStringLiteral("bgColor"), QStringLiteral("#ff8000")}});
+        filters.append(
+            QJsonObject{{QStringLiteral("condition"), QStringLiteral("level = L%1").arg(i)}});
+    }
+    const std::unique_ptr<LogFormat> large = LogFormat::fromJson(QJsonDocument(QJsonObject{
+        {QStringLiteral("parser"),
+         QJsonObject{{QStringLiteral("regex"), QStringLiteral("(?<level>\\w+) (?<msg>.*)")}}},
+        {QStringLiteral("highlights"), highlights},
+        {QStringLiteral("filters"), filters}}));
+    QVERIFY(large->saveToFile(path));
+    const QByteArray hiding = readAll(path);
+    large->setFilterMode(ShowMatchingLines);
+    const QByteArray showing = large->toJson().toJson(QJsonDocument::Indented);
+
+    // The child's own store, made in the child on its first save.
+    std::unique_ptr<LogFormatStore> childStore;
+    int midSave = 0;
+    for (int round = 0; round < 30; ++round) {
+        const std::optional<bool> writing =
+            TestSupport::killWhileSaving(path, [this, &childStore](int call) {
+                if (!childStore)
+                    childStore = std::make_unique<LogFormatStore>(m_dirPath);
+                childStore->logFormatAt(0)->setFilterMode(call % 2 == 0 ? ShowMatchingLines
+                                                                        : HideMatchingLines);
+            });
+        QVERIFY(writing.has_value());
+        midSave += *writing ? 1 : 0;
+        const QByteArray left = readAll(path);
+        QVERIFY2(left == hiding || left == showing,
+                 qPrintable(QStringLiteral("round %1 left %2 bytes").arg(round).arg(left.size())));
+    }
+    qInfo("%d of 30 kills came in the middle of a save", midSave);
+    QVERIFY2(midSave > 0, "no kill came in the middle of a save");
+    LogFormatStore store(m_dirPath);
+    QCOMPARE(names(store), words({"web"}));
+    QCOMPARE(store.logFormatAt(0)->highlights().size(), size_t(3000));
+#endif
 }
 
 QTEST_GUILESS_MAIN(LogFormatStoreTest)

@@ -19,11 +19,10 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -64,35 +63,6 @@ private:
     QtMessageHandler m_previous = nullptr;
     QStringList m_warnings;
 };
-
-#ifdef Q_OS_UNIX
-// Lowers the process's file size limit, so that writes beyond it fail as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(qint64 bytes)
-        : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        rlimit limit{};
-        m_active = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
-        limit = m_previous;
-        limit.rlim_cur = rlim_t(bytes);
-        m_active = m_active && setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (m_active)
-            setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    bool isActive() const { return m_active; }
-
-private:
-    void (*m_previousHandler)(int);
-    rlimit m_previous{};
-    bool m_active = false;
-};
-#endif
 
 bool runningAsRoot()
 {
@@ -186,6 +156,7 @@ private Q_SLOTS:
     void cannotCreateKeepsChangeInMemory();
     void failedCommitLeavesFileUnchanged_data();
     void failedCommitLeavesFileUnchanged();
+    void crashWhileSavingLeavesOldOrNewFile();
 
 private:
     // Expects this exact warning next; cleanup() fails on any warning not expected.
@@ -616,28 +587,38 @@ void ConfigTest::unreadableFileKeepsDocument()
 void ConfigTest::cannotCreateKeepsChangeInMemory_data()
 {
     QTest::addColumn<QString>("relativePath");
-    QTest::addColumn<bool>("directoryAtPath");
-    QTest::addColumn<bool>("readOnlyDirectory");
+    QTest::addColumn<QString>("obstacle");
 
-    QTest::newRow("missing directory") << QStringLiteral("missing/config.json") << false << false;
+    QTest::newRow("missing directory")
+        << QStringLiteral("missing/config.json") << QStringLiteral("nothing");
+    QTest::newRow("regular file in place of the directory")
+        << QStringLiteral("blocker/config.json") << QStringLiteral("file");
     QTest::newRow("directory in place of the file")
-        << QStringLiteral("config.json") << true << false;
-    QTest::newRow("read-only directory") << QStringLiteral("config.json") << false << true;
+        << QStringLiteral("config.json") << QStringLiteral("directory");
+    QTest::newRow("read-only directory")
+        << QStringLiteral("config.json") << QStringLiteral("read-only");
 }
 
 void ConfigTest::cannotCreateKeepsChangeInMemory()
 {
     QFETCH(QString, relativePath);
-    QFETCH(bool, directoryAtPath);
-    QFETCH(bool, readOnlyDirectory);
-    if (readOnlyDirectory && runningAsRoot())
-        QSKIP("Permissions do not keep root from writing");
-
+    QFETCH(QString, obstacle);
     const QString path = m_dir->filePath(relativePath);
+    const bool directoryAtPath = obstacle == QLatin1String("directory");
     if (directoryAtPath)
         QVERIFY(QDir().mkdir(path));
-    if (readOnlyDirectory)
+    if (obstacle == QLatin1String("file"))
+        QVERIFY(writeFile(QFileInfo(path).path(), "not a directory"));
+#ifdef Q_OS_UNIX
+    std::optional<TestSupport::ReadOnlyDirectory> readOnly;
+    if (obstacle == QLatin1String("read-only")) {
+        readOnly.emplace(m_dir->path());
+        QVERIFY(readOnly->isActive());
+    }
+#else
+    if (obstacle == QLatin1String("read-only"))
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+#endif
     const QString error = createError(path);
     QVERIFY(!error.isEmpty());
     const QString createWarning =
@@ -667,6 +648,22 @@ void ConfigTest::cannotCreateKeepsChangeInMemory()
 
     QCOMPARE(QFileInfo::exists(path), directoryAtPath);
     QCOMPARE(QFileInfo(path).isDir(), directoryAtPath);
+
+    // Once the file can be written again, the next save writes everything kept in memory.
+#ifdef Q_OS_UNIX
+    readOnly.reset();
+#endif
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (directoryAtPath)
+        QVERIFY(QDir(path).removeRecursively());
+    if (obstacle == QLatin1String("file"))
+        QVERIFY(QFile::remove(QFileInfo(path).path()));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    config.setLogFormatForFile(QStringLiteral("/b.log"), QStringLiteral("Apache"));
+    Config fresh(path);
+    QCOMPARE(fresh.recentLogFiles(), QStringList{Kept});
+    QCOMPARE(fresh.logFormatForFile(Kept), QStringLiteral("Syslog"));
+    QCOMPARE(fresh.logFormatForFile(QStringLiteral("/b.log")), QStringLiteral("Apache"));
 }
 
 void ConfigTest::failedCommitLeavesFileUnchanged_data()
@@ -695,7 +692,7 @@ void ConfigTest::failedCommitLeavesFileUnchanged()
                                      QRegularExpression::escape(quoted(m_path)) +
                                      QStringLiteral(" \".+\"$")));
     {
-        const FileSizeLimit limit(before.size());
+        const TestSupport::FileSizeLimit limit(before.size());
         QVERIFY(limit.isActive());
         config.setRecentLogFiles(recent);
     }
@@ -709,6 +706,43 @@ void ConfigTest::failedCommitLeavesFileUnchanged()
     Config fresh(m_path);
     QCOMPARE(fresh.recentLogFiles(), recent);
     QCOMPARE(fresh.logFormatForFile(QStringLiteral("/b.log")), QStringLiteral("Apache"));
+#endif
+}
+
+void ConfigTest::crashWhileSavingLeavesOldOrNewFile()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Needs fork() and SIGKILL");
+#else
+    // Large enough that a save takes a while, so that most kills land in the middle of one.
+    const QStringList first = manyLogFiles(20000);
+    QStringList second = first;
+    second.append(QStringLiteral("/var/log/one-more.log"));
+    const auto text = [](const QStringList &list) {
+        return jsonText({{QStringLiteral("recentLogFiles"), QJsonArray::fromStringList(list)}});
+    };
+    Config(m_path).setRecentLogFiles(first);
+    QCOMPARE(readAll(m_path), text(first));
+
+    // The child's own settings, made in the child on its first save.
+    std::unique_ptr<Config> childConfig;
+    int midSave = 0;
+    for (int round = 0; round < 30; ++round) {
+        const std::optional<bool> writing = TestSupport::killWhileSaving(m_path, [&](int call) {
+            if (!childConfig)
+                childConfig = std::make_unique<Config>(m_path);
+            childConfig->setRecentLogFiles(call % 2 == 0 ? second : first);
+        });
+        QVERIFY(writing.has_value());
+        midSave += *writing ? 1 : 0;
+        const QByteArray left = readAll(m_path);
+        QVERIFY2(left == text(first) || left == text(second),
+                 qPrintable(QStringLiteral("round %1 left %2 bytes").arg(round).arg(left.size())));
+    }
+    qInfo("%d of 30 kills came in the middle of a save", midSave);
+    QVERIFY2(midSave > 0, "no kill came in the middle of a save");
+    const QStringList recent = Config(m_path).recentLogFiles();
+    QVERIFY(recent == first || recent == second);
 #endif
 }
 

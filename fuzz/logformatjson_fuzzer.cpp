@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Reads arbitrary bytes as a format document. Writing the format and reading it back must give
-// the same format: the same parser, columns, records, conditions, colours and filter mode. The
-// first write may only normalise what the file format cannot hold (a colour's alpha, a colour
-// name the colour parser rejects); from then on a format survives any number of saves
-// unchanged.
+// Reads arbitrary bytes as a format document, which must give the format the document
+// describes. Writing the format and reading it back must give the same format: the same parser,
+// columns, records, conditions, colours and filter mode. The first write may only normalise what
+// the file format cannot hold (a colour's alpha, a colour name the colour parser rejects); from
+// then on a format survives any number of saves unchanged.
 #include "formats/condition.h"
 #include "formats/containscondition.h"
 #include "formats/exactcondition.h"
@@ -14,7 +14,9 @@
 
 #include "fuzzsupport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 using FuzzSupport::fail;
 
@@ -76,6 +78,49 @@ bool sameFormat(const LogFormat &a, const LogFormat &b, bool written)
     return true;
 }
 
+// Whether format holds what the document says, as the file format describes its reading: values
+// of another type read as empty, unknown scopes and modes as the defaults.
+bool readAsDocumented(const QJsonObject &root, const LogFormat &format)
+{
+    const auto color = [](const QJsonObject &object, const QString &key) -> OptionalColor {
+        const QString text = object.value(key).toString();
+        return text.isEmpty() ? OptionalColor() : ColorValue::fromString(text);
+    };
+    const QString mode = root.value(QLatin1String("filterMode")).toString();
+    if (format.parserPattern() != root.value(QLatin1String("parser"))
+                                      .toObject()
+                                      .value(QLatin1String("regex"))
+                                      .toString() ||
+        format.filterMode() !=
+            (mode == QLatin1String("ShowMatchingLines") ? ShowMatchingLines : HideMatchingLines))
+        return false;
+
+    const QJsonArray highlights = root.value(QLatin1String("highlights")).toArray();
+    if (format.highlights().size() != size_t(highlights.size()))
+        return false;
+    for (int row = 0; row < highlights.size(); ++row) {
+        const QJsonObject object = highlights.at(row).toObject();
+        const Highlight &highlight = *format.highlights()[size_t(row)];
+        const HighlightScope scope =
+            object.value(QLatin1String("scope")).toString() == QLatin1String("row") ? Row : Cell;
+        if (highlight.conditionText() != object.value(QLatin1String("condition")).toString() ||
+            highlight.scope() != scope ||
+            !sameColor(highlight.bgColor(), color(object, QStringLiteral("bgColor")), true) ||
+            !sameColor(highlight.fgColor(), color(object, QStringLiteral("fgColor")), true))
+            return false;
+    }
+
+    const QJsonArray filters = root.value(QLatin1String("filters")).toArray();
+    if (format.filters().size() != size_t(filters.size()))
+        return false;
+    for (int row = 0; row < filters.size(); ++row) {
+        if (format.filters()[size_t(row)]->conditionText() !=
+            filters.at(row).toObject().value(QLatin1String("condition")).toString())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -92,6 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     const std::unique_ptr<LogFormat> format = LogFormat::fromJson(document);
+    if (!readAsDocumented(document.object(), *format))
+        fail("a format holds what its document says");
     const QJsonDocument written = format->toJson();
     const std::unique_ptr<LogFormat> reread = LogFormat::fromJson(written);
     if (!sameFormat(*format, *reread, true))

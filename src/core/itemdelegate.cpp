@@ -17,6 +17,10 @@ QColor textColorForBackground(const QColor &background)
 namespace
 {
 
+// More characters than a cell of any width can show. Laying out the whole text of a line of
+// megabytes (to elide it) would take the GUI thread seconds to minutes for every paint.
+constexpr int longestCellText = 4096;
+
 // Whether the row at offset rowDelta from index, in column 0, exists and is selected in the view
 // that is painting. Views without a selection model (or painting without a view) select nothing.
 bool isNeighbourSelected(const QStyleOptionViewItem &option, const QModelIndex &index, int rowDelta)
@@ -53,6 +57,17 @@ ItemDelegate::ItemDelegate(QObject *parent)
 {}
 
 ItemDelegate::~ItemDelegate() = default;
+
+void ItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->text.size() > longestCellText) {
+        // Never between the two halves of a surrogate pair.
+        const int cut = option->text.at(longestCellText - 1).isHighSurrogate() ? longestCellText - 1
+                                                                               : longestCellText;
+        option->text = option->text.left(cut) + QChar(0x2026);
+    }
+}
 
 void ItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const

@@ -14,7 +14,8 @@ QColor textColorForBackground(const QColor &background);
  *
  * Instead of the style's opaque selection, a block of selected rows gets one thin frame in the
  * palette's highlight colour (a line above its first row and below its last) and a translucent
- * tint; a hovered row gets a faint overlay. No focus frame is drawn. Installed on the log table
+ * tint; a hovered row gets a faint overlay. No focus frame is drawn. The text of a cell is cut
+ * to a few thousand characters before it is laid out. Installed on the log table
  * and on the highlight list, with the view as its parent.
  */
 class ItemDelegate : public QStyledItemDelegate
@@ -26,4 +27,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+
+protected:
+    // Keeps at most the start of a very long text (a line of megabytes) and marks the cut with an
+    // ellipsis, so that painting and measuring a cell lays out no more than any cell can show.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };

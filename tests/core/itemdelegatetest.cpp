@@ -77,6 +77,8 @@ private Q_SLOTS:
     void derivedTextColour();
     void hoverOverlay();
     void noFocusFrame();
+    void longTextIsCutBeforeLayout_data();
+    void longTextIsCutBeforeLayout();
 
 private:
     QImage render();
@@ -332,6 +334,56 @@ void ItemDelegateTest::noFocusFrame()
     // The style does draw a focus frame for this state, so the comparison above means something.
     m_view->setItemDelegate(new QStyledItemDelegate(m_view.get()));
     QVERIFY(paintCell(index, focus) != paintCell(index, {}));
+}
+
+void ItemDelegateTest::longTextIsCutBeforeLayout_data()
+{
+    QTest::addColumn<QString>("longText");
+    QTest::addColumn<QString>("cutText");
+
+    const QString words = QStringLiteral("word \u00E9 ").repeated(1000000);
+    QTest::newRow("words") << words << words.left(4096) + QChar(0x2026);
+    const QString smiles = QStringLiteral("a") + QStringLiteral("\U0001F600").repeated(100000);
+    QTest::newRow("surrogate pair at the cut") << smiles << smiles.left(4095) + QChar(0x2026);
+}
+
+// A cell of megabytes is measured and painted as its first few thousand characters and an
+// ellipsis: far more than the cell shows, and laid out in no time.
+void ItemDelegateTest::longTextIsCutBeforeLayout()
+{
+    QFETCH(QString, longText);
+    QFETCH(QString, cutText);
+    m_view->setColumnWidth(0, 200);
+    const QModelIndex cell = m_model->index(0, 0);
+    const QModelIndex reference = m_model->index(1, 0);
+    m_model->setData(cell, longText);
+    m_model->setData(reference, cutText);
+
+    QStyleOptionViewItem option;
+    option.initFrom(m_view.get());
+    option.font = m_view->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    const QSize cutSize = m_view->itemDelegate()->sizeHint(option, reference);
+    QCOMPARE(m_view->itemDelegate()->sizeHint(option, cell), cutSize);
+    QVERIFY(cutSize.width() < option.fontMetrics.horizontalAdvance(longText.left(8192)));
+
+    // Painted in the same rectangle, both look alike.
+    const QImage painted = paintCell(cell, {});
+    QImage expected(m_view->viewport()->size(), QImage::Format_ARGB32);
+    expected.fill(base);
+    QStyleOptionViewItem referenceOption;
+    referenceOption.initFrom(m_view.get());
+    referenceOption.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+    referenceOption.state |= QStyle::State_Enabled;
+    referenceOption.widget = m_view.get();
+    referenceOption.font = m_view->font();
+    referenceOption.fontMetrics = QFontMetrics(referenceOption.font);
+    referenceOption.rect = m_view->visualRect(cell);
+    referenceOption.showDecorationSelected = true;
+    QPainter painter(&expected);
+    m_view->itemDelegate()->paint(&painter, referenceOption, reference);
+    painter.end();
+    QCOMPARE(painted, expected);
 }
 
 QTEST_MAIN(ItemDelegateTest)

@@ -113,6 +113,14 @@ public:
 };
 } // namespace Ui
 
+namespace
+{
+// The line pane lays out (wraps) its whole text at once, which for a line of megabytes holds the
+// GUI thread for minutes. Of a longer line only the start is shown, with a note; Copy still
+// copies the whole line.
+constexpr int longestPaneText = 100000;
+} // namespace
+
 MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *parent)
     : QMainWindow(parent)
     , m_controller(std::make_unique<MainController>(config, logFormatStore))
@@ -260,8 +268,20 @@ void MainWindow::onCurrentRowChanged(std::optional<int> currentRow)
 // Shows a line of the log in the pane, with each backslash-n written as a line break.
 void MainWindow::showLine(int row)
 {
-    QString text = m_controller->lineAt(row).toString();
+    const QStringRef line = m_controller->lineAt(row);
+    int shown = line.size();
+    if (shown > longestPaneText) {
+        // Never between the two halves of a surrogate pair.
+        shown =
+            line.at(longestPaneText - 1).isHighSurrogate() ? longestPaneText - 1 : longestPaneText;
+    }
+    QString text = line.left(shown).toString();
     text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+    if (shown < line.size()) {
+        text +=
+            QLatin1Char('\n') + tr("[%n more character(s) not shown; Copy copies the whole line]",
+                                   nullptr, line.size() - shown);
+    }
     m_ui->logLineView->setPlainText(text);
 }
 

@@ -10,11 +10,14 @@
 #include "formats/logformatstore.h"
 #include "settings/config.h"
 
+#include "testsupport.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +28,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -36,6 +40,8 @@
 #include <QTreeView>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -154,6 +160,8 @@ private Q_SLOTS:
     void openDialogStartsBesideTheLogAndOpensTheChoice();
     void aboutActionShowsTheAboutDialog();
     void germanTexts();
+    void badInputKeepsTheWindowResponsive_data();
+    void badInputKeepsTheWindowResponsive();
 };
 
 void MainWindowTest::initTestCase()
@@ -647,6 +655,104 @@ void MainWindowTest::germanTexts()
         QCOMPARE(f.copyAction()->text(), QStringLiteral("3 Zeilen kopieren"));
     }
     QCoreApplication::removeTranslator(&german);
+}
+
+void MainWindowTest::badInputKeepsTheWindowResponsive_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("compiled program") << QStringLiteral("program");
+    QTest::newRow("one line of 50 MB") << QStringLiteral("long line");
+    QTest::newRow("only newlines") << QStringLiteral("newlines");
+    QTest::newRow("named pipe") << QStringLiteral("pipe");
+    QTest::newRow("directory") << QStringLiteral("directory");
+    QTest::newRow("path that appears later") << QStringLiteral("later");
+}
+
+// Whatever the path holds, the window shows what the source makes of it (the lines, or an empty
+// table and a warning), paints it, and its event loop goes on.
+void MainWindowTest::badInputKeepsTheWindowResponsive()
+{
+    QFETCH(QString, kind);
+    Fixture f;
+    f.show();
+    const QString path = f.dir.filePath(QStringLiteral("input"));
+    QByteArray content;
+    if (kind == QLatin1String("program")) {
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), path));
+    } else if (kind == QLatin1String("long line")) {
+        content = QByteArray("word \xC3\xA9 ").repeated(50 * 1000 * 1000 / 8) + '\n';
+    } else if (kind == QLatin1String("newlines")) {
+        content = QByteArray(100000, '\n');
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Failed to open \"%1\" : "
+                                                                     "\"Not a regular file\"")
+                                                          .arg(path)));
+    } else if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir().mkdir(path));
+        QFile probe(path);
+        QVERIFY(!probe.open(QIODevice::ReadOnly));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(
+                QStringLiteral("Failed to open \"%1\" : \"%2\"").arg(path, probe.errorString())));
+    }
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), qint64(content.size()));
+    }
+    if (kind == QLatin1String("program"))
+        content = TestSupport::readAll(path);
+
+    f.window->loadLog(path);
+    QCOMPARE(f.window->windowTitle(), path + QStringLiteral(" - Tarnview"));
+    QAbstractItemModel *model = f.view()->model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(model, &QAbstractItemModel::rowsInserted);
+    if (kind == QLatin1String("later")) {
+        QVERIFY(!QFileInfo::exists(path));
+        content = "first\nsecond\n";
+        f.writeLog(QStringLiteral("input"), {QStringLiteral("first"), QStringLiteral("second")});
+    }
+    const int lines = content.count('\n');
+    if (lines > 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), lines, 60000);
+    } else {
+        // The source has given up on the path: an empty table.
+        QTRY_COMPARE(resets.count(), 1);
+        QCOMPARE(model->rowCount(), 0);
+        QCOMPARE(inserts.count(), 0);
+    }
+    if (lines > 0) {
+        f.clickRow(0);
+        // The pane shows the start of a very long line, which it could not lay out in time, and
+        // says so; Copy takes the whole line.
+        const QString line = QString::fromUtf8(content.constData(), content.indexOf('\n'));
+        QString shown = line.left(100000);
+        shown.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        if (line.size() > 100000) {
+            shown +=
+                QStringLiteral("\n[%1 more character(s) not shown; Copy copies the whole line]")
+                    .arg(line.size() - 100000);
+        }
+        // Read back through a pane of its own, as a text document gives some characters back
+        // changed (a no-break space as a blank).
+        QPlainTextEdit expected;
+        expected.setPlainText(shown);
+        QCOMPARE(f.pane()->toPlainText(), expected.toPlainText());
+        QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy 1 line(s)"));
+        f.copyAction()->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), line);
+    }
+    // Painting every cell in view, and the line pane, comes back.
+    QVERIFY(!f.window->grab().isNull());
+
+    bool turned = false;
+    QTimer::singleShot(0, f.window.get(), [&turned] { turned = true; });
+    QTRY_VERIFY(turned);
+    QVERIFY(f.window->close());
+    QVERIFY(!f.window->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)

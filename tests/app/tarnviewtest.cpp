@@ -5,12 +5,17 @@
 // a temporary directory of its own.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -111,6 +116,37 @@ struct Run
 private:
     QByteArray m_errors;
 };
+// How far the process has read the file: the largest offset of its descriptors open on it, or -1
+// while it has none.
+qint64 readOffset(qint64 pid, const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString fds = QStringLiteral("/proc/%1/fd/").arg(pid);
+    qint64 offset = -1;
+    const QStringList entries =
+        QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (QFileInfo(fds + entry).symLinkTarget() != target) {
+            continue;
+        }
+        QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(entry));
+        if (!info.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QList<QByteArray> lines = info.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("pos:")) {
+                offset = std::max(offset, line.mid(4).trimmed().toLongLong());
+            }
+        }
+    }
+    return offset;
+}
+
+QByteArray quoted(const QString &text)
+{
+    return '"' + text.toUtf8() + '"';
+}
 } // namespace
 
 class TarnviewTest : public QObject
@@ -127,6 +163,8 @@ private Q_SLOTS:
     void formatOptionAppliesToAFileWithoutRememberedFormat();
     void rememberedFormatWinsOverTheFormatOption();
     void unknownFormatIsReportedAndTheFileStillOpens();
+    void badInputIsShownAndTheProgramGoesOn_data();
+    void badInputIsShownAndTheProgramGoesOn();
 };
 
 void TarnviewTest::helpDescribesTheCommandLine()
@@ -241,6 +279,74 @@ void TarnviewTest::unknownFormatIsReportedAndTheFileStillOpens()
     QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
     QVERIFY(run.errors().contains("No log format named \"nope\""));
     QCOMPARE(run.config().value(QStringLiteral("recentLogFiles")).toArray(), QJsonArray({log}));
+}
+
+void TarnviewTest::badInputIsShownAndTheProgramGoesOn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("compiled program") << QStringLiteral("program");
+    QTest::newRow("one line of 50 MB") << QStringLiteral("long line");
+    QTest::newRow("only newlines") << QStringLiteral("newlines");
+    QTest::newRow("named pipe") << QStringLiteral("pipe");
+    QTest::newRow("directory") << QStringLiteral("directory");
+    QTest::newRow("path that appears later") << QStringLiteral("later");
+}
+
+// The program reads what it can of the path, or logs why it cannot, and goes on: once it has
+// read the file (and so has painted it), it still notices the file being deleted.
+void TarnviewTest::badInputIsShownAndTheProgramGoesOn()
+{
+    QFETCH(QString, kind);
+    Run run;
+    const QString path = run.home.filePath(QStringLiteral("input"));
+    QByteArray expectedError;
+    if (kind == QLatin1String("program")) {
+        QVERIFY(QFile::copy(QStringLiteral(TARNVIEW_BINARY), path));
+    } else if (kind == QLatin1String("long line") || kind == QLatin1String("newlines")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray content =
+            kind == QLatin1String("newlines")
+                ? QByteArray(100000, '\n')
+                : QByteArray("word \xC3\xA9 ").repeated(50 * 1000 * 1000 / 8) + '\n';
+        QCOMPARE(file.write(content), qint64(content.size()));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        expectedError = "Failed to open " + quoted(path) + " : \"Not a regular file\"";
+    } else if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir().mkdir(path));
+        QFile probe(path);
+        QVERIFY(!probe.open(QIODevice::ReadOnly));
+        expectedError = "Failed to open " + quoted(path) + " : " + quoted(probe.errorString());
+    }
+
+    run.start({path});
+    QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
+    if (kind == QLatin1String("later")) {
+        QVERIFY(!QFileInfo::exists(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("first\nsecond\n"), qint64(13));
+        file.close();
+        QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(quoted(path) + " has been created"), 30000);
+    }
+    if (expectedError.isEmpty()) {
+        const qint64 size = QFileInfo(path).size();
+        QTRY_COMPARE_WITH_TIMEOUT(readOffset(run.process.processId(), path), size, 120000);
+    } else {
+        QTRY_VERIFY2_WITH_TIMEOUT(run.errors().contains(expectedError), run.errors().constData(),
+                                  30000);
+    }
+
+    if (QFileInfo(path).isDir()) {
+        QVERIFY(QDir(path).removeRecursively());
+    } else {
+        QVERIFY(QFile::remove(path));
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(run.errors().contains(quoted(path) + " has been deleted"),
+                              run.errors().constData(), 120000);
+    QCOMPARE(run.process.state(), QProcess::Running);
+    QCOMPARE(run.config().value(QStringLiteral("recentLogFiles")).toArray(), QJsonArray({path}));
 }
 
 QTEST_GUILESS_MAIN(TarnviewTest)

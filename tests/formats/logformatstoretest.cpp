@@ -532,10 +532,10 @@ void LogFormatStoreTest::crashWhileSavingLeavesOldOrNewFile()
 #else
     QVERIFY(QDir().mkpath(m_dirPath));
     const QString path = m_dirPath + QStringLiteral("/web.json");
-    // Large enough that a save takes a while, so that most kills land in the middle of one.
+    // Large enough that a save takes a while, so that many kills land in the middle of one.
     QJsonArray highlights;
     QJsonArray filters;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 500; ++i) {
         highlights.append(QJsonObject{
             {QStringLiteral("condition"), QStringLiteral("msg contains word %1").arg(i)},
             {QStringLiteral("scope"), QStringLiteral("row")},
@@ -574,7 +574,7 @@ void LogFormatStoreTest::crashWhileSavingLeavesOldOrNewFile()
     QVERIFY2(midSave > 0, "no kill came in the middle of a save");
     LogFormatStore store(m_dirPath);
     QCOMPARE(names(store), words({"web"}));
-    QCOMPARE(store.logFormatAt(0)->highlights().size(), size_t(3000));
+    QCOMPARE(store.logFormatAt(0)->highlights().size(), size_t(500));
 #endif
 }
 

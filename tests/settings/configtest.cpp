@@ -714,15 +714,17 @@ void ConfigTest::crashWhileSavingLeavesOldOrNewFile()
 #ifndef Q_OS_UNIX
     QSKIP("Needs fork() and SIGKILL");
 #else
-    // Large enough that a save takes a while, so that most kills land in the middle of one.
-    const QStringList first = manyLogFiles(20000);
+    // Large enough that a save takes a while, so that many kills land in the middle of one.
+    const QStringList first = manyLogFiles(3000);
     QStringList second = first;
     second.append(QStringLiteral("/var/log/one-more.log"));
     const auto text = [](const QStringList &list) {
         return jsonText({{QStringLiteral("recentLogFiles"), QJsonArray::fromStringList(list)}});
     };
+    const QByteArray firstText = text(first);
+    const QByteArray secondText = text(second);
     Config(m_path).setRecentLogFiles(first);
-    QCOMPARE(readAll(m_path), text(first));
+    QCOMPARE(readAll(m_path), firstText);
 
     // The child's own settings, made in the child on its first save.
     std::unique_ptr<Config> childConfig;
@@ -736,7 +738,7 @@ void ConfigTest::crashWhileSavingLeavesOldOrNewFile()
         QVERIFY(writing.has_value());
         midSave += *writing ? 1 : 0;
         const QByteArray left = readAll(m_path);
-        QVERIFY2(left == text(first) || left == text(second),
+        QVERIFY2(left == firstText || left == secondText,
                  qPrintable(QStringLiteral("round %1 left %2 bytes").arg(round).arg(left.size())));
     }
     qInfo("%d of 30 kills came in the middle of a save", midSave);

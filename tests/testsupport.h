@@ -163,8 +163,11 @@ private:
 // version of path that a save is writing (named or, where the system has them, unnamed).
 inline bool isWritingBeside(pid_t process, const QString &path)
 {
-    const QByteArray directory = QFile::encodeName(QFileInfo(path).absolutePath()) + '/';
-    const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    // The system names open files by their canonical paths.
+    const QFileInfo info(path);
+    const QByteArray directory =
+        QFile::encodeName(QFileInfo(info.absolutePath()).canonicalFilePath()) + '/';
+    const QByteArray file = directory + QFile::encodeName(info.fileName());
     const QString fds = QStringLiteral("/proc/%1/fd").arg(process);
     const QStringList entries =
         QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -192,7 +195,8 @@ inline std::optional<bool> killWhileSaving(const QString &path,
         return std::nullopt;
     const pid_t child = ::fork();
     if (child == 0) {
-        // Nothing of the test framework's crash handling runs in the child.
+        // A write to the closed pipe ends the child quietly instead of in the test framework's
+        // crash handler.
         ::signal(SIGPIPE, SIG_IGN);
         ::close(progress[0]);
         for (int call = 0;; ++call) {

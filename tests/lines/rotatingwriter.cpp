@@ -12,10 +12,13 @@
 //   rename        the log is renamed to PATH.N, a few more pieces still go to the renamed file
 //                 (the program has not reopened yet), then a new PATH is created and written;
 //   copytruncate  the log is copied to PATH.N and truncated in place; the writer goes on with
-//                 the same descriptor, opened for appending, so it writes from the start again.
-// A last burst follows the last rotation. Content and rotation choices follow from SEED alone;
-// only the timing differs between runs.
-// The last three rotated files are kept. On success it prints one line to standard output:
+//                 the same descriptor, opened for appending, so it writes from the start again,
+//                 at times at once more than the log held before.
+// Now and then, between two pieces, it prints "checkpoint" and waits for a line on standard
+// input, so that the reader can compare while the log stands still. A last burst follows the last
+// rotation. Content, rotations and checkpoints follow from SEED alone; only the timing differs
+// between runs. The last three rotated files are kept. On success it ends with one line on standard
+// output:
 //   lines L bytes B renames R copytruncates C
 // with the complete lines and bytes written over all files.
 
@@ -121,6 +124,7 @@ public:
             return 2;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         scheduleRotation();
+        scheduleCheckpoint();
         while (std::chrono::steady_clock::now() < end) {
             const int burst = std::uniform_int_distribution<int>(1, 60)(m_random);
             for (int i = 0; i < burst; ++i)
@@ -132,6 +136,10 @@ public:
                     if (!rotate())
                         return 4;
                     scheduleRotation();
+                }
+                if (--m_piecesToCheckpoint <= 0) {
+                    if (!checkpoint())
+                        return 5;
                 }
                 if (std::uniform_int_distribution<int>(0, 1)(m_random) == 0)
                     ::usleep(useconds_t(std::uniform_int_distribution<int>(0, 3000)(m_random)));
@@ -168,6 +176,23 @@ private:
         m_piecesToRotation = std::uniform_int_distribution<int>(0, 9)(m_random) == 0
                                  ? std::uniform_int_distribution<int>(1, 3)(m_random)
                                  : std::uniform_int_distribution<int>(10, 150)(m_random);
+    }
+
+    void scheduleCheckpoint()
+    {
+        m_piecesToCheckpoint = std::uniform_int_distribution<int>(20, 200)(m_random);
+    }
+
+    // Lets the reader catch up and compare: says "checkpoint" and waits for a line in reply.
+    bool checkpoint()
+    {
+        std::printf("checkpoint\n");
+        std::fflush(stdout);
+        char reply[16];
+        if (!std::fgets(reply, sizeof reply, stdin))
+            return false;
+        scheduleCheckpoint();
+        return true;
     }
 
     bool writeBytes(const char *data, size_t size)
@@ -221,7 +246,21 @@ private:
             return true;
         }
         ++m_copyTruncates;
-        return copyFile(m_path, rotated) && ::ftruncate(m_fd, 0) == 0;
+        struct stat status;
+        if (::fstat(m_fd, &status) != 0 || !copyFile(m_path, rotated) || ::ftruncate(m_fd, 0) != 0)
+            return false;
+        // A busy program may write more than the old size at once, before the reader looks:
+        // the file is then larger than before, and only its content shows that it was replaced.
+        if (std::uniform_int_distribution<int>(0, 1)(m_random) == 0) {
+            const size_t wanted = size_t(double(status.st_size) *
+                                         std::uniform_real_distribution<>(0.5, 2.0)(m_random));
+            while (m_pending.size() < wanted)
+                m_pending += randomLine(m_random);
+            if (!writeBytes(m_pending.data(), m_pending.size()))
+                return false;
+            m_pending.clear();
+        }
+        return true;
     }
 
     const std::string m_path;
@@ -229,6 +268,7 @@ private:
     int m_fd = -1;
     std::string m_pending;
     int m_piecesToRotation = 0;
+    int m_piecesToCheckpoint = 0;
     int m_rotations = 0;
     int m_renames = 0;
     int m_copyTruncates = 0;

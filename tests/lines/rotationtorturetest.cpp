@@ -3,8 +3,9 @@
 //
 // A writer process appends lines of random length and content to a log and rotates it at random
 // moments, by renaming it away and creating it anew and by copying and truncating it in place,
-// while a file line source follows it here. Once the writer has finished and the source has
-// settled, the source must hold exactly the complete lines of the file now at the path.
+// while a file line source follows it here. Whenever the writer holds still (at its checkpoints,
+// and when it has finished) and the source has settled, the source must hold exactly the complete
+// lines of the file now at the path.
 //
 // TARNVIEW_TORTURE_SECONDS sets how long the writer runs (default 3); TARNVIEW_TORTURE_SEED
 // replays the content and the rotations of an earlier run (the seed is printed on every run).
@@ -183,14 +184,37 @@ private Q_SLOTS:
         writer.start(QStringLiteral(ROTATING_WRITER),
                      {path, QString::number(seconds * 1000), QString::number(seed)});
         QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
-        QSignalSpy finished(&writer, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
-        QVERIFY(finished.wait(seconds * 1000 + 120000));
+        // At each checkpoint the writer waits until the source has caught up and was compared.
+        int checkpoints = 0;
+        qint64 comparedAtCheckpoints = 0;
+        QByteArray output;
+        for (;;) {
+            QTRY_VERIFY_WITH_TIMEOUT(writer.canReadLine() || writer.state() == QProcess::NotRunning,
+                                     seconds * 1000 + 120000);
+            if (!writer.canReadLine())
+                break;
+            const QByteArray line = writer.readLine();
+            if (line != "checkpoint\n") {
+                output += line;
+                continue;
+            }
+            const QStringList lines = completeLines(path);
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                allLines(provider) == lines,
+                qPrintable(firstDifference(allLines(provider), lines) +
+                           QStringLiteral(" at checkpoint %1, ").arg(checkpoints) + replay),
+                60000);
+            ++checkpoints;
+            comparedAtCheckpoints += lines.size();
+            writer.write("go\n");
+        }
+        QCOMPARE(writer.state(), QProcess::NotRunning);
         QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
         QVERIFY2(
             writer.exitCode() == 0,
             qPrintable(
                 QStringLiteral("writer failed with %1, %2").arg(writer.exitCode()).arg(replay)));
-        const QString report = QString::fromUtf8(writer.readAllStandardOutput()).trimmed();
+        const QString report = QString::fromUtf8(output + writer.readAllStandardOutput()).trimmed();
         const QRegularExpressionMatch figures =
             QRegularExpression(QStringLiteral("^lines (\\d+) bytes (\\d+) renames (\\d+) "
                                               "copytruncates (\\d+)$"))
@@ -209,14 +233,16 @@ private Q_SLOTS:
         QVERIFY2(consumer.lines == expected, qPrintable(firstDifference(consumer.lines, expected) +
                                                         QStringLiteral(", ") + replay));
 
-        qInfo().noquote() << QStringLiteral(
-                                 "Rotation torture: %1 s, %2 renames, %3 copytruncates, %4 lines "
-                                 "(%5 bytes) written, %6 lines compared; the source saw %7 "
-                                 "truncations, %8 deletions, %9 creations, %10 resets")
+        qInfo().noquote() << QStringLiteral("Rotation torture: %1 s, %2 renames, %3 copytruncates, "
+                                            "%4 lines (%5 bytes) written; %6 checkpoints compared "
+                                            "%7 lines, the end %8 lines; the source saw %9 "
+                                            "truncations, %10 deletions, %11 creations, %12 resets")
                                  .arg(seconds)
                                  .arg(renames)
                                  .arg(copyTruncates)
                                  .arg(figures.captured(1), figures.captured(2))
+                                 .arg(checkpoints)
+                                 .arg(comparedAtCheckpoints)
                                  .arg(expected.size())
                                  .arg(notes.truncations)
                                  .arg(notes.deletions)

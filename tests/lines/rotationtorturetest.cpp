@@ -16,7 +16,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
@@ -155,8 +154,6 @@ class RotationTortureTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { qRegisterMetaType<QProcess::ExitStatus>(); }
-
     void sourceHoldsTheCurrentFileAfterRotations()
     {
         const int seconds = tortureSeconds();

@@ -1,0 +1,302 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lines/linestore.h"
+
+#include <QtAlgorithms>
+
+#include <algorithm>
+#include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+namespace
+{
+
+constexpr int sequenceError = -1; // the first byte becomes U+FFFD, decoding goes on after it
+constexpr int sequenceCut = -2;   // the bytes end inside the character
+
+bool isContinuation(uchar byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Decodes the character whose first byte, not ASCII, is at p: the same rules as Qt's UTF-8
+// decoder (overlong forms, surrogates and values above U+10FFFF are errors; after an error the
+// next byte starts afresh), so a piece decodes to what QString::fromUtf8() makes of it. Returns the
+// character's length in bytes, sequenceError or sequenceCut.
+int decodeSequence(const uchar *p, const uchar *end, char32_t &codePoint)
+{
+    const uchar first = *p;
+    int length;
+    char32_t lowest;
+    char32_t value;
+    if (first < 0xC2) {
+        return sequenceError; // a continuation byte, or the start of an overlong form
+    } else if (first < 0xE0) {
+        length = 2;
+        lowest = 0x80;
+        value = first & 0x1F;
+    } else if (first < 0xF0) {
+        length = 3;
+        lowest = 0x800;
+        value = first & 0x0F;
+    } else if (first < 0xF5) {
+        length = 4;
+        lowest = 0x10000;
+        value = first & 0x07;
+    } else {
+        return sequenceError;
+    }
+    const qint64 available = end - p - 1;
+    if (available < length - 1) {
+        if (available > 0 && !isContinuation(p[1]))
+            return sequenceError;
+        if (available > 1 && !isContinuation(p[2]))
+            return sequenceError;
+        return sequenceCut;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (!isContinuation(p[i]))
+            return sequenceError;
+        value = (value << 6) | (p[i] & 0x3F);
+    }
+    if (value < lowest || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+        return sequenceError;
+    codePoint = value;
+    return length;
+}
+
+// Asks the system to back the chunk with large pages where it can: filling hundreds of MiB of
+// fresh memory costs a page fault per 4 KiB otherwise, which takes longer than the decoding.
+void adviseLargePages(QString &text)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr quintptr largePage = 2 << 20;
+    const auto begin = reinterpret_cast<quintptr>(text.data());
+    const quintptr end = begin + quintptr(text.capacity()) * sizeof(QChar);
+    const quintptr first = (begin + largePage - 1) & ~(largePage - 1);
+    const quintptr last = end & ~(largePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(text);
+#endif
+}
+
+} // namespace
+
+LineStore::LineStore(Terminators terminators, int chunkChars, int longestLineChars)
+    : m_terminators(terminators)
+    , m_chunkChars(std::max(chunkChars, 1))
+    , m_longestLineChars(std::max(longestLineChars, 2))
+{
+    clear();
+}
+
+LineStore::~LineStore() = default;
+
+void LineStore::clear()
+{
+    m_chunks.clear();
+    m_chunks.emplace_back();
+    m_lineStarts = {};
+    m_nextLineStart = 0;
+    m_pending.clear();
+    m_atStart = true;
+}
+
+int LineStore::appendUtf8(const char *data, int size, qint64 bytesStillToCome)
+{
+    if (size <= 0)
+        return 0;
+    if (m_pending.isEmpty())
+        return decode(reinterpret_cast<const uchar *>(data), size, bytesStillToCome);
+    // The character cut off by the previous piece goes on here.
+    QByteArray joined = m_pending;
+    m_pending.clear();
+    joined.append(data, size);
+    return decode(reinterpret_cast<const uchar *>(joined.constData()), joined.size(),
+                  bytesStillToCome);
+}
+
+int LineStore::decode(const uchar *data, int size, qint64 bytesStillToCome)
+{
+    int cuts = 0;
+    const uchar *p = data;
+    const uchar *const end = data + size;
+    while (p < end) {
+        const qint64 available = end - p;
+        const qint64 room = qint64(m_chunkChars) - m_chunks.back().text.size();
+        if (room <= 0 && m_nextLineStart > 0) {
+            // Full: the complete lines stay, the incomplete one moves on to a new chunk.
+            startNewChunk(available + bytesStillToCome);
+            continue;
+        }
+        // A chunk that one line fills grows with it, until the line ends or is cut.
+        const uchar *stop = room > 0 ? p + std::min(available, room) : end;
+        cuts += decodeInto(m_chunks.back(), p, stop, end, available + bytesStillToCome);
+    }
+    return cuts;
+}
+
+// Decodes from `from` until stop (a character that begins before stop may end after it, before
+// end) straight into the chunk, and records each line that ends.
+int LineStore::decodeInto(Chunk &chunk, const uchar *&from, const uchar *stop, const uchar *end,
+                          qint64 bytesAhead)
+{
+    QString &text = chunk.text;
+    const int start = text.size();
+    // A byte gives at most one character, a cut adds one, and a character that begins before stop
+    // adds at most three more bytes.
+    const qint64 most = qint64(stop - from) + (stop - from) / m_longestLineChars + 4;
+    reserve(text, start + most, bytesAhead);
+    text.resize(int(start + most));
+    ushort *const out = reinterpret_cast<ushort *>(text.data());
+    int written = start;
+    int lineStart = m_nextLineStart;
+    int cuts = 0;
+    const auto lineEndsBefore = [&](int next) {
+        m_lineStarts.push_back(quint32(lineStart));
+        lineStart = next;
+    };
+    const uchar *p = from;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i newline = _mm_set1_epi8('\n');
+#endif
+    while (p < stop) {
+#ifdef __SSE2__
+        // Sixteen ASCII bytes at a time, as long as no line can grow too long in between.
+        while (stop - p >= 16 && written - lineStart <= m_longestLineChars - 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            if (_mm_movemask_epi8(bytes) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + written),
+                             _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + written + 8),
+                             _mm_unpackhi_epi8(bytes, zero));
+            uint newlines = uint(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
+            while (newlines != 0) {
+                lineEndsBefore(written + int(qCountTrailingZeroBits(newlines)) + 1);
+                newlines &= newlines - 1;
+            }
+            p += 16;
+            written += 16;
+            m_atStart = false;
+        }
+        if (p == stop)
+            break;
+#endif
+        char32_t codePoint = *p;
+        int length = 1;
+        if (codePoint >= 0x80) {
+            length = decodeSequence(p, end, codePoint);
+            if (length == sequenceCut) {
+                m_pending = QByteArray(reinterpret_cast<const char *>(p), int(end - p));
+                p = end;
+                break;
+            }
+            if (length == sequenceError) {
+                codePoint = QChar::ReplacementCharacter;
+                length = 1;
+            } else if (m_atStart && codePoint == 0xFEFF) {
+                m_atStart = false;
+                p += length;
+                continue;
+            }
+        }
+        m_atStart = false;
+        const int chars = codePoint > 0xFFFF ? 2 : 1;
+        if (codePoint != '\n' && written - lineStart + chars > m_longestLineChars) {
+            out[written++] = '\n';
+            lineEndsBefore(written);
+            ++cuts;
+        }
+        if (chars == 2) {
+            out[written++] = QChar::highSurrogate(uint(codePoint));
+            out[written++] = QChar::lowSurrogate(uint(codePoint));
+        } else {
+            out[written++] = ushort(codePoint);
+            if (codePoint == '\n')
+                lineEndsBefore(written);
+        }
+        p += length;
+    }
+    text.resize(written);
+    m_nextLineStart = lineStart;
+    from = p;
+    return cuts;
+}
+
+void LineStore::startNewChunk(qint64 bytesAhead)
+{
+    Chunk next;
+    next.firstLine = lineCount();
+    QString &full = m_chunks.back().text;
+    const int tail = full.size() - m_nextLineStart;
+    reserve(next.text, tail, tail + bytesAhead);
+    next.text.append(full.constData() + m_nextLineStart, tail);
+    full.truncate(m_nextLineStart);
+    m_nextLineStart = 0;
+    m_chunks.push_back(std::move(next));
+}
+
+// Makes room for needed characters. A new chunk is sized for what is known to come, up to the
+// chunk size; a chunk that has to grow doubles up to the chunk size, and a line that outgrows
+// the chunk by half again each time. Room that is reserved but never written costs address
+// space only, no memory.
+void LineStore::reserve(QString &text, qint64 needed, qint64 bytesAhead)
+{
+    const qint64 capacity = text.capacity();
+    if (capacity >= needed)
+        return;
+    qint64 wanted;
+    if (capacity == 0)
+        wanted = std::min<qint64>(m_chunkChars, bytesAhead) + 4;
+    else if (capacity < m_chunkChars)
+        wanted = std::min<qint64>(capacity * 2, qint64(m_chunkChars) + 4);
+    else
+        wanted = capacity + capacity / 2;
+    wanted = std::max(wanted, needed);
+    text.reserve(int(std::min<qint64>(wanted, std::numeric_limits<int>::max() / 2)));
+    adviseLargePages(text);
+}
+
+void LineStore::endLine()
+{
+    QString &text = m_chunks.back().text;
+    if (!m_pending.isEmpty()) {
+        // What QString::fromUtf8() makes of a character that never finished.
+        reserve(text, qint64(text.size()) + m_pending.size() + 1, m_pending.size() + 1);
+        text.append(QString(m_pending.size(), QChar::ReplacementCharacter));
+        m_pending.clear();
+        m_atStart = false;
+    }
+    if (text.size() == m_nextLineStart)
+        return;
+    if (m_terminators == Terminators::Stripped)
+        text.append(QLatin1Char('\n'));
+    m_lineStarts.push_back(quint32(m_nextLineStart));
+    m_nextLineStart = text.size();
+}
+
+QStringRef LineStore::line(int index) const
+{
+    const auto chunk = std::upper_bound(m_chunks.cbegin(), m_chunks.cend(), index,
+                                        [](int i, const Chunk &c) { return i < c.firstLine; }) -
+                       1;
+    const bool lastChunk = chunk + 1 == m_chunks.cend();
+    const int chunkEndLine = lastChunk ? lineCount() : (chunk + 1)->firstLine;
+    // Where the next line starts: right after this line's terminator.
+    const int next = index + 1 < chunkEndLine ? int(m_lineStarts[size_t(index) + 1])
+                     : lastChunk              ? m_nextLineStart
+                                              : chunk->text.size();
+    const int start = int(m_lineStarts[size_t(index)]);
+    const int terminator = m_terminators == Terminators::Stripped ? 1 : 0;
+    return QStringRef(&chunk->text, start, next - start - terminator);
+}

@@ -5,14 +5,17 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
-#include <limits>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_UNIX
 #include <sys/mman.h>
 #endif
+
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -71,24 +74,109 @@ int decodeSequence(const uchar *p, const uchar *end, char32_t &codePoint)
     return length;
 }
 
-// Asks the system to back the chunk with large pages where it can: filling hundreds of MiB of
-// fresh memory costs a page fault per 4 KiB otherwise, which takes longer than the decoding.
-void adviseLargePages(QString &text)
+#if defined(__SANITIZE_ADDRESS__)
+#define TARNVIEW_CHUNKS_FROM_HEAP // so that the sanitizer sees every access
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNVIEW_CHUNKS_FROM_HEAP
+#endif
+#endif
+#if !defined(Q_OS_UNIX)
+#define TARNVIEW_CHUNKS_FROM_HEAP
+#endif
+
+#ifndef TARNVIEW_CHUNKS_FROM_HEAP
+constexpr qint64 largePageBytes = 2 << 20;
+
+// Whole pages, and whole large pages once the block is that big: the system places such blocks
+// on large-page boundaries, so all of it can use them.
+qint64 mappedBytes(qint64 chars)
 {
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr quintptr largePage = 2 << 20;
-    const auto begin = reinterpret_cast<quintptr>(text.data());
-    const quintptr end = begin + quintptr(text.capacity()) * sizeof(QChar);
-    const quintptr first = (begin + largePage - 1) & ~(largePage - 1);
-    const quintptr last = end & ~(largePage - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+    const qint64 bytes = chars * qint64(sizeof(char16_t));
+    const qint64 unit = bytes >= largePageBytes ? largePageBytes : 4096;
+    return (bytes + unit - 1) / unit * unit;
+}
+
+void adviseLargePages(void *memory, qint64 bytes)
+{
+#ifdef MADV_HUGEPAGE
+    if (bytes >= largePageBytes)
+        ::madvise(memory, size_t(bytes), MADV_HUGEPAGE);
 #else
-    Q_UNUSED(text);
+    Q_UNUSED(memory);
+    Q_UNUSED(bytes);
+#endif
+}
+#endif
+
+} // namespace
+
+LineStore::Chunk::Chunk(Chunk &&other) noexcept
+    : text(std::move(other.text))
+    , memory(std::exchange(other.memory, nullptr))
+    , capacity(std::exchange(other.capacity, 0))
+    , firstLine(other.firstLine)
+{}
+
+LineStore::Chunk &LineStore::Chunk::operator=(Chunk &&other) noexcept
+{
+    std::swap(text, other.text);
+    std::swap(memory, other.memory);
+    std::swap(capacity, other.capacity);
+    firstLine = other.firstLine;
+    return *this;
+}
+
+LineStore::Chunk::~Chunk()
+{
+    text = QString();
+#ifdef TARNVIEW_CHUNKS_FROM_HEAP
+    std::free(memory);
+#else
+    if (memory)
+        ::munmap(memory, size_t(mappedBytes(capacity)));
 #endif
 }
 
-} // namespace
+void LineStore::Chunk::reserve(qint64 chars)
+{
+    if (chars <= capacity)
+        return;
+#ifdef TARNVIEW_CHUNKS_FROM_HEAP
+    auto *grown = static_cast<char16_t *>(std::realloc(memory, size_t(chars) * sizeof(char16_t)));
+    if (!grown)
+        qBadAlloc();
+    memory = grown;
+    capacity = chars;
+#else
+    const qint64 bytes = mappedBytes(chars);
+    void *grown = MAP_FAILED;
+#ifdef MREMAP_MAYMOVE
+    if (memory) // moves the pages themselves, no copy
+        grown = ::mremap(memory, size_t(mappedBytes(capacity)), size_t(bytes), MREMAP_MAYMOVE);
+    else
+#endif
+    {
+        grown = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                       -1, 0);
+        if (grown != MAP_FAILED && memory) {
+            std::memcpy(grown, memory, size_t(size()) * sizeof(char16_t));
+            ::munmap(memory, size_t(mappedBytes(capacity)));
+        }
+    }
+    if (grown == MAP_FAILED)
+        qBadAlloc();
+    adviseLargePages(grown, bytes);
+    memory = static_cast<char16_t *>(grown);
+    capacity = bytes / qint64(sizeof(char16_t));
+#endif
+    setSize(size());
+}
+
+void LineStore::Chunk::setSize(int newSize)
+{
+    text = QString::fromRawData(reinterpret_cast<const QChar *>(memory), newSize);
+}
 
 LineStore::LineStore(Terminators terminators, int chunkChars, int longestLineChars)
     : m_terminators(terminators)
@@ -131,15 +219,16 @@ int LineStore::decode(const uchar *data, int size, qint64 bytesStillToCome)
     const uchar *const end = data + size;
     while (p < end) {
         const qint64 available = end - p;
-        const qint64 room = qint64(m_chunkChars) - m_chunks.back().text.size();
+        const qint64 bytesAhead = bytesStillToCome < 0 ? -1 : available + bytesStillToCome;
+        const qint64 room = qint64(m_chunkChars) - m_chunks.back().size();
         if (room <= 0 && m_nextLineStart > 0) {
             // Full: the complete lines stay, the incomplete one moves on to a new chunk.
-            startNewChunk(available + bytesStillToCome);
+            startNewChunk(bytesAhead);
             continue;
         }
         // A chunk that one line fills grows with it, until the line ends or is cut.
         const uchar *stop = room > 0 ? p + std::min(available, room) : end;
-        cuts += decodeInto(m_chunks.back(), p, stop, end, available + bytesStillToCome);
+        cuts += decodeInto(m_chunks.back(), p, stop, end, bytesAhead);
     }
     return cuts;
 }
@@ -149,14 +238,12 @@ int LineStore::decode(const uchar *data, int size, qint64 bytesStillToCome)
 int LineStore::decodeInto(Chunk &chunk, const uchar *&from, const uchar *stop, const uchar *end,
                           qint64 bytesAhead)
 {
-    QString &text = chunk.text;
-    const int start = text.size();
+    const int start = chunk.size();
     // A byte gives at most one character, a cut adds one, and a character that begins before stop
     // adds at most three more bytes.
     const qint64 most = qint64(stop - from) + (stop - from) / m_longestLineChars + 4;
-    reserve(text, start + most, bytesAhead);
-    text.resize(int(start + most));
-    ushort *const out = reinterpret_cast<ushort *>(text.data());
+    reserve(chunk, start + most, bytesAhead);
+    char16_t *const out = chunk.memory;
     int written = start;
     int lineStart = m_nextLineStart;
     int cuts = 0;
@@ -227,7 +314,7 @@ int LineStore::decodeInto(Chunk &chunk, const uchar *&from, const uchar *stop, c
         }
         p += length;
     }
-    text.resize(written);
+    chunk.setSize(written);
     m_nextLineStart = lineStart;
     from = p;
     return cuts;
@@ -237,52 +324,55 @@ void LineStore::startNewChunk(qint64 bytesAhead)
 {
     Chunk next;
     next.firstLine = lineCount();
-    QString &full = m_chunks.back().text;
+    Chunk &full = m_chunks.back();
     const int tail = full.size() - m_nextLineStart;
-    reserve(next.text, tail, tail + bytesAhead);
-    next.text.append(full.constData() + m_nextLineStart, tail);
-    full.truncate(m_nextLineStart);
+    reserve(next, tail, bytesAhead < 0 ? -1 : tail + bytesAhead);
+    if (tail > 0)
+        std::memcpy(next.memory, full.memory + m_nextLineStart, size_t(tail) * sizeof(char16_t));
+    next.setSize(tail);
+    full.setSize(m_nextLineStart);
     m_nextLineStart = 0;
     m_chunks.push_back(std::move(next));
 }
 
-// Makes room for needed characters. A new chunk is sized for what is known to come, up to the
-// chunk size; a chunk that has to grow doubles up to the chunk size, and a line that outgrows
-// the chunk by half again each time. Room that is reserved but never written costs address
-// space only, no memory.
-void LineStore::reserve(QString &text, qint64 needed, qint64 bytesAhead)
+// Makes room for needed characters (bytesAhead: the bytes known to come, −1 when unknown). A new
+// chunk is sized for what is known to come, up to the chunk size, and to the whole chunk size
+// when nothing is known; a chunk that has to grow doubles up to the chunk size, and a line that
+// outgrows the chunk by half again each time. Room that is reserved but never written costs
+// address space only, no memory.
+void LineStore::reserve(Chunk &chunk, qint64 needed, qint64 bytesAhead)
 {
-    const qint64 capacity = text.capacity();
+    const qint64 capacity = chunk.capacity;
     if (capacity >= needed)
         return;
     qint64 wanted;
     if (capacity == 0)
-        wanted = std::min<qint64>(m_chunkChars, bytesAhead) + 4;
+        wanted = (bytesAhead < 0 ? m_chunkChars : std::min<qint64>(m_chunkChars, bytesAhead)) + 4;
     else if (capacity < m_chunkChars)
         wanted = std::min<qint64>(capacity * 2, qint64(m_chunkChars) + 4);
     else
         wanted = capacity + capacity / 2;
-    wanted = std::max(wanted, needed);
-    text.reserve(int(std::min<qint64>(wanted, std::numeric_limits<int>::max() / 2)));
-    adviseLargePages(text);
+    chunk.reserve(std::max(wanted, needed));
 }
 
 void LineStore::endLine()
 {
-    QString &text = m_chunks.back().text;
-    if (!m_pending.isEmpty()) {
-        // What QString::fromUtf8() makes of a character that never finished.
-        reserve(text, qint64(text.size()) + m_pending.size() + 1, m_pending.size() + 1);
-        text.append(QString(m_pending.size(), QChar::ReplacementCharacter));
-        m_pending.clear();
+    Chunk &chunk = m_chunks.back();
+    int size = chunk.size();
+    // What QString::fromUtf8() makes of a character that never finished, and a newline.
+    reserve(chunk, qint64(size) + m_pending.size() + 1, -1);
+    for (int i = 0; i < m_pending.size(); ++i)
+        chunk.memory[size++] = QChar::ReplacementCharacter;
+    if (!m_pending.isEmpty())
         m_atStart = false;
-    }
-    if (text.size() == m_nextLineStart)
+    m_pending.clear();
+    if (size == m_nextLineStart)
         return;
     if (m_terminators == Terminators::Stripped)
-        text.append(QLatin1Char('\n'));
+        chunk.memory[size++] = u'\n';
+    chunk.setSize(size);
     m_lineStarts.push_back(quint32(m_nextLineStart));
-    m_nextLineStart = text.size();
+    m_nextLineStart = size;
 }
 
 QStringRef LineStore::line(int index) const
@@ -295,7 +385,7 @@ QStringRef LineStore::line(int index) const
     // Where the next line starts: right after this line's terminator.
     const int next = index + 1 < chunkEndLine ? int(m_lineStarts[size_t(index) + 1])
                      : lastChunk              ? m_nextLineStart
-                                              : chunk->text.size();
+                                              : chunk->size();
     const int start = int(m_lineStarts[size_t(index)]);
     const int terminator = m_terminators == Terminators::Stripped ? 1 : 0;
     return QStringRef(&chunk->text, start, next - start - terminator);

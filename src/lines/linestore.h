@@ -43,9 +43,9 @@ public:
     // Forgets all text; the next byte is the start of a new text.
     void clear();
 
-    // Decodes and appends size bytes. bytesStillToCome is how much more is known to follow at once
-    // (to size the chunk), 0 when unknown. Returns how many overlong lines were cut.
-    int appendUtf8(const char *data, int size, qint64 bytesStillToCome = 0);
+    // Decodes and appends size bytes. bytesStillToCome is how much more is known to follow at once,
+    // to size the chunk; −1 when unknown. Returns how many overlong lines were cut.
+    int appendUtf8(const char *data, int size, qint64 bytesStillToCome = -1);
 
     // Makes the incomplete last line, if there is one, a line of its own; the bytes of a character
     // that never finished become U+FFFD. For a source whose input ended.
@@ -56,17 +56,33 @@ public:
     QStringRef line(int index) const;
 
 private:
+    // A piece of the text in memory of its own: mapped from the system where it can be, so that
+    // it can use large pages (filling hundreds of MiB of fresh memory costs a page fault per
+    // 4 KiB otherwise, more than the decoding). text is a view of the characters written so far.
     struct Chunk
     {
+        Chunk() = default;
+        Chunk(Chunk &&other) noexcept;
+        Chunk &operator=(Chunk &&other) noexcept;
+        ~Chunk();
+
+        int size() const { return text.size(); }
+        // Makes room for at least chars characters in all, keeping those written.
+        void reserve(qint64 chars);
+        // The first size characters of memory are the text.
+        void setSize(int size);
+
         QString text;
-        int firstLine = 0; // the index of the first line that starts in this chunk
+        char16_t *memory = nullptr;
+        qint64 capacity = 0; // characters
+        int firstLine = 0;   // the index of the first line that starts in this chunk
     };
 
     int decode(const uchar *data, int size, qint64 bytesStillToCome);
     int decodeInto(Chunk &chunk, const uchar *&from, const uchar *stop, const uchar *end,
                    qint64 bytesAhead);
     void startNewChunk(qint64 bytesAhead);
-    void reserve(QString &text, qint64 needed, qint64 bytesAhead);
+    void reserve(Chunk &chunk, qint64 needed, qint64 bytesAhead);
 
     const Terminators m_terminators;
     const int m_chunkChars;

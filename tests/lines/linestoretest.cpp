@@ -85,7 +85,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         const QStringList expected = qtLines(bytes);
-        for (const int chunkChars : {LineStore::defaultChunkChars, 40, 3}) {
+        // A chunk of one character is full after every line, with nothing of the next one yet.
+        for (const int chunkChars : {LineStore::defaultChunkChars, 40, 3, 1}) {
             for (const int pieceSize : pieceSizes) {
                 LineStore store(LineStore::Terminators::Stripped, chunkChars);
                 QCOMPARE(feed(store, bytes, pieceSize), 0);

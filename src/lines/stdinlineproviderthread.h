@@ -5,8 +5,9 @@
 #include <QThread>
 
 /**
- * Reads standard input line by line on its own thread and hands every line over with
- * lineReceived(), newline included (the last line before the end of input may lack one).
+ * Reads standard input on its own thread and hands what arrived over in batches of bytes with
+ * dataReceived(): as much as was there at once, up to 1 MiB. inputEnded() follows when input
+ * ends after data came, so that the last line, which may lack its newline, counts as a line.
  *
  * It waits for input with a short timeout and checks for an interruption request between
  * waits, so requestInterruption() ends it promptly even while nothing arrives. After the end of
@@ -21,7 +22,8 @@ public:
     ~StdinLineProviderThread() override;
 
 Q_SIGNALS:
-    void lineReceived(QString line);
+    void dataReceived(QByteArray data);
+    void inputEnded();
 
 protected:
     void run() override;

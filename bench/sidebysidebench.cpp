@@ -13,7 +13,9 @@
 //   the
 //                                           model has its row; FILE is cut back to its size after
 //   tarnview_bench_sidebyside stdin LINES   reads standard input until the model has LINES rows
-//   tarnview_bench_sidebyside run COMMAND…  runs COMMAND; its wall time and peak resident memory
+//   tarnview_bench_sidebyside run COMMAND…  runs COMMAND, its output dropped; its wall time and
+//   peak
+//                                           resident memory
 
 #include "core/filterproxymodel.h"
 #include "core/logmodel.h"
@@ -200,6 +202,7 @@ int stdinLines(int lines, const QElapsedTimer &sinceStart)
         if (model.rowCount() >= lines)
             loop.quit();
     });
+    QTimer::singleShot(600000, &loop, [] { fail("the piped lines did not all arrive"); });
     if (lines > 0)
         loop.exec();
     std::printf("seconds=%.4f rows=%d rss_kib=%ld\n", seconds(sinceStart), model.rowCount(),
@@ -217,6 +220,10 @@ int run(char **command)
     if (child < 0)
         fail("cannot fork");
     if (child == 0) {
+        // What the command prints is not the figure.
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0)
+            ::dup2(null, STDOUT_FILENO);
         ::execvp(command[0], command);
         std::perror(command[0]);
         ::_exit(127);

@@ -6,29 +6,36 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
+
+#include <memory>
+#include <vector>
 
 class LineProvider;
 class LogFormat;
 
-// One column of a parsed line: the captured text, control characters made visible, and the
-// colours of the cell-scope highlights that apply to it (invalid = none).
+// One column of a parsed line: where the text of the column's group lies in the line (a group
+// that took no part is empty), and the colours of the cell-scope highlights that apply to it as
+// indexes into the model's colour table (0 = none). The text is not copied: the line source holds
+// it, and the model makes its control characters visible when it hands the text out.
 struct ParsedCell
 {
-    QString text;
-    QColor background;
-    QColor foreground;
+    int start = 0;
+    int length = 0;
+    quint32 background = 0;
+    quint32 foreground = 0;
 };
 
-// A line parsed with a format: the colours of its row-scope highlights (invalid = none) and one
-// cell per column, or no cells when the parser did not match the line.
+// A line parsed with a format: the colours of its row-scope highlights (indexes into the model's
+// colour table, 0 = none) and one cell per column, or no cells when the parser did not match the
+// line.
 struct ParsedLine
 {
-    QColor background;
-    QColor foreground;
+    quint32 background = 0;
+    quint32 foreground = 0;
     QVector<ParsedCell> cells;
 };
 
@@ -62,8 +69,10 @@ public:
                         int role = Qt::DisplayRole) const override;
 
     // The cached parse of row, parsed on first use. A row outside the table gives an empty line
-    // (no colours, no cells). The reference is valid until the next parse or reset.
+    // (no colours, no cells). The reference is valid until the next reset.
     const ParsedLine &parsedLine(int row) const;
+    // The colour that a ParsedLine or ParsedCell colour index stands for; invalid for 0 (none).
+    QColor color(quint32 index) const;
 
     int lineCount() const override;
     // Whether the row has a cell at the condition's column whose display text matches.
@@ -74,13 +83,23 @@ private:
     void onLogFormatChanged();
     void updateColumns();
     bool hasLine(int row) const;
+    void clearCache();
     ParsedLine parseLine(const QStringRef &line) const;
-    void applyHighlights(ParsedLine &parsed, int column) const;
+    void applyHighlights(ParsedLine &parsed, int column, QStringView text) const;
+    quint32 colorIndex(const QColor &color) const;
+
+    // The parse cache holds a row in a chunk of rows that is allocated when one of its rows is
+    // first parsed: a view that shows a few rows costs a few chunks, a filtered log a dense array.
+    static constexpr int CacheChunkRows = 1024;
+    struct CacheChunk;
 
     LineProvider *m_lineProvider;
     LogFormat *m_logFormat = nullptr;
     QStringList m_columns;
-    mutable QHash<int, ParsedLine> m_cache;
+    mutable std::vector<std::unique_ptr<CacheChunk>> m_cache;
+    // The colours the cached lines use, each once; index 0 is the invalid colour (none). Emptied
+    // with the cache.
+    mutable QVector<QColor> m_colors;
     // The rows the views have been told about. The source changes before it announces the
     // change, so its own count cannot serve while the insertion or reset is being announced.
     int m_rowCount = 0;

@@ -117,7 +117,7 @@ fi
 row "filter: level = ERROR on every row" "$(field seconds "$filter")" "grep -cP parser" "$(field seconds "$grep")" 4
 row "search: row 0 to the last row, cold" "$(field seconds "$search")" "grep -cP parser" "$(field seconds "$grep")" 4
 awk -v v="$(field seconds "$follow")" -v m="$(field median "$follow")" 'BEGIN {
-    printf "| follow: appended line is a row (worst of 5; median %.1f ms) | %.1f ms | | | | ≤ 100 ms | %s |\n",
+    printf "| follow: appended line is a row (worst of 5; median %.2f ms) | %.2f ms | | | | ≤ 100 ms | %s |\n",
         m * 1000, v * 1000, (v <= 0.1 ? "yes" : "NO")
 }'
 row "standard input: every line piped in is a row" "$(field seconds "$stdin")" "cat FILE \\| wc -l" "$(field seconds "$catwc")" 5

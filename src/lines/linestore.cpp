@@ -5,6 +5,7 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #ifdef __SSE2__
@@ -217,6 +218,8 @@ int LineStore::decode(const uchar *data, int size, qint64 bytesStillToCome)
     int cuts = 0;
     const uchar *p = data;
     const uchar *const end = data + size;
+    if (bytesStillToCome > 0)
+        reserveLines(size + bytesStillToCome);
     while (p < end) {
         const qint64 available = end - p;
         const qint64 bytesAhead = bytesStillToCome < 0 ? -1 : available + bytesStillToCome;
@@ -333,6 +336,18 @@ void LineStore::startNewChunk(qint64 bytesAhead)
     full.setSize(m_nextLineStart);
     m_nextLineStart = 0;
     m_chunks.push_back(std::move(next));
+}
+
+// Sizes the line index for what is known to come, so that it is not copied over and over while
+// a large file is read (the copies would count in the peak memory). Room for a line per 32 bytes
+// is more than logs need; what is never written costs address space only.
+void LineStore::reserveLines(qint64 bytesAhead)
+{
+    const qint64 wanted = qint64(m_lineStarts.size()) + bytesAhead / 32 + 1;
+    if (wanted <= qint64(m_lineStarts.capacity()))
+        return;
+    const qint64 doubled = qint64(m_lineStarts.capacity()) * 2;
+    m_lineStarts.reserve(size_t(std::min<qint64>(std::max(wanted, doubled), INT_MAX)));
 }
 
 // Makes room for needed characters (bytesAhead: the bytes known to come, −1 when unknown). A new

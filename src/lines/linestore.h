@@ -83,6 +83,7 @@ private:
                    qint64 bytesAhead);
     void startNewChunk(qint64 bytesAhead);
     void reserve(Chunk &chunk, qint64 needed, qint64 bytesAhead);
+    void reserveLines(qint64 bytesAhead);
 
     const Terminators m_terminators;
     const int m_chunkChars;

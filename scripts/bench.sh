@@ -4,12 +4,14 @@
 #
 # Times Tarnview side by side with reference tools on one generated log, in one go, and prints
 # one table: each figure, its reference, the ratio, the target and whether it holds.
-#   scripts/bench.sh [--lines N] [--runs R] [--peers]
-#     --lines N   lines of the generated log (default 1000000, about 150 MB); cached in
-#                 build-bench/logs/
-#     --runs R    runs of each step; the best one counts, for Tarnview and references alike
-#                 (default 3)
-#     --peers     also time lnav, when it is installed
+#   scripts/bench.sh [--lines N] [--runs R] [--steps LIST] [--peers]
+#     --lines N     lines of the generated log (default 1000000, about 150 MB); cached in
+#                   build-bench/logs/
+#     --runs R      runs of each step; the best one counts, for Tarnview and references alike
+#                   (default 3)
+#     --steps LIST  the Tarnview steps to run, comma-separated (default
+#                   open,filter,search,follow,stdin)
+#     --peers       also time lnav, when it is installed
 # Every step runs in a fresh process. Absolute times drift on a shared machine; the ratios to the
 # references of the same run are what the targets are about.
 set -euo pipefail
@@ -17,13 +19,15 @@ cd "$(dirname "$0")/.."
 
 lines=1000000
 runs=3
+steps=open,filter,search,follow,stdin
 peers=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --lines) lines=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
+    --steps) steps=$2; shift 2 ;;
     --peers) peers=1; shift ;;
-    *) echo "usage: scripts/bench.sh [--lines N] [--runs R] [--peers]" >&2; exit 2 ;;
+    *) echo "usage: scripts/bench.sh [--lines N] [--runs R] [--steps LIST] [--peers]" >&2; exit 2 ;;
     esac
 done
 
@@ -67,19 +71,28 @@ best() {
     echo "$result"
 }
 
+# has STEP: whether STEP is to run.
+has() { [[ ",$steps," == *",$1,"* ]]; }
+
 echo "Measuring $log ($lines lines, $bytes bytes), best of $runs ..." >&2
 wc=$(best seconds "$driver" run wc -l "$log")
-grep=$(best seconds "$driver" run grep -cP "$parser" "$log")
-catwc=$(best seconds "$driver" run sh -c "cat '$log' | wc -l")
-open=$(best seconds "$driver" open "$log")
-if [ "$(field lines "$open")" != "$(wc -l <"$log")" ]; then
-    echo "Tarnview announced $(field lines "$open") lines, wc -l counts $(wc -l <"$log")" >&2
-    exit 1
+if has filter || has search; then
+    grep=$(best seconds "$driver" run grep -cP "$parser" "$log")
 fi
-filter=$(best seconds "$driver" filter "$log")
-search=$(best seconds "$driver" search "$log")
-follow=$(best seconds "$driver" follow "$log")
-stdin=$(best seconds "$driver" run sh -c "cat '$log' | '$driver' stdin $lines")
+if has open; then
+    open=$(best seconds "$driver" open "$log")
+    if [ "$(field lines "$open")" != "$(wc -l <"$log")" ]; then
+        echo "Tarnview announced $(field lines "$open") lines, wc -l counts $(wc -l <"$log")" >&2
+        exit 1
+    fi
+fi
+has filter && filter=$(best seconds "$driver" filter "$log")
+has search && search=$(best seconds "$driver" search "$log")
+has follow && follow=$(best seconds "$driver" follow "$log")
+if has stdin; then
+    catwc=$(best seconds "$driver" run sh -c "cat '$log' | wc -l")
+    stdin=$(best seconds "$driver" run sh -c "cat '$log' | '$driver' stdin $lines")
+fi
 if [ "$peers" = 1 ] && command -v lnav >/dev/null; then
     lnav_load=$(best seconds "$driver" run lnav -n -q "$log")
     lnav_filter=$(best seconds "$driver" run lnav -n -c ':filter-in ERROR' "$log")
@@ -107,22 +120,32 @@ echo "$lines lines, $((bytes / 1000000)) MB; best of $runs runs; $(nproc) cores,
 echo
 echo "| step | Tarnview | reference | reference figure | ratio | target | holds |"
 echo "|---|---|---|---|---|---|---|"
-row "open: every line indexed and announced" "$(field seconds "$open")" "wc -l" "$(field seconds "$wc")" 6
-if [ -n "${lnav_load:-}" ]; then
-    awk -v v="$(field seconds "$open")" -v r="$(field seconds "$lnav_load")" 'BEGIN {
-        printf "| open, against lnav | %.3f s | lnav -n -q | %.3f s | %.2f× faster | ≥ 2× faster | %s |\n",
-            v, r, r / v, (r / v >= 2 ? "yes" : "NO")
+if has open; then
+    row "open: every line indexed and announced" "$(field seconds "$open")" "wc -l" "$(field seconds "$wc")" 6
+    if [ -n "${lnav_load:-}" ]; then
+        awk -v v="$(field seconds "$open")" -v r="$(field seconds "$lnav_load")" 'BEGIN {
+            printf "| open, against lnav | %.3f s | lnav -n -q | %.3f s | %.2f× faster | ≥ 2× faster | %s |\n",
+                v, r, r / v, (r / v >= 2 ? "yes" : "NO")
+        }'
+    fi
+fi
+if has filter; then
+    row "filter: level = ERROR on every row" "$(field seconds "$filter")" "grep -cP parser" "$(field seconds "$grep")" 4
+fi
+if has search; then
+    row "search: row 0 to the last row, cold" "$(field seconds "$search")" "grep -cP parser" "$(field seconds "$grep")" 4
+fi
+if has follow; then
+    awk -v v="$(field seconds "$follow")" -v m="$(field median "$follow")" 'BEGIN {
+        printf "| follow: appended line is a row (worst of 5; median %.2f ms) | %.2f ms | | | | ≤ 100 ms | %s |\n",
+            m * 1000, v * 1000, (v <= 0.1 ? "yes" : "NO")
     }'
 fi
-row "filter: level = ERROR on every row" "$(field seconds "$filter")" "grep -cP parser" "$(field seconds "$grep")" 4
-row "search: row 0 to the last row, cold" "$(field seconds "$search")" "grep -cP parser" "$(field seconds "$grep")" 4
-awk -v v="$(field seconds "$follow")" -v m="$(field median "$follow")" 'BEGIN {
-    printf "| follow: appended line is a row (worst of 5; median %.2f ms) | %.2f ms | | | | ≤ 100 ms | %s |\n",
-        m * 1000, v * 1000, (v <= 0.1 ? "yes" : "NO")
-}'
-row "standard input: every line piped in is a row" "$(field seconds "$stdin")" "cat FILE \\| wc -l" "$(field seconds "$catwc")" 5
-memory "peak RSS after open" "$(field rss_kib "$open")" 2.3
-memory "peak RSS after filtering" "$(field rss_kib "$filter")" 4
+if has stdin; then
+    row "standard input: every line piped in is a row" "$(field seconds "$stdin")" "cat FILE \\| wc -l" "$(field seconds "$catwc")" 5
+fi
+has open && memory "peak RSS after open" "$(field rss_kib "$open")" 2.3
+has filter && memory "peak RSS after filtering" "$(field rss_kib "$filter")" 4
 if [ -n "${lnav_load:-}" ]; then
     for peer in "lnav_load:lnav -n -q (load)" "lnav_filter:lnav -n -c ':filter-in ERROR'"; do
         var=${peer%%:*}

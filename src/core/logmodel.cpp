@@ -115,8 +115,26 @@ QStringRef cellRef(const QStringRef &line, const ParsedCell &cell)
 
 struct LogModel::CacheChunk
 {
+    explicit CacheChunk(int columnCount)
+        : columns(columnCount)
+        , cells(std::make_unique<ParsedCell[]>(size_t(CacheChunkRows) * size_t(columnCount)))
+    {}
+
+    ParsedCell *cellsOf(int rowInChunk) { return cells.get() + rowInChunk * columns; }
+    // The colours of the row's cells, allocated for the whole chunk when the first is set.
+    quint32 *cellColorsOf(int rowInChunk)
+    {
+        if (!cellColors) {
+            cellColors = std::make_unique<quint32[]>(size_t(CacheChunkRows) * size_t(columns) * 2);
+        }
+        return cellColors.get() + rowInChunk * columns * 2;
+    }
+
+    const int columns;
     std::bitset<CacheChunkRows> parsed;
     std::array<ParsedLine, CacheChunkRows> lines;
+    std::unique_ptr<ParsedCell[]> cells;
+    std::unique_ptr<quint32[]> cellColors;
 };
 
 LogModel::LogModel(LineProvider *lineProvider, LogFormat *logFormat, QObject *parent)
@@ -163,25 +181,27 @@ QVariant LogModel::data(const QModelIndex &index, int role) const
         return {};
     }
     const ParsedLine &parsed = parsedLine(index.row());
-    if (parsed.cells.isEmpty()) {
+    if (!parsed.cells) {
         // The parser did not match: the raw line goes into the last column, without colours.
         if (role == Qt::DisplayRole && index.column() == m_columns.size() - 1) {
             return m_lineProvider->line(index.row()).toString();
         }
         return {};
     }
-    const ParsedCell &cell = parsed.cells.at(index.column());
+    const int column = index.column();
+    const ParsedCell &cell = parsed.cells[column];
+    const quint32 *const cellColors = parsed.cellColors ? parsed.cellColors + 2 * column : nullptr;
     switch (role) {
     case Qt::DisplayRole: {
         const QStringRef text = cellRef(m_lineProvider->line(index.row()), cell);
         return hasControlCharactersToReplace(text) ? visibleText(text) : text.toString();
     }
     case Qt::BackgroundRole: {
-        const quint32 background = cell.background ? cell.background : parsed.background;
+        const quint32 background = cellColors && cellColors[0] ? cellColors[0] : parsed.background;
         return background ? QVariant(m_colors.at(int(background))) : QVariant();
     }
     case Qt::ForegroundRole: {
-        const quint32 foreground = cell.foreground ? cell.foreground : parsed.foreground;
+        const quint32 foreground = cellColors && cellColors[1] ? cellColors[1] : parsed.foreground;
         return foreground ? QVariant(m_colors.at(int(foreground))) : QVariant();
     }
     }
@@ -210,10 +230,10 @@ const ParsedLine &LogModel::parsedLine(int row) const
     }
     std::unique_ptr<CacheChunk> &chunk = m_cache[chunkIndex];
     if (!chunk) {
-        chunk = std::make_unique<CacheChunk>();
+        chunk = std::make_unique<CacheChunk>(m_columns.size());
     }
     if (!chunk->parsed.test(rowInChunk)) {
-        chunk->lines[rowInChunk] = parseLine(m_lineProvider->line(row));
+        parseLine(m_lineProvider->line(row), *chunk, int(rowInChunk));
         chunk->parsed.set(rowInChunk);
     }
     return chunk->lines[rowInChunk];
@@ -236,10 +256,10 @@ bool LogModel::lineMatches(int row, const Condition *condition) const
     }
     const ParsedLine &parsed = parsedLine(row);
     const int column = condition->column();
-    if (column < 0 || column >= parsed.cells.size()) {
+    if (!parsed.cells || column < 0 || column >= m_columns.size()) {
         return false;
     }
-    const QStringRef text = cellRef(m_lineProvider->line(row), parsed.cells.at(column));
+    const QStringRef text = cellRef(m_lineProvider->line(row), parsed.cells[column]);
     return hasControlCharactersToReplace(text) ? condition->matches(visibleText(text))
                                                : condition->matches(text);
 }
@@ -288,42 +308,45 @@ bool LogModel::hasLine(int row) const
     return row >= 0 && row < m_rowCount && row < m_lineProvider->lineCount();
 }
 
-ParsedLine LogModel::parseLine(const QStringRef &line) const
+void LogModel::parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChunk) const
 {
-    ParsedLine parsed;
     const TextScan scan = scanText(line);
     if (scan.hasSurrogates && !isWellFormedUtf16(line)) {
-        return parsed;
+        return;
     }
     const QRegularExpressionMatch match =
         m_logFormat->parser().match(line, 0, QRegularExpression::NormalMatch,
                                     QRegularExpression::DontCheckSubjectStringMatchOption);
     if (!match.hasMatch()) {
-        return parsed;
+        return;
     }
-    parsed.cells.resize(m_columns.size());
+    ParsedCell *const cells = chunk.cellsOf(rowInChunk);
+    chunk.lines[rowInChunk].cells = cells;
     for (int column = 0; column < m_columns.size(); ++column) {
-        ParsedCell &cell = parsed.cells[column];
+        ParsedCell &cell = cells[column];
         const int start = match.capturedStart(column + 1);
         if (start >= 0) {
             cell.start = start;
             cell.length = match.capturedLength(column + 1);
         }
-        if (m_logFormat->highlights().empty()) {
-            continue;
-        }
-        const QStringRef text = cellRef(line, cell);
+    }
+    if (m_logFormat->highlights().empty()) {
+        return;
+    }
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const QStringRef text = cellRef(line, cells[column]);
         if (scan.hasControlCharactersToReplace && hasControlCharactersToReplace(text)) {
-            applyHighlights(parsed, column, visibleText(text));
+            applyHighlights(chunk, rowInChunk, column, visibleText(text));
         } else {
-            applyHighlights(parsed, column, text);
+            applyHighlights(chunk, rowInChunk, column, text);
         }
     }
-    return parsed;
 }
 
-void LogModel::applyHighlights(ParsedLine &parsed, int column, QStringView text) const
+void LogModel::applyHighlights(CacheChunk &chunk, int rowInChunk, int column,
+                               QStringView text) const
 {
+    ParsedLine &parsed = chunk.lines[rowInChunk];
     for (const auto &highlight : m_logFormat->highlights()) {
         const Condition *condition = highlight->condition();
         if (!condition || condition->column() != column || !condition->matches(text)) {
@@ -340,8 +363,10 @@ void LogModel::applyHighlights(ParsedLine &parsed, int column, QStringView text)
             parsed.background = background;
             parsed.foreground = foreground;
         } else {
-            parsed.cells[column].background = background;
-            parsed.cells[column].foreground = foreground;
+            quint32 *const cellColors = chunk.cellColorsOf(rowInChunk);
+            parsed.cellColors = cellColors;
+            cellColors[2 * column] = background;
+            cellColors[2 * column + 1] = foreground;
         }
     }
 }

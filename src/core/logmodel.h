@@ -17,26 +17,27 @@
 class LineProvider;
 class LogFormat;
 
-// One column of a parsed line: where the text of the column's group lies in the line (a group
-// that took no part is empty), and the colours of the cell-scope highlights that apply to it as
-// indexes into the model's colour table (0 = none). The text is not copied: the line source holds
-// it, and the model makes its control characters visible when it hands the text out.
+// One column of a parsed line: where the text of the column's group lies in the line; a group
+// that took no part is empty. The text is not copied: the line source holds it, and the model
+// makes its control characters visible when it hands the text out or tests it.
 struct ParsedCell
 {
     int start = 0;
     int length = 0;
-    quint32 background = 0;
-    quint32 foreground = 0;
 };
 
-// A line parsed with a format: the colours of its row-scope highlights (indexes into the model's
-// colour table, 0 = none) and one cell per column, or no cells when the parser did not match the
-// line.
+// A line parsed with a format, as the model's cache holds it. Colours are indexes into the
+// model's colour table (see LogModel::color()), 0 for none.
 struct ParsedLine
 {
+    // One cell per column of the model, kept by the cache; null when the parser did not match.
+    const ParsedCell *cells = nullptr;
+    // Two colours per cell (background, foreground) from the cell-scope highlights; null when
+    // no cell-scope highlight applied to the line.
+    const quint32 *cellColors = nullptr;
+    // The colours of the row-scope highlights.
     quint32 background = 0;
     quint32 foreground = 0;
-    QVector<ParsedCell> cells;
 };
 
 /**
@@ -68,8 +69,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // The cached parse of row, parsed on first use. A row outside the table gives an empty line
-    // (no colours, no cells). The reference is valid until the next reset.
+    // The cached parse of row, parsed on first use; it has columnCount() cells when it has any. A
+    // row outside the table gives an empty line (no colours, no cells). The line and what it
+    // points to stay valid until the next reset.
     const ParsedLine &parsedLine(int row) const;
     // The colour that a ParsedLine or ParsedCell colour index stands for; invalid for 0 (none).
     QColor color(quint32 index) const;
@@ -84,14 +86,15 @@ private:
     void updateColumns();
     bool hasLine(int row) const;
     void clearCache();
-    ParsedLine parseLine(const QStringRef &line) const;
-    void applyHighlights(ParsedLine &parsed, int column, QStringView text) const;
+    struct CacheChunk;
+    void parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChunk) const;
+    void applyHighlights(CacheChunk &chunk, int rowInChunk, int column, QStringView text) const;
     quint32 colorIndex(const QColor &color) const;
 
     // The parse cache holds a row in a chunk of rows that is allocated when one of its rows is
     // first parsed: a view that shows a few rows costs a few chunks, a filtered log a dense array.
+    // A chunk keeps the cells of its rows in one block, so that a parsed row costs no allocation.
     static constexpr int CacheChunkRows = 1024;
-    struct CacheChunk;
 
     LineProvider *m_lineProvider;
     LogFormat *m_logFormat = nullptr;

@@ -575,9 +575,9 @@ void LogModelTest::neverReadsOutsideTheSource()
     lines.replaceSilently({QStringLiteral("a")});
     QVERIFY(!model.data(last).isValid());
     QVERIFY(!model.lineMatches(2, highlight->condition()));
-    QVERIFY(model.parsedLine(2).cells.isEmpty());
-    QVERIFY(model.parsedLine(-1).cells.isEmpty());
-    QVERIFY(model.parsedLine(3).cells.isEmpty());
+    QVERIFY(!model.parsedLine(2).cells);
+    QVERIFY(!model.parsedLine(-1).cells);
+    QVERIFY(!model.parsedLine(3).cells);
     QCOMPARE(model.data(model.index(0, 0)), QVariant(QStringLiteral("a")));
 }
 

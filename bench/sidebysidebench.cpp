@@ -214,20 +214,29 @@ int stdinLines(int lines, const QElapsedTimer &sinceStart)
 
 int run(char **command)
 {
+    // What the command prints goes through a pipe that is read and dropped: given /dev/null,
+    // grep would stop at its first match.
+    int output[2];
+    if (::pipe(output) != 0)
+        fail("cannot make a pipe");
     timespec start, end;
     ::clock_gettime(CLOCK_MONOTONIC, &start);
     const pid_t child = ::fork();
     if (child < 0)
         fail("cannot fork");
     if (child == 0) {
-        // What the command prints is not the figure.
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0)
-            ::dup2(null, STDOUT_FILENO);
+        ::dup2(output[1], STDOUT_FILENO);
+        ::close(output[0]);
+        ::close(output[1]);
         ::execvp(command[0], command);
         std::perror(command[0]);
         ::_exit(127);
     }
+    ::close(output[1]);
+    std::vector<char> buffer(1 << 16);
+    while (::read(output[0], buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(output[0]);
     int status = 0;
     rusage usage{};
     if (::wait4(child, &status, 0, &usage) != child)

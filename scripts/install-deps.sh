@@ -14,6 +14,8 @@ packages=(
     qttranslations5-l10n libkf5guiaddons-dev
     # tests, benchmarks (python3 generates their logs), screenshots
     libbenchmark-dev xvfb xauth imagemagick fonts-dejavu-core xdotool python3
+    # the regular expression engine under Qt, used directly to parse log lines
+    libpcre2-dev
 )
 
 missing=()

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/logmodel.h"
 
+#include "core/linematcher.h"
 #include "formats/condition.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"
 #include "lines/lineprovider.h"
 
 #include <QRegularExpression>
-#include <QRegularExpressionMatch>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -293,6 +293,7 @@ void LogModel::updateColumns()
 {
     const QRegularExpression &parser = m_logFormat->parser();
     m_columns = parser.isValid() ? parser.namedCaptureGroups().mid(1) : QStringList();
+    m_matcher = std::make_unique<LineMatcher>(parser);
     clearCache();
 }
 
@@ -314,20 +315,17 @@ void LogModel::parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChu
     if (scan.hasSurrogates && !isWellFormedUtf16(line)) {
         return;
     }
-    const QRegularExpressionMatch match =
-        m_logFormat->parser().match(line, 0, QRegularExpression::NormalMatch,
-                                    QRegularExpression::DontCheckSubjectStringMatchOption);
-    if (!match.hasMatch()) {
+    if (!m_matcher->match(line)) {
         return;
     }
     ParsedCell *const cells = chunk.cellsOf(rowInChunk);
     chunk.lines[rowInChunk].cells = cells;
     for (int column = 0; column < m_columns.size(); ++column) {
         ParsedCell &cell = cells[column];
-        const int start = match.capturedStart(column + 1);
+        const int start = m_matcher->capturedStart(column + 1);
         if (start >= 0) {
             cell.start = start;
-            cell.length = match.capturedLength(column + 1);
+            cell.length = m_matcher->capturedLength(column + 1);
         }
     }
     if (m_logFormat->highlights().empty()) {

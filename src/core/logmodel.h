@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class LineMatcher;
 class LineProvider;
 class LogFormat;
 
@@ -99,6 +100,8 @@ private:
     LineProvider *m_lineProvider;
     LogFormat *m_logFormat = nullptr;
     QStringList m_columns;
+    // The format's parser as it was when the columns were taken from it.
+    std::unique_ptr<LineMatcher> m_matcher;
     mutable std::vector<std::unique_ptr<CacheChunk>> m_cache;
     // The colours the cached lines use, each once; index 0 is the invalid colour (none). Emptied
     // with the cache.

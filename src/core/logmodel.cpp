@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/logmodel.h"
 
+#include "core/cachearena.h"
 #include "core/linematcher.h"
 #include "formats/condition.h"
 #include "formats/highlight.h"
@@ -16,6 +17,8 @@
 
 #include <array>
 #include <bitset>
+#include <new>
+#include <type_traits>
 
 namespace
 {
@@ -113,29 +116,17 @@ QStringRef cellRef(const QStringRef &line, const ParsedCell &cell)
 
 } // namespace
 
+// Lives in the model's arena, like the blocks it points to, so it must stay trivially
+// destructible.
 struct LogModel::CacheChunk
 {
-    explicit CacheChunk(int columnCount)
-        : columns(columnCount)
-        , cells(std::make_unique<ParsedCell[]>(size_t(CacheChunkRows) * size_t(columnCount)))
-    {}
-
-    ParsedCell *cellsOf(int rowInChunk) { return cells.get() + rowInChunk * columns; }
-    // The colours of the row's cells, allocated for the whole chunk when the first is set.
-    quint32 *cellColorsOf(int rowInChunk)
-    {
-        if (!cellColors) {
-            cellColors = std::make_unique<quint32[]>(size_t(CacheChunkRows) * size_t(columns) * 2);
-        }
-        return cellColors.get() + rowInChunk * columns * 2;
-    }
-
-    const int columns;
     std::bitset<CacheChunkRows> parsed;
     std::array<ParsedLine, CacheChunkRows> lines;
-    std::unique_ptr<ParsedCell[]> cells;
-    std::unique_ptr<quint32[]> cellColors;
+    ParsedCell *cells = nullptr;   // CacheChunkRows × the columns
+    quint32 *cellColors = nullptr; // twice that, made when the first cell colour is set
 };
+static_assert(std::is_trivially_destructible_v<std::bitset<1>>);
+static_assert(std::is_trivially_destructible_v<ParsedLine>);
 
 LogModel::LogModel(LineProvider *lineProvider, LogFormat *logFormat, QObject *parent)
     : QAbstractTableModel(parent)
@@ -228,9 +219,11 @@ const ParsedLine &LogModel::parsedLine(int row) const
     if (chunkIndex >= m_cache.size()) {
         m_cache.resize(size_t(m_rowCount - 1) / CacheChunkRows + 1);
     }
-    std::unique_ptr<CacheChunk> &chunk = m_cache[chunkIndex];
+    CacheChunk *&chunk = m_cache[chunkIndex];
     if (!chunk) {
-        chunk = std::make_unique<CacheChunk>(m_columns.size());
+        chunk = new (m_arena.allocate(sizeof(CacheChunk))) CacheChunk;
+        chunk->cells = static_cast<ParsedCell *>(
+            m_arena.allocate(sizeof(ParsedCell) * CacheChunkRows * size_t(m_columns.size())));
     }
     if (!chunk->parsed.test(rowInChunk)) {
         parseLine(m_lineProvider->line(row), *chunk, int(rowInChunk));
@@ -300,6 +293,7 @@ void LogModel::updateColumns()
 void LogModel::clearCache()
 {
     m_cache.clear();
+    m_arena.clear();
     m_colors = {QColor()};
 }
 
@@ -318,7 +312,7 @@ void LogModel::parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChu
     if (!m_matcher->match(line)) {
         return;
     }
-    ParsedCell *const cells = chunk.cellsOf(rowInChunk);
+    ParsedCell *const cells = chunk.cells + size_t(rowInChunk) * size_t(m_columns.size());
     chunk.lines[rowInChunk].cells = cells;
     for (int column = 0; column < m_columns.size(); ++column) {
         ParsedCell &cell = cells[column];
@@ -361,7 +355,12 @@ void LogModel::applyHighlights(CacheChunk &chunk, int rowInChunk, int column,
             parsed.background = background;
             parsed.foreground = foreground;
         } else {
-            quint32 *const cellColors = chunk.cellColorsOf(rowInChunk);
+            const size_t colorsPerRow = 2 * size_t(m_columns.size());
+            if (!chunk.cellColors) {
+                chunk.cellColors = static_cast<quint32 *>(
+                    m_arena.allocate(sizeof(quint32) * CacheChunkRows * colorsPerRow));
+            }
+            quint32 *const cellColors = chunk.cellColors + size_t(rowInChunk) * colorsPerRow;
             parsed.cellColors = cellColors;
             cellColors[2 * column] = background;
             cellColors[2 * column + 1] = foreground;

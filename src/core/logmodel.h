@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/cachearena.h"
 #include "core/searchable.h"
 
 #include <QAbstractTableModel>
@@ -94,7 +95,8 @@ private:
 
     // The parse cache holds a row in a chunk of rows that is allocated when one of its rows is
     // first parsed: a view that shows a few rows costs a few chunks, a filtered log a dense array.
-    // A chunk keeps the cells of its rows in one block, so that a parsed row costs no allocation.
+    // A chunk keeps the cells of its rows in one block, so that a parsed row costs no allocation,
+    // and chunks and blocks come from an arena that is emptied with the cache.
     static constexpr int CacheChunkRows = 1024;
 
     LineProvider *m_lineProvider;
@@ -102,7 +104,8 @@ private:
     QStringList m_columns;
     // The format's parser as it was when the columns were taken from it.
     std::unique_ptr<LineMatcher> m_matcher;
-    mutable std::vector<std::unique_ptr<CacheChunk>> m_cache;
+    mutable std::vector<CacheChunk *> m_cache; // null for a chunk with no parsed row
+    mutable CacheArena m_arena;                // where the chunks and their blocks live
     // The colours the cached lines use, each once; index 0 is the invalid colour (none). Emptied
     // with the cache.
     mutable QVector<QColor> m_colors;

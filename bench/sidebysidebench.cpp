@@ -187,7 +187,7 @@ int follow(const QString &path)
     if (!QFile::resize(path, size))
         fail("cannot cut the log back to its size");
     std::sort(delays.begin(), delays.end());
-    std::printf("seconds=%.4f median=%.4f rss_kib=%ld\n", delays.back(), delays[delays.size() / 2],
+    std::printf("seconds=%.6f median=%.6f rss_kib=%ld\n", delays.back(), delays[delays.size() / 2],
                 peakResidentKiB());
     return 0;
 }

@@ -37,6 +37,7 @@ int StdinLineProvider::lineCount() const
 
 void StdinLineProvider::appendData(const QByteArray &data)
 {
+    m_thread->batchTaken();
     const int old = m_lines.lineCount();
     const int cuts = m_lines.appendUtf8(data.constData(), data.size());
     for (int i = 0; i < cuts; ++i)

@@ -22,6 +22,8 @@ constexpr int endOfInputPauseMs = 500;
 // enough that the memory of batches already decoded is used again for the next ones instead of
 // fresh pages each time (below the allocator's threshold for mapping blocks of their own).
 constexpr int batchBytes = 64 << 10;
+// The most batches handed over and not yet dealt with.
+constexpr int mostWaitingBatches = 64;
 
 // Whether fd 0 is an open descriptor we may read from.
 bool stdinReadable()
@@ -34,9 +36,15 @@ bool stdinReadable()
 
 StdinLineProviderThread::StdinLineProviderThread(QObject *parent)
     : QThread(parent)
+    , m_freeBatches(mostWaitingBatches)
 {}
 
 StdinLineProviderThread::~StdinLineProviderThread() = default;
+
+void StdinLineProviderThread::batchTaken()
+{
+    m_freeBatches.release();
+}
 
 void StdinLineProviderThread::run()
 {
@@ -67,6 +75,9 @@ void StdinLineProviderThread::run()
         }
         if (ready < 0 && errno == EINTR)
             continue;
+        // Input is there: read it once the receiver has caught up enough.
+        if (!m_freeBatches.tryAcquire(1, waitSliceMs))
+            continue;
         // Reads what is there until the batch is full or nothing more is ready.
         int filled = 0;
         ssize_t got = ready > 0 ? 1 : -1;
@@ -86,6 +97,8 @@ void StdinLineProviderThread::run()
             Q_EMIT dataReceived(QByteArray(buffer.constData(), filled));
             receivedSinceEnd = true;
             ended = false;
+        } else {
+            m_freeBatches.release();
         }
         if (got <= 0) {
             // End of input or a read error, not told apart: what is pending is the last line.

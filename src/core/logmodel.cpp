@@ -125,8 +125,6 @@ struct LogModel::CacheChunk
     ParsedCell *cells = nullptr;   // CacheChunkRows × the columns
     quint32 *cellColors = nullptr; // twice that, made when the first cell colour is set
 };
-static_assert(std::is_trivially_destructible_v<std::bitset<1>>);
-static_assert(std::is_trivially_destructible_v<ParsedLine>);
 
 LogModel::LogModel(LineProvider *lineProvider, LogFormat *logFormat, QObject *parent)
     : QAbstractTableModel(parent)
@@ -221,6 +219,7 @@ const ParsedLine &LogModel::parsedLine(int row) const
     }
     CacheChunk *&chunk = m_cache[chunkIndex];
     if (!chunk) {
+        static_assert(std::is_trivially_destructible_v<CacheChunk>);
         chunk = new (m_arena.allocate(sizeof(CacheChunk))) CacheChunk;
         chunk->cells = static_cast<ParsedCell *>(
             m_arena.allocate(sizeof(ParsedCell) * CacheChunkRows * size_t(m_columns.size())));

@@ -16,9 +16,10 @@
  * them, a byte order mark is dropped only at the very start, and a carriage return stays part of
  * its line. A line is complete once its newline has arrived, or when endLine() says it is.
  *
- * The text is kept in chunks of at most chunkChars characters, decoded straight into them; a line
- * never spans two chunks, so every line is one QStringRef and no chunk comes near what a QString
- * can hold. A line longer than longestLineChars is cut in two by a newline put into the text.
+ * The text is kept in chunks of chunkChars characters (more only while one line fills a chunk),
+ * decoded straight into them; a line never spans two chunks, so every line is one QStringRef and
+ * no chunk comes near what a QString can hold. A line longer than longestLineChars is cut in two
+ * by a newline put into the text.
  * Plain data owned by its line source; not thread-safe.
  */
 class LineStore

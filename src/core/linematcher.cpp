@@ -57,6 +57,20 @@ LineMatcher::LineMatcher(const QRegularExpression &expression)
     // Without the compiler for this processor the engine interprets the pattern, as it does for
     // QRegularExpression: slower, same results.
     pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE);
+
+    // The faster form only where every line break character of the pattern's newline convention
+    // is a control character (not so for "any", which counts U+0085, U+2028 and U+2029).
+    uint32_t newline = 0;
+    pcre2_pattern_info(m_code, PCRE2_INFO_NEWLINE, &newline);
+    if (newline != PCRE2_NEWLINE_ANY) {
+        m_dotAllCode =
+            pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
+                          compileOptions(expression.patternOptions()) | PCRE2_DOTALL, &error,
+                          &errorOffset, nullptr);
+        if (m_dotAllCode) {
+            pcre2_jit_compile(m_dotAllCode, PCRE2_JIT_COMPLETE);
+        }
+    }
     m_matchData = pcre2_match_data_create_from_pattern(m_code, nullptr);
     m_matchContext = pcre2_match_context_create(nullptr);
 }
@@ -66,25 +80,27 @@ LineMatcher::~LineMatcher()
     pcre2_jit_stack_free(m_jitStack);
     pcre2_match_context_free(m_matchContext);
     pcre2_match_data_free(m_matchData);
+    pcre2_code_free(m_dotAllCode);
     pcre2_code_free(m_code);
 }
 
-bool LineMatcher::match(QStringView text)
+bool LineMatcher::match(QStringView text, bool withoutControlCharacters)
 {
     m_setGroups = 0;
     if (!m_code || !m_matchData || !m_matchContext) {
         return false;
     }
+    pcre2_code *const code = withoutControlCharacters && m_dotAllCode ? m_dotAllCode : m_code;
     const auto subject = reinterpret_cast<PCRE2_SPTR>(text.utf16());
     const auto length = PCRE2_SIZE(text.size());
     int result =
-        pcre2_match(m_code, subject, length, 0, PCRE2_NO_UTF_CHECK, m_matchData, m_matchContext);
+        pcre2_match(code, subject, length, 0, PCRE2_NO_UTF_CHECK, m_matchData, m_matchContext);
     if (result == PCRE2_ERROR_JIT_STACKLIMIT && !m_jitStack) {
         // QRegularExpression, too, retries with a stack of its own of up to 512 KiB.
         m_jitStack = pcre2_jit_stack_create(32 * 1024, 512 * 1024, nullptr);
         if (m_jitStack) {
             pcre2_jit_stack_assign(m_matchContext, nullptr, m_jitStack);
-            result = pcre2_match(m_code, subject, length, 0, PCRE2_NO_UTF_CHECK, m_matchData,
+            result = pcre2_match(code, subject, length, 0, PCRE2_NO_UTF_CHECK, m_matchData,
                                  m_matchContext);
         }
     }

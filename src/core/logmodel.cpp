@@ -308,7 +308,7 @@ void LogModel::parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChu
     if (scan.hasSurrogates && !isWellFormedUtf16(line)) {
         return;
     }
-    if (!m_matcher->match(line)) {
+    if (!m_matcher->match(line, !scan.hasControlCharactersToReplace)) {
         return;
     }
     ParsedCell *const cells = chunk.cells + size_t(rowInChunk) * size_t(m_columns.size());

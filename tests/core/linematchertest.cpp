@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(QRegularExpression::PatternOptions)
 
 namespace
@@ -24,9 +26,12 @@ QVector<int> expected(const QRegularExpression &expression, const QString &subje
     return result;
 }
 
-QVector<int> actual(LineMatcher &matcher, const QRegularExpression &expression, QStringView subject)
+// What the matcher finds, told whether the subject is free of control characters (which allows
+// it a faster form of the pattern) or not.
+QVector<int> actual(LineMatcher &matcher, const QRegularExpression &expression, QStringView subject,
+                    bool withoutControlCharacters)
 {
-    if (!matcher.match(subject)) {
+    if (!matcher.match(subject, withoutControlCharacters)) {
         return {};
     }
     QVector<int> result;
@@ -74,6 +79,18 @@ void LineMatcherTest::matchesAsQRegularExpression_data()
     QTest::newRow("non-ASCII text and surrogate pairs")
         << QStringLiteral("(?<w>\\w+) (?<rest>.)") << none
         << QString(QStringLiteral("grüße ") + QChar(0xD83D) + QChar(0xDE00));
+    QTest::newRow("dot does not match a line feed")
+        << QStringLiteral("^(?<a>.*)$") << none << QStringLiteral("one\ntwo");
+    QTest::newRow("dot does not match a line feed, without anchors")
+        << QStringLiteral("(?<a>a.b)") << none << QStringLiteral("a\nb acb");
+    QTest::newRow("dot does not match U+2028 where the pattern counts it as a line break")
+        << QStringLiteral("(*ANY)(?<a>a.b)") << none
+        << QString(QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b"));
+    QTest::newRow("dot matches U+2028 with the default line breaks")
+        << QStringLiteral("(?<a>a.b)") << none
+        << QString(QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b"));
+    QTest::newRow("dot switched to match everything inside the pattern")
+        << QStringLiteral("(?s)(?<a>a.b)(?-s)(.)?") << none << QStringLiteral("a\nb\n");
     QTest::newRow("case-insensitive option")
         << QStringLiteral("(?<level>error)")
         << QRegularExpression::PatternOptions(QRegularExpression::CaseInsensitiveOption)
@@ -122,9 +139,12 @@ void LineMatcherTest::matchesAsQRegularExpression()
     QVERIFY(expression.isValid());
     LineMatcher matcher(expression);
     const QVector<int> groups = expected(expression, subject);
-    QCOMPARE(actual(matcher, expression, subject), groups);
-    // The same again, as the matcher is used line after line.
-    QCOMPARE(actual(matcher, expression, subject), groups);
+    const bool withoutControlCharacters = std::none_of(
+        subject.cbegin(), subject.cend(), [](QChar c) { return c < QChar(0x20) && c != u'\t'; });
+    QCOMPARE(actual(matcher, expression, subject, withoutControlCharacters), groups);
+    // The same again, as the matcher is used line after line, and without the hint.
+    QCOMPARE(actual(matcher, expression, subject, withoutControlCharacters), groups);
+    QCOMPARE(actual(matcher, expression, subject, false), groups);
 }
 
 void LineMatcherTest::matchesAViewWhereItLies()

@@ -3,13 +3,15 @@
 //
 // The log view chain over a 100 MB syslog-style log read by the file line source: how long it
 // takes to parse and colour every row, to filter every row (with the parse cache cold, warm, and
-// after the filter mode was toggled), to search the whole log for its last line, and how much heap
-// the parse cache takes per MiB of log. The log is written and loaded once per run, untimed.
+// after the filter mode was toggled), to search the whole log for its last line, how much memory
+// the parse cache takes per MiB of log, and what matching the parser costs per line. The log is
+// written and loaded once per run, untimed.
 //
 //   tarnview_bench_core                                 everything (about a minute)
 //   tarnview_bench_core --benchmark_filter=Filter       the filter passes only
 
 #include "core/filterproxymodel.h"
+#include "core/linematcher.h"
 #include "core/logmodel.h"
 #include "core/searcher.h"
 #include "formats/highlight.h"
@@ -19,11 +21,14 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -191,10 +196,18 @@ std::unique_ptr<LogFormat> syslogFormat()
     return format;
 }
 
-double heapBytes()
+// The resident memory of the process: the cache takes its memory straight from the system, so
+// the heap statistics of malloc do not see it.
+double residentBytes()
 {
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd);
+    long pages = 0;
+    long resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
 // Asks every row for its background, the way a view walks the table; returns the coloured rows.
@@ -213,12 +226,12 @@ void BM_ParseCacheMemory(benchmark::State &state)
     const std::unique_ptr<LogFormat> format = syslogFormat();
     for (auto _ : state) {
         LogModel model(log.provider.get(), format.get());
-        const double heapBefore = heapBytes();
+        const double before = residentBytes();
         benchmark::DoNotOptimize(touchEveryRow(model));
-        const double heapAfter = heapBytes();
-        state.counters["cache_heap_MiB_per_log_MiB"] =
-            (heapAfter - heapBefore) / (1 << 20) / log.file.mebibytes();
-        state.counters["cache_bytes_per_row"] = (heapAfter - heapBefore) / model.rowCount();
+        const double after = residentBytes();
+        state.counters["cache_MiB_per_log_MiB"] =
+            (after - before) / (1 << 20) / log.file.mebibytes();
+        state.counters["cache_bytes_per_row"] = (after - before) / model.rowCount();
         state.counters["rows"] = model.rowCount();
     }
 }
@@ -347,6 +360,39 @@ void BM_SearchLastLine(benchmark::State &state, bool warm)
 }
 BENCHMARK_CAPTURE(BM_SearchLastLine, cold, false)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchLastLine, warm, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The parser alone against every line: QRegularExpression, which makes a match object and its
+// results for each line, against the LineMatcher the model parses with, which reuses one set.
+void BM_MatchParser(benchmark::State &state, bool lineMatcher)
+{
+    const LoadedLog &log = loadedLog();
+    const std::unique_ptr<LogFormat> format = syslogFormat();
+    const QRegularExpression &parser = format->parser();
+    LineMatcher matcher(parser);
+    const int lines = log.provider->lineCount();
+    int matched = 0;
+    for (auto _ : state) {
+        matched = 0;
+        for (int row = 0; row < lines; ++row) {
+            const QStringRef line = log.provider->line(row);
+            if (lineMatcher) {
+                matched += matcher.match(line) && matcher.capturedLength(5) > 0;
+            } else {
+                const QRegularExpressionMatch match =
+                    parser.match(line, 0, QRegularExpression::NormalMatch,
+                                 QRegularExpression::DontCheckSubjectStringMatchOption);
+                matched += match.hasMatch() && match.capturedLength(5) > 0;
+            }
+        }
+    }
+    if (matched != lines)
+        state.SkipWithError("Not every line matched the parser");
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+BENCHMARK_CAPTURE(BM_MatchParser, QRegularExpression, false)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchParser, LineMatcher, true)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

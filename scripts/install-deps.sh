@@ -12,8 +12,10 @@ packages=(
     # Qt 5 and KDE Frameworks
     qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5svg5 qttools5-dev qttools5-dev-tools
     qttranslations5-l10n libkf5guiaddons-dev
-    # tests, benchmarks, screenshots
-    libbenchmark-dev xvfb xauth imagemagick fonts-dejavu-core xdotool
+    # tests, benchmarks (python3 generates their logs), screenshots
+    libbenchmark-dev xvfb xauth imagemagick fonts-dejavu-core xdotool python3
+    # the regular expression engine under Qt, used directly to parse log lines
+    libpcre2-dev
 )
 
 missing=()

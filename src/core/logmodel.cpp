@@ -2,37 +2,129 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/logmodel.h"
 
+#include "core/cachearena.h"
+#include "core/linematcher.h"
 #include "formats/condition.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"
 #include "lines/lineprovider.h"
 
 #include <QRegularExpression>
-#include <QRegularExpressionMatch>
 
-#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <array>
+#include <bitset>
+#include <new>
+#include <type_traits>
 
 namespace
 {
 
-// Makes control characters visible in a cell: a carriage return becomes ↵, every other character
-// below U+0020 except the tab becomes the replacement character.
-void makeControlCharactersVisible(QString &text)
+bool isControlCharacterToReplace(char16_t c)
 {
-    const auto needsReplacing = [](QChar c) { return c.unicode() < 0x20 && c.unicode() != 0x09; };
-    if (std::none_of(text.cbegin(), text.cend(), needsReplacing)) {
-        return; // the common case: no detach, no copy
+    return c < 0x20 && c != 0x09;
+}
+
+// What a text holds that needs more than a plain view of it.
+struct TextScan
+{
+    bool hasSurrogates = false;
+    bool hasControlCharactersToReplace = false;
+};
+
+// One pass over the text, eight code units at a time where the processor allows: every line
+// goes through it before it is parsed, and most lines have neither.
+TextScan scanText(QStringView text)
+{
+    const char16_t *const units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    TextScan scan;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i surrogateMask = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogateBits = _mm_set1_epi16(short(0xD800));
+    const __m128i lastControl = _mm_set1_epi16(0x1F);
+    const __m128i tab = _mm_set1_epi16(0x09);
+    __m128i surrogates = zero;
+    __m128i controls = zero;
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        surrogates = _mm_or_si128(
+            surrogates, _mm_cmpeq_epi16(_mm_and_si128(chunk, surrogateMask), surrogateBits));
+        // Saturating subtraction: zero exactly for the code units up to U+001F.
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(chunk, lastControl), zero);
+        controls = _mm_or_si128(controls, _mm_andnot_si128(_mm_cmpeq_epi16(chunk, tab), control));
     }
-    for (QChar &c : text) {
+    scan.hasSurrogates = _mm_movemask_epi8(surrogates) != 0;
+    scan.hasControlCharactersToReplace = _mm_movemask_epi8(controls) != 0;
+#endif
+    for (; i < size; ++i) {
+        scan.hasSurrogates |= QChar::isSurrogate(units[i]);
+        scan.hasControlCharactersToReplace |= isControlCharacterToReplace(units[i]);
+    }
+    return scan;
+}
+
+bool hasControlCharactersToReplace(QStringView text)
+{
+    return scanText(text).hasControlCharactersToReplace;
+}
+
+// The text of a cell as the table shows it: a carriage return becomes ↵, every other character
+// below U+0020 except the tab becomes the replacement character.
+QString visibleText(QStringView text)
+{
+    QString visible = text.toString();
+    for (QChar &c : visible) {
         if (c.unicode() == 0x0D) {
             c = QChar(0x21B5);
-        } else if (needsReplacing(c)) {
+        } else if (isControlCharacterToReplace(c.unicode())) {
             c = QChar::ReplacementCharacter;
         }
     }
+    return visible;
+}
+
+// Whether every surrogate in text is half of a pair. The regular expression engine matches
+// nothing in a text that is not well-formed, and is told to skip its own (slower) check on the
+// texts that this one passes.
+bool isWellFormedUtf16(QStringView text)
+{
+    const char16_t *const units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (QChar::isHighSurrogate(units[i]) && i + 1 < size &&
+            QChar::isLowSurrogate(units[i + 1])) {
+            ++i;
+        } else if (QChar::isSurrogate(units[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The part of line that cell covers; empty when the line is shorter (the source may have
+// changed since the cell was parsed and not yet said so).
+QStringRef cellRef(const QStringRef &line, const ParsedCell &cell)
+{
+    return line.mid(cell.start, cell.length);
 }
 
 } // namespace
+
+// Lives in the model's arena, like the blocks it points to, so it must stay trivially
+// destructible.
+struct LogModel::CacheChunk
+{
+    std::bitset<CacheChunkRows> parsed;
+    std::array<ParsedLine, CacheChunkRows> lines;
+    ParsedCell *cells = nullptr;   // CacheChunkRows × the columns
+    quint32 *cellColors = nullptr; // twice that, made when the first cell colour is set
+};
 
 LogModel::LogModel(LineProvider *lineProvider, LogFormat *logFormat, QObject *parent)
     : QAbstractTableModel(parent)
@@ -78,27 +170,29 @@ QVariant LogModel::data(const QModelIndex &index, int role) const
         return {};
     }
     const ParsedLine &parsed = parsedLine(index.row());
-    if (parsed.cells.isEmpty()) {
+    if (!parsed.cells) {
         // The parser did not match: the raw line goes into the last column, without colours.
         if (role == Qt::DisplayRole && index.column() == m_columns.size() - 1) {
             return m_lineProvider->line(index.row()).toString();
         }
         return {};
     }
-    const ParsedCell &cell = parsed.cells.at(index.column());
+    const int column = index.column();
+    const ParsedCell &cell = parsed.cells[column];
+    const quint32 *const cellColors = parsed.cellColors ? parsed.cellColors + 2 * column : nullptr;
     switch (role) {
-    case Qt::DisplayRole:
-        return cell.text;
-    case Qt::BackgroundRole:
-        if (cell.background.isValid()) {
-            return cell.background;
-        }
-        return parsed.background.isValid() ? QVariant(parsed.background) : QVariant();
-    case Qt::ForegroundRole:
-        if (cell.foreground.isValid()) {
-            return cell.foreground;
-        }
-        return parsed.foreground.isValid() ? QVariant(parsed.foreground) : QVariant();
+    case Qt::DisplayRole: {
+        const QStringRef text = cellRef(m_lineProvider->line(index.row()), cell);
+        return hasControlCharactersToReplace(text) ? visibleText(text) : text.toString();
+    }
+    case Qt::BackgroundRole: {
+        const quint32 background = cellColors && cellColors[0] ? cellColors[0] : parsed.background;
+        return background ? QVariant(m_colors.at(int(background))) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const quint32 foreground = cellColors && cellColors[1] ? cellColors[1] : parsed.foreground;
+        return foreground ? QVariant(m_colors.at(int(foreground))) : QVariant();
+    }
     }
     return {};
 }
@@ -118,11 +212,28 @@ const ParsedLine &LogModel::parsedLine(int row) const
     if (!hasLine(row)) {
         return noLine;
     }
-    auto it = m_cache.find(row);
-    if (it == m_cache.end()) {
-        it = m_cache.insert(row, parseLine(m_lineProvider->line(row)));
+    const size_t chunkIndex = size_t(row) / CacheChunkRows;
+    const size_t rowInChunk = size_t(row) % CacheChunkRows;
+    if (chunkIndex >= m_cache.size()) {
+        m_cache.resize(size_t(m_rowCount - 1) / CacheChunkRows + 1);
     }
-    return *it;
+    CacheChunk *&chunk = m_cache[chunkIndex];
+    if (!chunk) {
+        static_assert(std::is_trivially_destructible_v<CacheChunk>);
+        chunk = new (m_arena.allocate(sizeof(CacheChunk))) CacheChunk;
+        chunk->cells = static_cast<ParsedCell *>(
+            m_arena.allocate(sizeof(ParsedCell) * CacheChunkRows * size_t(m_columns.size())));
+    }
+    if (!chunk->parsed.test(rowInChunk)) {
+        parseLine(m_lineProvider->line(row), *chunk, int(rowInChunk));
+        chunk->parsed.set(rowInChunk);
+    }
+    return chunk->lines[rowInChunk];
+}
+
+QColor LogModel::color(quint32 index) const
+{
+    return index < quint32(m_colors.size()) ? m_colors.at(int(index)) : QColor();
 }
 
 int LogModel::lineCount() const
@@ -137,8 +248,12 @@ bool LogModel::lineMatches(int row, const Condition *condition) const
     }
     const ParsedLine &parsed = parsedLine(row);
     const int column = condition->column();
-    return column >= 0 && column < parsed.cells.size() &&
-           condition->matches(parsed.cells.at(column).text);
+    if (!parsed.cells || column < 0 || column >= m_columns.size()) {
+        return false;
+    }
+    const QStringRef text = cellRef(m_lineProvider->line(row), parsed.cells[column]);
+    return hasControlCharactersToReplace(text) ? condition->matches(visibleText(text))
+                                               : condition->matches(text);
 }
 
 void LogModel::onLineCountChanged(int newCount, int oldCount)
@@ -154,7 +269,7 @@ void LogModel::onLineCountChanged(int newCount, int oldCount)
     // Replaced content, or an announcement that does not continue from the rows the views know:
     // start over from what the source holds now.
     beginResetModel();
-    m_cache.clear();
+    clearCache();
     m_rowCount = count;
     endResetModel();
 }
@@ -170,7 +285,15 @@ void LogModel::updateColumns()
 {
     const QRegularExpression &parser = m_logFormat->parser();
     m_columns = parser.isValid() ? parser.namedCaptureGroups().mid(1) : QStringList();
+    m_matcher = std::make_unique<LineMatcher>(parser);
+    clearCache();
+}
+
+void LogModel::clearCache()
+{
     m_cache.clear();
+    m_arena.clear();
+    m_colors = {QColor()};
 }
 
 bool LogModel::hasLine(int row) const
@@ -179,43 +302,81 @@ bool LogModel::hasLine(int row) const
     return row >= 0 && row < m_rowCount && row < m_lineProvider->lineCount();
 }
 
-ParsedLine LogModel::parseLine(const QStringRef &line) const
+void LogModel::parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChunk) const
 {
-    ParsedLine parsed;
-    const QRegularExpressionMatch match = m_logFormat->parser().match(line);
-    if (!match.hasMatch()) {
-        return parsed;
+    const TextScan scan = scanText(line);
+    if (scan.hasSurrogates && !isWellFormedUtf16(line)) {
+        return;
     }
-    parsed.cells.resize(m_columns.size());
+    if (!m_matcher->match(line, !scan.hasControlCharactersToReplace)) {
+        return;
+    }
+    ParsedCell *const cells = chunk.cells + size_t(rowInChunk) * size_t(m_columns.size());
+    chunk.lines[rowInChunk].cells = cells;
     for (int column = 0; column < m_columns.size(); ++column) {
-        QString &text = parsed.cells[column].text;
-        text = match.captured(column + 1);
-        makeControlCharactersVisible(text);
-        applyHighlights(parsed, column);
+        ParsedCell &cell = cells[column];
+        const int start = m_matcher->capturedStart(column + 1);
+        if (start >= 0) {
+            cell.start = start;
+            cell.length = m_matcher->capturedLength(column + 1);
+        }
     }
-    return parsed;
+    if (m_logFormat->highlights().empty()) {
+        return;
+    }
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const QStringRef text = cellRef(line, cells[column]);
+        if (scan.hasControlCharactersToReplace && hasControlCharactersToReplace(text)) {
+            applyHighlights(chunk, rowInChunk, column, visibleText(text));
+        } else {
+            applyHighlights(chunk, rowInChunk, column, text);
+        }
+    }
 }
 
-void LogModel::applyHighlights(ParsedLine &parsed, int column) const
+void LogModel::applyHighlights(CacheChunk &chunk, int rowInChunk, int column,
+                               QStringView text) const
 {
-    ParsedCell &cell = parsed.cells[column];
+    ParsedLine &parsed = chunk.lines[rowInChunk];
     for (const auto &highlight : m_logFormat->highlights()) {
         const Condition *condition = highlight->condition();
-        if (!condition || condition->column() != column || !condition->matches(cell.text)) {
+        if (!condition || condition->column() != column || !condition->matches(text)) {
             continue;
         }
         // An automatic colour is picked by the tested cell's text, also for a whole row; an
         // absent colour clears what an earlier highlight set for the same target.
         const OptionalColor bgColor = highlight->bgColor();
         const OptionalColor fgColor = highlight->fgColor();
-        const QColor background = bgColor ? bgColor->toColor(cell.text) : QColor();
-        const QColor foreground = fgColor ? fgColor->toColor(cell.text) : QColor();
+        const QString cellText = bgColor || fgColor ? text.toString() : QString();
+        const quint32 background = bgColor ? colorIndex(bgColor->toColor(cellText)) : 0;
+        const quint32 foreground = fgColor ? colorIndex(fgColor->toColor(cellText)) : 0;
         if (highlight->scope() == HighlightScope::Row) {
             parsed.background = background;
             parsed.foreground = foreground;
         } else {
-            cell.background = background;
-            cell.foreground = foreground;
+            const size_t colorsPerRow = 2 * size_t(m_columns.size());
+            if (!chunk.cellColors) {
+                chunk.cellColors = static_cast<quint32 *>(
+                    m_arena.allocate(sizeof(quint32) * CacheChunkRows * colorsPerRow));
+            }
+            quint32 *const cellColors = chunk.cellColors + size_t(rowInChunk) * colorsPerRow;
+            parsed.cellColors = cellColors;
+            cellColors[2 * column] = background;
+            cellColors[2 * column + 1] = foreground;
         }
     }
+}
+
+quint32 LogModel::colorIndex(const QColor &color) const
+{
+    if (!color.isValid()) {
+        return 0;
+    }
+    // A format gives few distinct colours (its fixed ones and the automatic palette).
+    const int index = m_colors.indexOf(color, 1);
+    if (index > 0) {
+        return quint32(index);
+    }
+    m_colors.append(color);
+    return quint32(m_colors.size() - 1);
 }

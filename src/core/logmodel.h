@@ -2,34 +2,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/cachearena.h"
 #include "core/searchable.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
 
+#include <memory>
+#include <vector>
+
+class LineMatcher;
 class LineProvider;
 class LogFormat;
 
-// One column of a parsed line: the captured text, control characters made visible, and the
-// colours of the cell-scope highlights that apply to it (invalid = none).
+// One column of a parsed line: where the text of the column's group lies in the line; a group
+// that took no part is empty. The text is not copied: the line source holds it, and the model
+// makes its control characters visible when it hands the text out or tests it.
 struct ParsedCell
 {
-    QString text;
-    QColor background;
-    QColor foreground;
+    int start = 0;
+    int length = 0;
 };
 
-// A line parsed with a format: the colours of its row-scope highlights (invalid = none) and one
-// cell per column, or no cells when the parser did not match the line.
+// A line parsed with a format, as the model's cache holds it. Colours are indexes into the
+// model's colour table (see LogModel::color()), 0 for none.
 struct ParsedLine
 {
-    QColor background;
-    QColor foreground;
-    QVector<ParsedCell> cells;
+    // One cell per column of the model, kept by the cache; null when the parser did not match.
+    const ParsedCell *cells = nullptr;
+    // Two colours per cell (background, foreground) from the cell-scope highlights; null when
+    // no cell-scope highlight applied to the line.
+    const quint32 *cellColors = nullptr;
+    // The colours of the row-scope highlights.
+    quint32 background = 0;
+    quint32 foreground = 0;
 };
 
 /**
@@ -61,9 +71,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // The cached parse of row, parsed on first use. A row outside the table gives an empty line
-    // (no colours, no cells). The reference is valid until the next parse or reset.
+    // The cached parse of row, parsed on first use; it has columnCount() cells when it has any. A
+    // row outside the table gives an empty line (no colours, no cells). The line and what it
+    // points to stay valid until the next reset.
     const ParsedLine &parsedLine(int row) const;
+    // The colour that a ParsedLine or ParsedCell colour index stands for; invalid for 0 (none).
+    QColor color(quint32 index) const;
 
     int lineCount() const override;
     // Whether the row has a cell at the condition's column whose display text matches.
@@ -74,13 +87,28 @@ private:
     void onLogFormatChanged();
     void updateColumns();
     bool hasLine(int row) const;
-    ParsedLine parseLine(const QStringRef &line) const;
-    void applyHighlights(ParsedLine &parsed, int column) const;
+    void clearCache();
+    struct CacheChunk;
+    void parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChunk) const;
+    void applyHighlights(CacheChunk &chunk, int rowInChunk, int column, QStringView text) const;
+    quint32 colorIndex(const QColor &color) const;
+
+    // The parse cache holds a row in a chunk of rows that is allocated when one of its rows is
+    // first parsed: a view that shows a few rows costs a few chunks, a filtered log a dense array.
+    // A chunk keeps the cells of its rows in one block, so that a parsed row costs no allocation,
+    // and chunks and blocks come from an arena that is emptied with the cache.
+    static constexpr int CacheChunkRows = 1024;
 
     LineProvider *m_lineProvider;
     LogFormat *m_logFormat = nullptr;
     QStringList m_columns;
-    mutable QHash<int, ParsedLine> m_cache;
+    // The format's parser as it was when the columns were taken from it.
+    std::unique_ptr<LineMatcher> m_matcher;
+    mutable std::vector<CacheChunk *> m_cache; // null for a chunk with no parsed row
+    mutable CacheArena m_arena;                // where the chunks and their blocks live
+    // The colours the cached lines use, each once; index 0 is the invalid colour (none). Emptied
+    // with the cache.
+    mutable QVector<QColor> m_colors;
     // The rows the views have been told about. The source changes before it announces the
     // change, so its own count cannot serve while the insertion or reset is being announced.
     int m_rowCount = 0;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
+#include <QStringView>
 
 /**
  * A predicate on the text of one cell of the log table. The column is an index of the table
@@ -16,7 +16,8 @@ public:
     Condition(const Condition &) = delete;
     Condition &operator=(const Condition &) = delete;
 
-    virtual bool matches(const QString &text) const = 0;
+    // Takes a view, so that a cell can be tested where it lies in its line, without a copy.
+    virtual bool matches(QStringView text) const = 0;
 
     int column() const { return m_column; }
 

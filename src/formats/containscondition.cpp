@@ -7,7 +7,7 @@ ContainsCondition::ContainsCondition(int column, const QString &criteria)
     , m_criteria(criteria)
 {}
 
-bool ContainsCondition::matches(const QString &text) const
+bool ContainsCondition::matches(QStringView text) const
 {
-    return text.contains(m_criteria, Qt::CaseSensitive);
+    return text.contains(QStringView(m_criteria), Qt::CaseSensitive);
 }

@@ -4,13 +4,15 @@
 
 #include "formats/condition.h"
 
+#include <QString>
+
 // Matches a cell whose text contains the criteria, compared case-sensitively.
 class ContainsCondition : public Condition
 {
 public:
     ContainsCondition(int column, const QString &criteria);
 
-    bool matches(const QString &text) const override;
+    bool matches(QStringView text) const override;
 
     QString criteria() const { return m_criteria; }
 

@@ -7,7 +7,7 @@ ExactCondition::ExactCondition(int column, const QString &criteria)
     , m_criteria(criteria)
 {}
 
-bool ExactCondition::matches(const QString &text) const
+bool ExactCondition::matches(QStringView text) const
 {
-    return text == m_criteria;
+    return text == QStringView(m_criteria);
 }

@@ -4,13 +4,15 @@
 
 #include "formats/condition.h"
 
+#include <QString>
+
 // Matches a cell whose text equals the criteria exactly (case-sensitive, no trimming).
 class ExactCondition : public Condition
 {
 public:
     ExactCondition(int column, const QString &criteria);
 
-    bool matches(const QString &text) const override;
+    bool matches(QStringView text) const override;
 
     QString criteria() const { return m_criteria; }
 

@@ -10,7 +10,9 @@ RegExCondition::RegExCondition(int column, const QRegularExpression &expression)
     m_expression.optimize();
 }
 
-bool RegExCondition::matches(const QString &text) const
+bool RegExCondition::matches(QStringView text) const
 {
-    return m_expression.match(text).hasMatch();
+    // A string over the view's characters, not a copy of them.
+    const QString subject = QString::fromRawData(text.data(), int(text.size()));
+    return m_expression.match(subject).hasMatch();
 }

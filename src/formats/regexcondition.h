@@ -13,7 +13,7 @@ class RegExCondition : public Condition
 public:
     RegExCondition(int column, const QRegularExpression &expression);
 
-    bool matches(const QString &text) const override;
+    bool matches(QStringView text) const override;
 
     const QRegularExpression &expression() const { return m_expression; }
 

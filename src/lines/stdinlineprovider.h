@@ -3,20 +3,21 @@
 #pragma once
 
 #include "lines/lineprovider.h"
-
-#include <QStringList>
+#include "lines/linestore.h"
 
 #include <memory>
 
 class StdinLineProviderThread;
 
 /**
- * The line source for standard input. A StdinLineProviderThread reads the lines; each reaches
- * this object through a queued connection and is announced as one new line. Lines keep their
- * newline. The lines only grow; the source never resets.
+ * The line source for standard input. A StdinLineProviderThread reads it and hands over what
+ * arrived in batches of bytes through a queued connection; each batch is decoded into a
+ * LineStore and the lines it completes are announced as one growth. Lines keep their newline;
+ * the last line before the end of input counts even without one. The lines only grow; the
+ * source never resets.
  *
  * Owned by the main controller, used on the GUI thread. Destroying it stops the reader promptly,
- * also while standard input is silent, and no line reaches it afterwards.
+ * also while standard input is silent, and nothing reaches it afterwards.
  */
 class StdinLineProvider : public LineProvider
 {
@@ -28,8 +29,9 @@ public:
     int lineCount() const override;
 
 private:
-    void appendLine(const QString &line);
+    void appendData(const QByteArray &data);
+    void endLine();
 
     std::unique_ptr<StdinLineProviderThread> m_thread;
-    QStringList m_lines;
+    LineStore m_lines{LineStore::Terminators::Kept};
 };

@@ -18,7 +18,12 @@ namespace
 constexpr int waitSliceMs = 50;
 // The pause between looks at an input that has ended.
 constexpr int endOfInputPauseMs = 500;
-constexpr int readBytes = 64 * 1024;
+// The most one batch holds: enough to make handing over cheap when input floods in, and small
+// enough that the memory of batches already decoded is used again for the next ones instead of
+// fresh pages each time (below the allocator's threshold for mapping blocks of their own).
+constexpr int batchBytes = 64 << 10;
+// The most batches handed over and not yet dealt with.
+constexpr int mostWaitingBatches = 64;
 
 // Whether fd 0 is an open descriptor we may read from.
 bool stdinReadable()
@@ -31,9 +36,15 @@ bool stdinReadable()
 
 StdinLineProviderThread::StdinLineProviderThread(QObject *parent)
     : QThread(parent)
+    , m_freeBatches(mostWaitingBatches)
 {}
 
 StdinLineProviderThread::~StdinLineProviderThread() = default;
+
+void StdinLineProviderThread::batchTaken()
+{
+    m_freeBatches.release();
+}
 
 void StdinLineProviderThread::run()
 {
@@ -44,9 +55,9 @@ void StdinLineProviderThread::run()
     // Standard input is read only after poll() reports it ready, so no read blocks: a terminal or
     // a silent pipe never keeps the thread from seeing an interruption request. The descriptor's
     // flags stay as they are, since it is shared with whoever started us.
-    QByteArray partial; // bytes of a line whose newline has not arrived yet
-    QByteArray buffer(readBytes, Qt::Uninitialized);
+    QByteArray buffer(batchBytes, Qt::Uninitialized);
     bool ended = false;
+    bool receivedSinceEnd = false;
     int pausedMs = 0;
     while (!isInterruptionRequested()) {
         if (ended && pausedMs < endOfInputPauseMs) {
@@ -64,33 +75,38 @@ void StdinLineProviderThread::run()
         }
         if (ready < 0 && errno == EINTR)
             continue;
-        const ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
+        // Input is there: read it once the receiver has caught up enough.
+        if (!m_freeBatches.tryAcquire(1, waitSliceMs))
             continue;
+        // Reads what is there until the batch is full or nothing more is ready.
+        int filled = 0;
+        ssize_t got = ready > 0 ? 1 : -1;
+        while (got > 0) {
+            got = ::read(STDIN_FILENO, buffer.data() + filled, size_t(buffer.size() - filled));
+            if (got < 0 && errno == EINTR) {
+                got = 1;
+                continue;
+            }
+            if (got > 0) {
+                filled += int(got);
+                if (filled == buffer.size() || ::poll(&input, 1, 0) <= 0)
+                    break;
+            }
+        }
+        if (filled > 0) {
+            Q_EMIT dataReceived(QByteArray(buffer.constData(), filled));
+            receivedSinceEnd = true;
+            ended = false;
+        } else {
+            m_freeBatches.release();
+        }
         if (got <= 0) {
             // End of input or a read error, not told apart: what is pending is the last line.
-            if (!partial.isEmpty()) {
-                Q_EMIT lineReceived(QString::fromUtf8(partial));
-                partial.clear();
-            }
+            if (receivedSinceEnd)
+                Q_EMIT inputEnded();
+            receivedSinceEnd = false;
             ended = true;
             pausedMs = 0;
-            continue;
-        }
-        ended = false;
-        const char *data = buffer.constData();
-        const char *const end = data + got;
-        while (data < end) {
-            const char *newline = static_cast<const char *>(memchr(data, '\n', size_t(end - data)));
-            if (!newline) {
-                partial.append(data, int(end - data));
-                break;
-            }
-            // A line holds whole characters, so decoding it by itself splits none.
-            partial.append(data, int(newline + 1 - data));
-            Q_EMIT lineReceived(QString::fromUtf8(partial));
-            partial.clear();
-            data = newline + 1;
         }
     }
 }

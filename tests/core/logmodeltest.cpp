@@ -78,6 +78,8 @@ private Q_SLOTS:
     void highlightColours();
     void conditionsTestTheDisplayedText();
     void parsesLazilyAndCachesPerRow();
+    void cachesRowsFarApart();
+    void automaticColoursPerRow();
     void followsTheLineSource();
     void followsTheFormat();
     void setLogFormatLeavesTheOldFormat();
@@ -129,6 +131,37 @@ void LogModelTest::parsing_data()
         << defaultParser << QString(QStringLiteral(" ~\x7f") + QChar(0x00e9) + QChar(0x2603))
         << QStringList{QStringLiteral("line")}
         << QVariantList{QString(QStringLiteral(" ~\x7f") + QChar(0x00e9) + QChar(0x2603))};
+    QTest::newRow("control characters anywhere in a long line")
+        << defaultParser
+        << QString::fromUtf16(u"0123456789\x1b"
+                              "abcdefgh\r"
+                              "ijklmnopqrstuvwxyz")
+        << QStringList{QStringLiteral("line")}
+        << QVariantList{QString::fromUtf16(u"0123456789\xfffd"
+                                           "abcdefgh\x21b5"
+                                           "ijklmnopqrstuvwxyz")};
+    QTest::newRow("high code units in a long line are not control characters")
+        << defaultParser << QString::fromUtf16(u"\t\t\t\t\t\t\t\x8009\xff1f\xe000\xf800\x0120\tend")
+        << QStringList{QStringLiteral("line")}
+        << QVariantList{QString::fromUtf16(u"\t\t\t\t\t\t\t\x8009\xff1f\xe000\xf800\x0120\tend")};
+    QTest::newRow("surrogate pair is text like any other")
+        << numberAndMessage << QString(QStringLiteral("12 a") + QChar(0xD83D) + QChar(0xDE00))
+        << numberAndMessageTitles
+        << QVariantList{QStringLiteral("12"),
+                        QString(QStringLiteral("a") + QChar(0xD83D) + QChar(0xDE00))};
+    QTest::newRow("lone high surrogate: the parser does not match")
+        << numberAndMessage << QString(QStringLiteral("12 a") + QChar(0xD83D) + QStringLiteral("b"))
+        << numberAndMessageTitles
+        << QVariantList{QVariant(),
+                        QString(QStringLiteral("12 a") + QChar(0xD83D) + QStringLiteral("b"))};
+    QTest::newRow("lone surrogate far into a long line: the parser does not match")
+        << numberAndMessage << QString::fromUtf16(u"12 abcdefghi\xdc00jklmnopqrstuvwxyz")
+        << numberAndMessageTitles
+        << QVariantList{QVariant(), QString::fromUtf16(u"12 abcdefghi\xdc00jklmnopqrstuvwxyz")};
+    QTest::newRow("lone low surrogate at the end: the parser does not match")
+        << numberAndMessage << QString(QStringLiteral("12 a") + QChar(0xDE00))
+        << numberAndMessageTitles
+        << QVariantList{QVariant(), QString(QStringLiteral("12 a") + QChar(0xDE00))};
     QTest::newRow("parser without groups has no columns")
         << QStringLiteral("abc") << QStringLiteral("abc") << QStringList() << QVariantList();
     QTest::newRow("invalid parser has no columns")
@@ -281,6 +314,11 @@ void LogModelTest::conditionsTestTheDisplayedText()
     highlight->setConditionText(QStringLiteral("line ~ ."));
     QVERIFY(!model.lineMatches(1, highlight->condition()));
     QCOMPARE(model.data(model.index(1, 0)), QVariant(QStringLiteral("done")));
+
+    // Nor in a line that is not well-formed text, which the parser does not match.
+    lines.replace({QString(QStringLiteral("12") + QChar(0xD800)), QStringLiteral("12")});
+    QVERIFY(!model.lineMatches(0, highlight->condition()));
+    QVERIFY(model.lineMatches(1, highlight->condition()));
 }
 
 void LogModelTest::parsesLazilyAndCachesPerRow()
@@ -301,27 +339,108 @@ void LogModelTest::parsesLazilyAndCachesPerRow()
     }
     QCOMPARE(lines.reads(), 0);
 
-    QCOMPARE(model.data(model.index(1, 0)), QVariant(QStringLiteral("b")));
+    // The colours need the parse but not the text, so they show when a row is parsed: the first
+    // look at a row reads its line once, and nothing reads it again until the cache is emptied.
+    QVERIFY(!model.data(model.index(1, 0), Qt::BackgroundRole).isValid());
     QCOMPARE(lines.reads(), 1);
     model.data(model.index(1, 0), Qt::BackgroundRole);
     model.data(model.index(1, 0), Qt::ForegroundRole);
     QVERIFY(!model.lineMatches(1, nullptr));
     QCOMPARE(lines.reads(), 1);
 
+    // The text is taken from the line where the parse found it: one read, no parse.
+    QCOMPARE(model.data(model.index(1, 0)), QVariant(QStringLiteral("b")));
+    QCOMPARE(lines.reads(), 2);
+
     // Growth keeps the parsed rows.
     lines.append({QStringLiteral("f")});
+    model.data(model.index(1, 0), Qt::BackgroundRole);
+    QCOMPARE(lines.reads(), 2);
     QCOMPARE(model.data(model.index(1, 0)), QVariant(QStringLiteral("b")));
-    QCOMPARE(lines.reads(), 1);
 
     // A replaced source is parsed again.
     lines.replace({QStringLiteral("x"), QStringLiteral("y")});
+    lines.resetReads();
+    model.data(model.index(1, 0), Qt::BackgroundRole);
+    QCOMPARE(lines.reads(), 1);
     QCOMPARE(model.data(model.index(1, 0)), QVariant(QStringLiteral("y")));
-    QCOMPARE(lines.reads(), 2);
 
     // So is everything after a change of the format.
     format->setFilterMode(ShowMatchingLines);
+    lines.resetReads();
+    model.data(model.index(1, 0), Qt::BackgroundRole);
+    QCOMPARE(lines.reads(), 1);
     QCOMPARE(model.data(model.index(1, 0)), QVariant(QStringLiteral("y")));
-    QCOMPARE(lines.reads(), 3);
+}
+
+void LogModelTest::cachesRowsFarApart()
+{
+    LogFormat format;
+    format.setParserPattern(QStringLiteral("(?<n>\\d+)(?<rest>.*)"));
+    QStringList text;
+    for (int row = 0; row < 5000; ++row) {
+        text.append(QString::number(row) + QStringLiteral(" line"));
+    }
+    StringLineProvider lines(text);
+    LogModel model(&lines, &format);
+    const auto number = [&model](int row) { return model.data(model.index(row, 0)).toString(); };
+
+    // Rows from both ends and around a thousand apart, each parsed once, in any order.
+    const QVector<int> rows{4999, 0, 1024, 1023, 2048, 4096, 1, 1000, 2047};
+    for (const int row : rows) {
+        model.data(model.index(row, 1), Qt::BackgroundRole);
+    }
+    QCOMPARE(lines.reads(), rows.size());
+    for (const int row : rows) {
+        model.data(model.index(row, 1), Qt::BackgroundRole);
+    }
+    QCOMPARE(lines.reads(), rows.size());
+    for (const int row : rows) {
+        QCOMPARE(number(row), QString::number(row));
+    }
+
+    // Rows appended beyond the cached ones are parsed when asked for, the cached ones are kept.
+    lines.append({QStringLiteral("5000 new"), QStringLiteral("5001 newer")});
+    lines.resetReads();
+    model.data(model.index(4999, 1), Qt::BackgroundRole);
+    model.data(model.index(5001, 1), Qt::BackgroundRole);
+    QCOMPARE(lines.reads(), 1);
+    QCOMPARE(number(5001), QStringLiteral("5001"));
+    QCOMPARE(model.data(model.index(5001, 1)), QVariant(QStringLiteral(" newer")));
+
+    // A shrunk source starts over with its own lines.
+    lines.replace({QStringLiteral("7 seven")});
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(number(0), QStringLiteral("7"));
+    QVERIFY(!model.data(model.index(1024, 0)).isValid());
+}
+
+void LogModelTest::automaticColoursPerRow()
+{
+    LogFormat format;
+    format.setParserPattern(QStringLiteral("(?<level>\\S+) (?<msg>.*)"));
+    addHighlight(format, QStringLiteral("cell|level ~ .|auto|"));
+    addHighlight(format, QStringLiteral("row|msg contains disk|#ff0000|#0000ff"));
+    const QStringList levels{QStringLiteral("INFO"), QStringLiteral("WARN"),
+                             QStringLiteral("ERROR"), QStringLiteral("INFO")};
+    StringLineProvider lines(
+        {levels.at(0) + QStringLiteral(" disk full"), levels.at(1) + QStringLiteral(" ok"),
+         levels.at(2) + QStringLiteral(" disk gone"), levels.at(3) + QStringLiteral(" ok")});
+    LogModel model(&lines, &format);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    // Bottom up, so that the colours are not simply met in the order of the rows.
+    for (int row = model.rowCount() - 1; row >= 0; --row) {
+        const QColor level = ColorValue::autoColor().toColor(levels.at(row));
+        QCOMPARE(model.data(model.index(row, 0), Qt::BackgroundRole), QVariant(level));
+        const bool disk = row % 2 == 0;
+        QCOMPARE(model.data(model.index(row, 1), Qt::BackgroundRole),
+                 disk ? QVariant(QColor(0xff, 0, 0)) : QVariant());
+        QCOMPARE(model.data(model.index(row, 1), Qt::ForegroundRole),
+                 disk ? QVariant(QColor(0, 0, 0xff)) : QVariant());
+        QCOMPARE(model.data(model.index(row, 0), Qt::ForegroundRole),
+                 disk ? QVariant(QColor(0, 0, 0xff)) : QVariant());
+    }
 }
 
 void LogModelTest::followsTheLineSource()
@@ -456,9 +575,9 @@ void LogModelTest::neverReadsOutsideTheSource()
     lines.replaceSilently({QStringLiteral("a")});
     QVERIFY(!model.data(last).isValid());
     QVERIFY(!model.lineMatches(2, highlight->condition()));
-    QVERIFY(model.parsedLine(2).cells.isEmpty());
-    QVERIFY(model.parsedLine(-1).cells.isEmpty());
-    QVERIFY(model.parsedLine(3).cells.isEmpty());
+    QVERIFY(!model.parsedLine(2).cells);
+    QVERIFY(!model.parsedLine(-1).cells);
+    QVERIFY(!model.parsedLine(3).cells);
     QCOMPARE(model.data(model.index(0, 0)), QVariant(QStringLiteral("a")));
 }
 

@@ -5,48 +5,71 @@
 #include "lines/lineprovider.h"
 
 #include <QStringList>
+#include <QVector>
 
 #include <cstdio>
 
-// A line source over a list of strings for model tests. It counts the lines read, so tests can
-// tell which rows were parsed, and a read outside the lines aborts the test at once.
+// A line source over a list of strings for model tests. Like a file source, it keeps all lines in
+// one text, separated by newlines, and hands out views into it, so a line rarely starts at the
+// text's start. It counts the lines read, so tests can tell which rows were parsed, and a read
+// outside the lines aborts the test at once.
 class StringLineProvider : public LineProvider
 {
 public:
-    explicit StringLineProvider(const QStringList &lines = {})
-        : m_lines(lines)
-    {}
+    explicit StringLineProvider(const QStringList &lines = {}) { store(lines); }
 
     QStringRef line(int index) const override
     {
-        if (index < 0 || index >= m_lines.size()) {
+        if (index < 0 || index >= m_starts.size()) {
             qFatal("StringLineProvider: line %d read outside 0 … %d", index,
-                   int(m_lines.size()) - 1);
+                   int(m_starts.size()) - 1);
         }
         ++m_reads;
-        return QStringRef(&m_lines.at(index));
+        const int end = index + 1 < m_starts.size() ? m_starts.at(index + 1) - 1 : m_text.size();
+        return QStringRef(&m_text, m_starts.at(index), end - m_starts.at(index));
     }
-    int lineCount() const override { return m_lines.size(); }
+    int lineCount() const override { return m_starts.size(); }
 
     void append(const QStringList &lines)
     {
-        const int old = m_lines.size();
-        m_lines += lines;
-        Q_EMIT lineCountChanged(m_lines.size(), old);
+        const int old = lineCount();
+        for (const QString &line : lines) {
+            add(line);
+        }
+        Q_EMIT lineCountChanged(lineCount(), old);
     }
     void replace(const QStringList &lines)
     {
-        const int old = m_lines.size();
-        m_lines = lines;
-        Q_EMIT lineCountChanged(m_lines.size(), old);
+        const int old = lineCount();
+        store(lines);
+        Q_EMIT lineCountChanged(lineCount(), old);
     }
     // Changes the content without announcing it yet, as a source does just before it signals.
-    void replaceSilently(const QStringList &lines) { m_lines = lines; }
+    void replaceSilently(const QStringList &lines) { store(lines); }
 
     int reads() const { return m_reads; }
     void resetReads() { m_reads = 0; }
 
 private:
-    QStringList m_lines;
+    void store(const QStringList &lines)
+    {
+        // A new text, as a source that reads its file again makes one.
+        m_text = QString();
+        m_starts.clear();
+        for (const QString &line : lines) {
+            add(line);
+        }
+    }
+    void add(const QString &line)
+    {
+        if (!m_starts.isEmpty()) {
+            m_text += QLatin1Char('\n');
+        }
+        m_starts.append(m_text.size());
+        m_text += line;
+    }
+
+    QString m_text;
+    QVector<int> m_starts;
     mutable int m_reads = 0;
 };

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void emptyColumnMapRejectsEveryColumn();
     void matches_data();
     void matches();
+    void matchesOnlyTheViewedText_data();
+    void matchesOnlyTheViewedText();
     void messagesAreTranslated();
 };
 
@@ -254,6 +256,47 @@ void ConditionIOTest::matches()
     const auto *condition = std::get_if<std::unique_ptr<Condition>>(&result);
     QVERIFY(condition);
     QCOMPARE((*condition)->matches(cell), expected);
+}
+
+// The log table tests a cell where it lies in its line: the text around it must not count.
+void ConditionIOTest::matchesOnlyTheViewedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("exact ignores the text around the cell")
+        << QStringLiteral("level = ERROR") << QStringLiteral("[ERROR]") << 1 << 5 << true;
+    QTest::newRow("exact ends with the cell")
+        << QStringLiteral("level = ERRORS") << QStringLiteral("ERRORS") << 0 << 5 << false;
+    QTest::newRow("contains stops at the cell's end")
+        << QStringLiteral("msg contains full") << QStringLiteral("disk full") << 0 << 7 << false;
+    QTest::newRow("contains starts at the cell's start")
+        << QStringLiteral("msg contains disk") << QStringLiteral("disk full") << 1 << 8 << false;
+    QTest::newRow("regex start anchor at the cell's start")
+        << QStringLiteral("msg ~ ^done") << QStringLiteral("not done") << 4 << 4 << true;
+    QTest::newRow("regex end anchor at the cell's end")
+        << QStringLiteral("msg ~ ^Start$") << QStringLiteral("Start: done") << 0 << 5 << true;
+    QTest::newRow("regex does not look past the cell")
+        << QStringLiteral("msg ~ done") << QStringLiteral("Start: done") << 0 << 5 << false;
+    QTest::newRow("regex on an empty cell")
+        << QStringLiteral("msg ~ ^$") << QStringLiteral("abc") << 1 << 0 << true;
+}
+
+void ConditionIOTest::matchesOnlyTheViewedText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(bool, expected);
+
+    const ConditionIO::ParseResult result = ConditionIO::parse(text, Columns);
+    const auto *condition = std::get_if<std::unique_ptr<Condition>>(&result);
+    QVERIFY(condition);
+    QCOMPARE((*condition)->matches(QStringView(line).mid(start, length)), expected);
 }
 
 void ConditionIOTest::messagesAreTranslated()

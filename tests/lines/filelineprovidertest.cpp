@@ -415,6 +415,9 @@ private Q_SLOTS:
         QTest::newRow("4 bytes, 1 + 3") << QByteArray("\xF0\x9F\x98\x80") << 1;
         QTest::newRow("4 bytes, 2 + 2") << QByteArray("\xF0\x9F\x98\x80") << 2;
         QTest::newRow("4 bytes, 3 + 1") << QByteArray("\xF0\x9F\x98\x80") << 3;
+        // An unfinished character: as many replacement characters as when read at once.
+        QTest::newRow("unfinished, 2 + 1") << QByteArray("\xE2\x82(") << 2;
+        QTest::newRow("unfinished, 1 + 2") << QByteArray("\xF0\x9F(") << 1;
     }
     void characterSplitBetweenReads()
     {

@@ -5,12 +5,13 @@
 //
 //   lineshelper stdin               hosts a StdinLineProvider on this process's standard input
 //   lineshelper stdin-unreadable    the same with a standard input that cannot be read
-//   lineshelper stdin-drop-early    destroys the source as soon as the first line arrived
+//   lineshelper stdin-drop-early    destroys the source as soon as the first lines arrived
 //   lineshelper write PATH MS SEED  appends random lines to PATH in random pieces for MS ms
 //
 // The stdin modes print "ready" once set up, "line " and the percent-encoded UTF-8 of every line
-// announced, "bad announcement" for any announcement that is not one new line, and "stopped"
-// after the source was destroyed. SIGTERM ends the event loop, then the source is destroyed.
+// announced, "bad announcement" for any announcement that is not growth to the source's count,
+// and "stopped" after the source was destroyed. SIGTERM ends the event loop, then the source is
+// destroyed.
 
 #include "lines/stdinlineprovider.h"
 
@@ -64,10 +65,11 @@ int runStdin(int argc, char **argv, const QByteArray &mode)
     auto provider = std::make_unique<StdinLineProvider>();
     QObject::connect(provider.get(), &LineProvider::lineCountChanged, &app,
                      [&](int newCount, int oldCount) {
-                         if (newCount != oldCount + 1 || newCount != provider->lineCount())
+                         if (newCount <= oldCount || newCount != provider->lineCount())
                              print("bad announcement");
-                         print("line " + provider->line(newCount - 1).toUtf8().toPercentEncoding());
-                         if (mode == "stdin-drop-early" && newCount == 1) {
+                         for (int i = oldCount; i < newCount; ++i)
+                             print("line " + provider->line(i).toUtf8().toPercentEncoding());
+                         if (mode == "stdin-drop-early" && oldCount == 0) {
                              QMetaObject::invokeMethod(
                                  &app,
                                  [&] {

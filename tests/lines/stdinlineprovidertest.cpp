@@ -99,6 +99,27 @@ private Q_SLOTS:
         QCOMPARE(helper.lines, lines);
     }
 
+    // Far more input than the reader hands over before the source has dealt with it: every line
+    // arrives, in order, once the source catches up.
+    void floodArrivesWhole()
+    {
+        Helper helper("stdin");
+        QTRY_COMPARE(helper.messages, QStringList{QStringLiteral("ready")});
+        QByteArray input;
+        QStringList lines;
+        const QByteArray filler(1000, 'x');
+        for (int i = 0; i < 8000; ++i) {
+            const QByteArray line = "line " + QByteArray::number(i) + ' ' + filler + '\n';
+            input += line;
+            lines.append(QString::fromUtf8(line));
+        }
+        QVERIFY(input.size() > 64 * 64 * 1024);
+        helper.process.write(input);
+        QTRY_COMPARE_WITH_TIMEOUT(helper.lines.size(), lines.size(), 120000);
+        QCOMPARE(helper.lines, lines);
+        QVERIFY(!helper.messages.contains(QStringLiteral("bad announcement")));
+    }
+
     // A line written in pieces arrives once, whole, when its newline comes.
     void lineWrittenInPieces()
     {

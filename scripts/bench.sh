@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tarnview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Times Tarnview side by side with reference tools on one generated log, in one go, and prints
+# one table: each figure, its reference, the ratio, the target and whether it holds.
+#   scripts/bench.sh [--lines N] [--runs R] [--steps LIST] [--peers]
+#     --lines N     lines of the generated log (default 1000000, about 150 MB); cached in
+#                   build-bench/logs/
+#     --runs R      runs of each step; the best one counts, for Tarnview and references alike
+#                   (default 3)
+#     --steps LIST  the Tarnview steps to run, comma-separated (default
+#                   open,filter,search,follow,stdin)
+#     --peers       also time lnav, when it is installed
+# Every step runs in a fresh process. Absolute times drift on a shared machine; the ratios to the
+# references of the same run are what the targets are about.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+lines=1000000
+runs=3
+steps=open,filter,search,follow,stdin
+peers=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --lines) lines=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --steps) steps=$2; shift 2 ;;
+    --peers) peers=1; shift ;;
+    *) echo "usage: scripts/bench.sh [--lines N] [--runs R] [--steps LIST] [--peers]" >&2; exit 2 ;;
+    esac
+done
+
+./scripts/install-deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARNVIEW_BUILD_TESTS=OFF \
+    -DTARNVIEW_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build build-bench --target tarnview_bench_sidebyside --parallel 2 >/dev/null
+driver=build-bench/bench/tarnview_bench_sidebyside
+
+# The log, generated once per line count; the size file tells a complete one from a broken one.
+mkdir -p build-bench/logs
+log=build-bench/logs/syslog-$lines.log
+if [ ! -f "$log.size" ] || [ ! -f "$log" ] || [ "$(stat -c %s "$log")" != "$(cat "$log.size")" ]; then
+    echo "Generating $log ..." >&2
+    python3 scripts/genlog.py --lines "$lines" "$log"
+    stat -c %s "$log" >"$log.size"
+fi
+bytes=$(stat -c %s "$log")
+parser='^(?<date>\S+) (?<time>\S+) (?<app>\w+)\[(?<pid>\d+)\] (?<level>\w+)\s+(?<msg>.*)$'
+
+# field KEY LINE: the value of KEY=value in a line of figures.
+field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
+
+# best KEY COMMAND...: runs COMMAND $runs times and prints the line of figures with the smallest
+# KEY; a failing run stops the script.
+best() {
+    local key=$1 result='' line value best_value=''
+    shift
+    for _ in $(seq "$runs"); do
+        line=$("$@")
+        if [ "$(field status "$line")" != "" ] && [ "$(field status "$line")" != 0 ]; then
+            echo "Failed: $* ($line)" >&2
+            exit 1
+        fi
+        value=$(field "$key" "$line")
+        if [ -z "$best_value" ] || awk -v a="$value" -v b="$best_value" 'BEGIN { exit !(a < b) }'; then
+            best_value=$value
+            result=$line
+        fi
+    done
+    echo "$result"
+}
+
+# has STEP: whether STEP is to run.
+has() { [[ ",$steps," == *",$1,"* ]]; }
+
+echo "Measuring $log ($lines lines, $bytes bytes), best of $runs ..." >&2
+wc=$(best seconds "$driver" run wc -l "$log")
+if has filter || has search; then
+    grep=$(best seconds "$driver" run grep -cP "$parser" "$log")
+fi
+if has open; then
+    open=$(best seconds "$driver" open "$log")
+    if [ "$(field lines "$open")" != "$(wc -l <"$log")" ]; then
+        echo "Tarnview announced $(field lines "$open") lines, wc -l counts $(wc -l <"$log")" >&2
+        exit 1
+    fi
+fi
+has filter && filter=$(best seconds "$driver" filter "$log")
+has search && search=$(best seconds "$driver" search "$log")
+has follow && follow=$(best seconds "$driver" follow "$log")
+if has stdin; then
+    catwc=$(best seconds "$driver" run sh -c "cat '$log' | wc -l")
+    stdin=$(best seconds "$driver" run sh -c "cat '$log' | '$driver' stdin $lines")
+fi
+if [ "$peers" = 1 ] && command -v lnav >/dev/null; then
+    lnav_load=$(best seconds "$driver" run lnav -n -q "$log")
+    lnav_filter=$(best seconds "$driver" run lnav -n -c ':filter-in ERROR' "$log")
+fi
+
+# row NAME VALUE REFERENCE_NAME REFERENCE_VALUE TARGET_RATIO: a time against a reference time.
+row() {
+    awk -v name="$1" -v v="$2" -v rname="$3" -v r="$4" -v t="$5" 'BEGIN {
+        ratio = v / r
+        printf "| %s | %.3f s | %s | %.3f s | %.2f× | ≤ %g× | %s |\n", name, v, rname, r, ratio, t,
+            (ratio <= t ? "yes" : "NO")
+    }'
+}
+# memory NAME KIB TARGET_RATIO: peak resident memory against the size of the log.
+memory() {
+    awk -v name="$1" -v kib="$2" -v bytes="$bytes" -v t="$3" 'BEGIN {
+        ratio = kib * 1024 / bytes
+        printf "| %s | %.0f MiB | log size | %.0f MiB | %.2f× | ≤ %g× | %s |\n", name, kib / 1024,
+            bytes / 1048576, ratio, t, (ratio <= t ? "yes" : "NO")
+    }'
+}
+
+echo
+echo "$lines lines, $((bytes / 1000000)) MB; best of $runs runs; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "| step | Tarnview | reference | reference figure | ratio | target | holds |"
+echo "|---|---|---|---|---|---|---|"
+if has open; then
+    row "open: every line indexed and announced" "$(field seconds "$open")" "wc -l" "$(field seconds "$wc")" 6
+    if [ -n "${lnav_load:-}" ]; then
+        awk -v v="$(field seconds "$open")" -v r="$(field seconds "$lnav_load")" 'BEGIN {
+            printf "| open, against lnav | %.3f s | lnav -n -q | %.3f s | %.2f× faster | ≥ 2× faster | %s |\n",
+                v, r, r / v, (r / v >= 2 ? "yes" : "NO")
+        }'
+    fi
+fi
+if has filter; then
+    row "filter: level = ERROR on every row" "$(field seconds "$filter")" "grep -cP parser" "$(field seconds "$grep")" 4
+fi
+if has search; then
+    row "search: row 0 to the last row, cold" "$(field seconds "$search")" "grep -cP parser" "$(field seconds "$grep")" 4
+fi
+if has follow; then
+    awk -v v="$(field seconds "$follow")" -v m="$(field median "$follow")" 'BEGIN {
+        printf "| follow: appended line is a row (worst of 5; median %.2f ms) | %.2f ms | | | | ≤ 100 ms | %s |\n",
+            m * 1000, v * 1000, (v <= 0.1 ? "yes" : "NO")
+    }'
+fi
+if has stdin; then
+    row "standard input: every line piped in is a row" "$(field seconds "$stdin")" "cat FILE \\| wc -l" "$(field seconds "$catwc")" 5
+fi
+has open && memory "peak RSS after open" "$(field rss_kib "$open")" 2.3
+has filter && memory "peak RSS after filtering" "$(field rss_kib "$filter")" 4
+if [ -n "${lnav_load:-}" ]; then
+    for peer in "lnav_load:lnav -n -q (load)" "lnav_filter:lnav -n -c ':filter-in ERROR'"; do
+        var=${peer%%:*}
+        figures=${!var}
+        awk -v name="${peer#*:}" -v s="$(field seconds "$figures")" -v kib="$(field rss_kib "$figures")" \
+            -v bytes="$bytes" 'BEGIN {
+            printf "| peer: %s | %.3f s, %.0f MiB RSS (%.2f× the log) | | | | | |\n", name, s,
+                kib / 1024, kib * 1024 / bytes
+        }'
+    done
+elif [ "$peers" = 1 ]; then
+    echo "| peers | lnav is not installed | | | | | |"
+fi

@@ -306,6 +306,13 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
     </message>
+    <message numerus="yes">
+        <source>[%n more character(s) not shown; Copy copies the whole line]</source>
+        <translation>
+            <numerusform>[%n weiteres Zeichen nicht angezeigt; Kopieren kopiert die ganze Zeile]</numerusform>
+            <numerusform>[%n weitere Zeichen nicht angezeigt; Kopieren kopiert die ganze Zeile]</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QToolButton</name>

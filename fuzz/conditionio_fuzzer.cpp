@@ -77,12 +77,12 @@ void checkParse(const QString &text, const std::optional<QStringList> &tokens,
     } else if (op == QLatin1String("contains")) {
         const auto *contains = dynamic_cast<const ContainsCondition *>(condition);
         if (!contains || contains->criteria() != criteria || !condition->matches(criteria) ||
-            !condition->matches(text + criteria + text))
+            !condition->matches(QString(text + criteria + text)))
             fail("contains builds a contains condition on the criteria");
     } else {
         const auto *exact = dynamic_cast<const ExactCondition *>(condition);
         if (!exact || exact->criteria() != criteria || !condition->matches(criteria) ||
-            condition->matches(criteria + QLatin1Char(' ')))
+            condition->matches(QString(criteria + QLatin1Char(' '))))
             fail("= and == build an exact condition on the criteria");
     }
 }

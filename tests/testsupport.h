@@ -27,6 +27,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -242,5 +243,42 @@ inline std::optional<bool> killWhileSaving(const QString &path,
     return writing;
 }
 #endif
+
+// Makes at path one of the inputs that are no ordinary log, named by kind: "program" (a copy of
+// the file program), "long line" (one line of 50 MB), "newlines" (nothing but newlines), "pipe" (a
+// named pipe), "directory", or "later" (nothing yet: the path appears later). Empty when it could
+// not be made; otherwise the warning the file source gives for the path, empty when it reads it.
+inline std::optional<QString> makeUnusualInput(const QString &kind, const QString &path,
+                                               const QString &program)
+{
+    const auto cannotOpen = [&path](const QString &reason) {
+        return QStringLiteral("Failed to open \"%1\" : \"%2\"").arg(path, reason);
+    };
+    if (kind == QLatin1String("program"))
+        return QFile::copy(program, path) ? std::optional<QString>(QString()) : std::nullopt;
+    if (kind == QLatin1String("long line") || kind == QLatin1String("newlines")) {
+        const QByteArray content =
+            kind == QLatin1String("newlines")
+                ? QByteArray(100000, '\n')
+                : QByteArray("word \xC3\xA9 ").repeated(50 * 1000 * 1000 / 8) + '\n';
+        return writeFile(path, content) ? std::optional<QString>(QString()) : std::nullopt;
+    }
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("pipe")) {
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+            return std::nullopt;
+        return cannotOpen(QStringLiteral("Not a regular file"));
+    }
+#endif
+    if (kind == QLatin1String("directory")) {
+        QFile probe(path);
+        if (!QDir().mkdir(path) || probe.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return cannotOpen(probe.errorString());
+    }
+    if (kind == QLatin1String("later"))
+        return QString();
+    return std::nullopt;
+}
 
 } // namespace TestSupport

@@ -3,6 +3,8 @@
 //
 // Runs the built program as a user would start it, each time with settings and log formats in
 // a temporary directory of its own.
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +16,6 @@
 #include <QTest>
 
 #include <algorithm>
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -299,26 +299,10 @@ void TarnviewTest::badInputIsShownAndTheProgramGoesOn()
     QFETCH(QString, kind);
     Run run;
     const QString path = run.home.filePath(QStringLiteral("input"));
-    QByteArray expectedError;
-    if (kind == QLatin1String("program")) {
-        QVERIFY(QFile::copy(QStringLiteral(TARNVIEW_BINARY), path));
-    } else if (kind == QLatin1String("long line") || kind == QLatin1String("newlines")) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        const QByteArray content =
-            kind == QLatin1String("newlines")
-                ? QByteArray(100000, '\n')
-                : QByteArray("word \xC3\xA9 ").repeated(50 * 1000 * 1000 / 8) + '\n';
-        QCOMPARE(file.write(content), qint64(content.size()));
-    } else if (kind == QLatin1String("pipe")) {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        expectedError = "Failed to open " + quoted(path) + " : \"Not a regular file\"";
-    } else if (kind == QLatin1String("directory")) {
-        QVERIFY(QDir().mkdir(path));
-        QFile probe(path);
-        QVERIFY(!probe.open(QIODevice::ReadOnly));
-        expectedError = "Failed to open " + quoted(path) + " : " + quoted(probe.errorString());
-    }
+    const std::optional<QString> warning =
+        TestSupport::makeUnusualInput(kind, path, QStringLiteral(TARNVIEW_BINARY));
+    QVERIFY(warning);
+    const QByteArray expectedError = warning->toUtf8();
 
     run.start({path});
     QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);

@@ -41,8 +41,6 @@
 
 #include <memory>
 
-#include <sys/stat.h>
-
 namespace
 {
 // A window on a config and a format store of its own, all in a temporary directory.
@@ -676,34 +674,13 @@ void MainWindowTest::badInputKeepsTheWindowResponsive()
     Fixture f;
     f.show();
     const QString path = f.dir.filePath(QStringLiteral("input"));
-    QByteArray content;
-    if (kind == QLatin1String("program")) {
-        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), path));
-    } else if (kind == QLatin1String("long line")) {
-        content = QByteArray("word \xC3\xA9 ").repeated(50 * 1000 * 1000 / 8) + '\n';
-    } else if (kind == QLatin1String("newlines")) {
-        content = QByteArray(100000, '\n');
-    } else if (kind == QLatin1String("pipe")) {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Failed to open \"%1\" : "
-                                                                     "\"Not a regular file\"")
-                                                          .arg(path)));
-    } else if (kind == QLatin1String("directory")) {
-        QVERIFY(QDir().mkdir(path));
-        QFile probe(path);
-        QVERIFY(!probe.open(QIODevice::ReadOnly));
-        QTest::ignoreMessage(
-            QtWarningMsg,
-            qPrintable(
-                QStringLiteral("Failed to open \"%1\" : \"%2\"").arg(path, probe.errorString())));
-    }
-    if (!content.isEmpty()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), qint64(content.size()));
-    }
-    if (kind == QLatin1String("program"))
-        content = TestSupport::readAll(path);
+    const std::optional<QString> warning =
+        TestSupport::makeUnusualInput(kind, path, QCoreApplication::applicationFilePath());
+    QVERIFY(warning);
+    if (!warning->isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(*warning));
+    // Never opened when it is not a file: opening a named pipe would wait for a writer.
+    QByteArray content = QFileInfo(path).isFile() ? TestSupport::readAll(path) : QByteArray();
 
     f.window->loadLog(path);
     QCOMPARE(f.window->windowTitle(), path + QStringLiteral(" - Tarnview"));

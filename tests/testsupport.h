@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTranslator>
 #include <QVector>
 
@@ -279,6 +280,18 @@ inline std::optional<QString> makeUnusualInput(const QString &kind, const QStrin
     if (kind == QLatin1String("later"))
         return QString();
     return std::nullopt;
+}
+
+// The kinds of input makeUnusualInput() makes, as the rows of a data-driven test: column "kind".
+inline void addUnusualInputRows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("compiled program") << QStringLiteral("program");
+    QTest::newRow("one line of 50 MB") << QStringLiteral("long line");
+    QTest::newRow("only newlines") << QStringLiteral("newlines");
+    QTest::newRow("named pipe") << QStringLiteral("pipe");
+    QTest::newRow("directory") << QStringLiteral("directory");
+    QTest::newRow("path that appears later") << QStringLiteral("later");
 }
 
 } // namespace TestSupport

@@ -283,13 +283,7 @@ void TarnviewTest::unknownFormatIsReportedAndTheFileStillOpens()
 
 void TarnviewTest::badInputIsShownAndTheProgramGoesOn_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("compiled program") << QStringLiteral("program");
-    QTest::newRow("one line of 50 MB") << QStringLiteral("long line");
-    QTest::newRow("only newlines") << QStringLiteral("newlines");
-    QTest::newRow("named pipe") << QStringLiteral("pipe");
-    QTest::newRow("directory") << QStringLiteral("directory");
-    QTest::newRow("path that appears later") << QStringLiteral("later");
+    TestSupport::addUnusualInputRows();
 }
 
 // The program reads what it can of the path, or logs why it cannot, and goes on: once it has

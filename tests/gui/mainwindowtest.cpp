@@ -657,13 +657,7 @@ void MainWindowTest::germanTexts()
 
 void MainWindowTest::badInputKeepsTheWindowResponsive_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("compiled program") << QStringLiteral("program");
-    QTest::newRow("one line of 50 MB") << QStringLiteral("long line");
-    QTest::newRow("only newlines") << QStringLiteral("newlines");
-    QTest::newRow("named pipe") << QStringLiteral("pipe");
-    QTest::newRow("directory") << QStringLiteral("directory");
-    QTest::newRow("path that appears later") << QStringLiteral("later");
+    TestSupport::addUnusualInputRows();
 }
 
 // Whatever the path holds, the window shows what the source makes of it (the lines, or an empty

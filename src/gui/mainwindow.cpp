@@ -259,10 +259,22 @@ void MainWindow::onCurrentRowChanged(std::optional<int> currentRow)
         const QModelIndex logIndex = proxy->sourceModel()->index(*currentRow, 0);
         const QModelIndex viewIndex = proxy->mapFromSource(logIndex);
         if (viewIndex.isValid() && m_ui->treeView->currentIndex().row() != viewIndex.row()) {
-            m_ui->treeView->setCurrentIndex(viewIndex);
+            selectOnly(viewIndex);
         }
     }
     showLine(*currentRow);
+}
+
+// Makes a row of the table current and its only selected row, and scrolls to it. The view's own
+// setCurrentIndex() reads the modifier keys held at that moment: with Ctrl held (the user
+// pressing Ctrl+F again) it would toggle the row in or out of the selection, with Shift it would
+// extend the selection. Single selection ignores the keys when no event is given, and still makes
+// the row the start of the next Shift range.
+void MainWindow::selectOnly(const QModelIndex &viewIndex)
+{
+    m_ui->treeView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui->treeView->setCurrentIndex(viewIndex);
+    m_ui->treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 // Shows a line of the log in the pane, with each backslash-n written as a line break.
@@ -324,7 +336,7 @@ void MainWindow::onModelReset()
         currentRow ? proxy->mapFromSource(proxy->sourceModel()->index(*currentRow, 0))
                    : QModelIndex();
     if (viewIndex.isValid()) {
-        m_ui->treeView->setCurrentIndex(viewIndex);
+        selectOnly(viewIndex);
         // A log read again may hold another line there.
         showLine(*currentRow);
     } else {

@@ -47,6 +47,7 @@ private:
     void retranslateUi();
     void onSelectionChanged();
     void onCurrentRowChanged(std::optional<int> currentRow);
+    void selectOnly(const QModelIndex &viewIndex);
     void showLine(int row);
     void copySelectedLines();
     void onRowsInserted(const QModelIndex &parent, int first);

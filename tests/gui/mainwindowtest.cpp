@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QTreeView>
+#include <QWindow>
 
 #include <memory>
 
@@ -148,6 +149,7 @@ private Q_SLOTS:
     void filteredTableMapsRowsToTheirOwnLines();
     void searchHitMovesTheTableAndThePane();
     void searchHitOnAHiddenLineShowsItInThePaneOnly();
+    void findWithControlHeldSelectsOnlyTheFoundRow();
     void formatEditsKeepTheUsersLine();
     void autoScrollFollowsAppendedLines();
     void columnsFitNewColumnsAndKeepTheUsersWidths();
@@ -390,6 +392,56 @@ void MainWindowTest::searchHitOnAHiddenLineShowsItInThePaneOnly()
     QCOMPARE(f.pane()->toPlainText(), QStringLiteral("hidden needle"));
     QCOMPARE(f.view()->currentIndex().row(), 1);
     QCOMPARE(f.selectedRows(), QList<int>({1}));
+}
+
+// A user who presses Ctrl+F again and again holds Ctrl down between the presses. The row found
+// must still replace the selection, or Copy would copy the earlier hits (or toggle one off).
+void MainWindowTest::findWithControlHeldSelectsOnlyTheFoundRow()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    Highlight *highlight = format->addHighlight();
+    highlight->setConditionText(QStringLiteral("line contains needle"));
+    f.window->setLogFormat(format);
+    QStringList lines = numberedLines(0, 12);
+    for (const int row : {3, 6, 9}) {
+        lines[row] = QStringLiteral("needle %1").arg(row);
+    }
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
+    f.show();
+    QApplication::setActiveWindow(f.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 12);
+    auto *highlights = f.window->findChild<QListView *>(QStringLiteral("highlightListView"));
+    highlights->setCurrentIndex(highlights->model()->index(0, 0));
+    f.view()->setFocus();
+    QWindow *window = f.window->windowHandle();
+
+    QTest::keyPress(window, Qt::Key_Control, Qt::ControlModifier);
+    // Round the log twice, so that each hit is found again while it is the selected row.
+    for (const int row : {3, 6, 9, 3, 6, 9, 3}) {
+        QTest::keyPress(window, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyRelease(window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(f.view()->currentIndex().row(), row);
+        QCOMPARE(f.selectedRows(), QList<int>({row}));
+        QCOMPARE(f.pane()->toPlainText(), QStringLiteral("needle %1").arg(row));
+    }
+    QTest::keyRelease(window, Qt::Key_Control, Qt::NoModifier);
+    f.copyAction()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("needle 3"));
+    // The row found is where a Shift range starts.
+    f.clickRow(5, Qt::ShiftModifier);
+    QCOMPARE(f.selectedRows(), QList<int>({3, 4, 5}));
+
+    // A format edit while a modifier is held selects the user's line again, and only that one,
+    // and the next Shift range starts there.
+    QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
+    highlight->setBgColor(ColorValue::autoColor());
+    QCOMPARE(f.selectedRows(), QList<int>({5}));
+    QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
+    QTest::keyClick(f.view(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(f.selectedRows(), QList<int>({5, 6}));
 }
 
 void MainWindowTest::formatEditsKeepTheUsersLine()

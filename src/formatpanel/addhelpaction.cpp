@@ -11,11 +11,19 @@
 
 QAction *addHelpAction(QLineEdit *lineEdit, const QString &helpText)
 {
-    // The button shows the icon only; the text names it for screen readers.
-    auto *action = new QAction(QIcon::fromTheme(QStringLiteral("help-contents")),
-                               QCoreApplication::translate("LineEditHelp", "Help"), lineEdit);
+    // No text: the button the field makes for the action would take it as its own tool tip,
+    // which a small move of the pointer over the clicked button shows in place of the help.
+    auto *action =
+        new QAction(QIcon::fromTheme(QStringLiteral("help-contents")), QString(), lineEdit);
     QObject::connect(action, &QAction::triggered, action,
                      [helpText]() { QToolTip::showText(QCursor::pos(), helpText); });
     lineEdit->addAction(action, QLineEdit::TrailingPosition);
+    // The button shows the icon only; its name is for screen readers.
+    const QList<QWidget *> widgets = action->associatedWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget != lineEdit) {
+            widget->setAccessibleName(QCoreApplication::translate("LineEditHelp", "Help"));
+        }
+    }
     return action;
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QTest>
 #include <QToolButton>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void helpButtonShowsTheSyntax();
     void helpButtonShowsAtThePointer();
     void helpButtonIsNamed();
+    void helpStaysWhileThePointerRestsOnTheButton();
 };
 
 void ConditionLineEditTest::initTestCase()
@@ -106,7 +108,7 @@ void ConditionLineEditTest::helpButtonShowsTheSyntax()
     const QList<QAction *> actions = lineEdit.actions();
     QCOMPARE(actions.size(), 1);
     QAction *help = actions.first();
-    QCOMPARE(help->text(), QStringLiteral("Help"));
+    QVERIFY(help->text().isEmpty());
     QVERIFY(!help->icon().isNull());
     QCOMPARE(help->parent(), &lineEdit);
 
@@ -161,6 +163,34 @@ void ConditionLineEditTest::helpButtonIsNamed()
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Help"));
     }
+}
+
+// After a click the pointer rests on the button; a small move there asks the button for a tool
+// tip of its own, which must not replace the help the click showed.
+void ConditionLineEditTest::helpStaysWhileThePointerRestsOnTheButton()
+{
+    QWidget window;
+    auto *lineEdit = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAction *help = addHelpAction(lineEdit, QStringLiteral("<b>Help</b> text"));
+    QWidget *button = nullptr;
+    const QList<QWidget *> widgets = help->associatedWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget != lineEdit) {
+            button = widget;
+        }
+    }
+    QVERIFY(button);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("<b>Help</b> text"));
+    const QPoint inside(button->width() / 2 + 1, button->height() / 2);
+    QHelpEvent hover(QEvent::ToolTip, inside, button->mapToGlobal(inside));
+    QApplication::sendEvent(button, &hover);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("<b>Help</b> text"));
 }
 
 QTEST_MAIN(ConditionLineEditTest)

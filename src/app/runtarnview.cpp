@@ -11,6 +11,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QStandardPaths>
 #include <QtDebug>
@@ -68,7 +69,15 @@ int runTarnview(int argc, char **argv)
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() == 1) {
-        window.loadLog(positional.constFirst());
+        const QString &path = positional.constFirst();
+        // The path is recorded (recent files, the format used with it), so it has to name the
+        // same file when the program starts from another folder. "-" is standard input; an
+        // empty argument names nothing.
+        if (path == QLatin1String("-")) {
+            window.loadLog(path);
+        } else if (!path.isEmpty()) {
+            window.loadLog(QFileInfo(path).absoluteFilePath());
+        }
     }
 
     window.show();

@@ -159,6 +159,9 @@ private Q_SLOTS:
     void unknownOptionIsRefused();
     void twoLogFilesOpenNothingAndSayNothing();
     void oneLogFileIsOpenedAndRecorded();
+    void relativePathIsRecordedAbsolute_data();
+    void relativePathIsRecordedAbsolute();
+    void emptyPathOpensNothing();
     void standardInputIsReadAndNeverRecorded();
     void formatOptionAppliesToAFileWithoutRememberedFormat();
     void rememberedFormatWinsOverTheFormatOption();
@@ -227,6 +230,41 @@ void TarnviewTest::oneLogFileIsOpenedAndRecorded()
     QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
     QCOMPARE(run.config().value(QStringLiteral("recentLogFiles")).toArray(), QJsonArray({log}));
     QVERIFY(run.config().value(QStringLiteral("logFormatForFile")).toObject().isEmpty());
+}
+
+void TarnviewTest::relativePathIsRecordedAbsolute_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("file name") << QStringLiteral("a.log");
+    QTest::newRow("with dot and dot-dot") << QStringLiteral("./logs/../a.log");
+}
+
+// Recent files and the format remembered per file must name the same file when the program
+// starts from another folder.
+void TarnviewTest::relativePathIsRecordedAbsolute()
+{
+    QFETCH(QString, argument);
+    Run run;
+    QVERIFY(QDir(run.home.path()).mkdir(QStringLiteral("logs")));
+    run.addFormat(QStringLiteral("alpha"));
+    const QString log = run.writeLog(QStringLiteral("a.log"));
+    run.start({QStringLiteral("-f"), QStringLiteral("alpha"), argument});
+    QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
+    QCOMPARE(run.config().value(QStringLiteral("recentLogFiles")).toArray(), QJsonArray({log}));
+    QCOMPARE(run.config().value(QStringLiteral("logFormatForFile")).toObject(),
+             QJsonObject({{log, QStringLiteral("alpha")}}));
+    // The file is read: its lines are followed from the start.
+    QTRY_COMPARE_WITH_TIMEOUT(readOffset(run.process.processId(), log), QFileInfo(log).size(),
+                              30000);
+}
+
+void TarnviewTest::emptyPathOpensNothing()
+{
+    Run run;
+    run.start({QString()});
+    QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
+    QVERIFY(!QFile::exists(run.configPath()));
+    QCOMPARE(run.process.state(), QProcess::Running);
 }
 
 void TarnviewTest::standardInputIsReadAndNeverRecorded()

@@ -119,6 +119,19 @@ namespace
 // GUI thread for minutes. Of a longer line only the start is shown, with a note; Copy still
 // copies the whole line.
 constexpr int longestPaneText = 100000;
+
+// A line of the log without its line break, which standard input keeps whole and a file source
+// keeps the carriage return of (a CR LF log). Copy puts one newline between lines of its own.
+QStringRef withoutLineBreak(QStringRef line)
+{
+    if (line.endsWith(QLatin1Char('\n'))) {
+        line.chop(1);
+    }
+    if (line.endsWith(QLatin1Char('\r'))) {
+        line.chop(1);
+    }
+    return line;
+}
 } // namespace
 
 MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *parent)
@@ -280,7 +293,7 @@ void MainWindow::selectOnly(const QModelIndex &viewIndex)
 // Shows a line of the log in the pane, with each backslash-n written as a line break.
 void MainWindow::showLine(int row)
 {
-    const QStringRef line = m_controller->lineAt(row);
+    const QStringRef line = withoutLineBreak(m_controller->lineAt(row));
     int shown = line.size();
     if (shown > longestPaneText) {
         // Never between the two halves of a surrogate pair.
@@ -307,7 +320,8 @@ void MainWindow::copySelectedLines()
     QStringList lines;
     lines.reserve(rows.size());
     for (const QModelIndex &row : rows) {
-        lines.append(m_controller->lineAt(proxy->mapToSource(row).row()).toString());
+        lines.append(
+            withoutLineBreak(m_controller->lineAt(proxy->mapToSource(row).row())).toString());
     }
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }

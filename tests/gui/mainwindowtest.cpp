@@ -27,6 +27,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -41,6 +42,10 @@
 #include <QWindow>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -157,6 +162,8 @@ private Q_SLOTS:
     void secondFileClearsThePane();
     void truncatedLogNeverShowsOrCopiesStaleLines();
     void standardInputTitleAndDialogDirectory();
+    void copyGivesEachLineOnce_data();
+    void copyGivesEachLineOnce();
     void openDialogStartsBesideTheLogAndOpensTheChoice();
     void aboutActionShowsTheAboutDialog();
     void germanTexts();
@@ -628,6 +635,70 @@ void MainWindowTest::standardInputTitleAndDialogDirectory()
                                    QStringLiteral("All files (*)")}));
     QCOMPARE(title, QStringLiteral("Open log file"));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("<stdin> - Tarnview"));
+}
+
+void MainWindowTest::copyGivesEachLineOnce_data()
+{
+    QTest::addColumn<bool>("standardInput");
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("file, newlines") << false << QByteArray("first\nsecond\nthird\n");
+    QTest::newRow("file, CR LF") << false << QByteArray("first\r\nsecond\r\nthird\r\n");
+    QTest::newRow("standard input, newlines") << true << QByteArray("first\nsecond\nthird\n");
+    QTest::newRow("standard input, CR LF") << true << QByteArray("first\r\nsecond\r\nthird\r\n");
+    QTest::newRow("standard input, last line without newline")
+        << true << QByteArray("first\nsecond\nthird");
+}
+
+// Standard input keeps each line's line break, a file keeps what comes before the newline (the
+// CR of a CR LF file). Copy gives the lines alike from both: once each, one newline between.
+void MainWindowTest::copyGivesEachLineOnce()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Needs a pipe in place of standard input");
+#else
+    QFETCH(bool, standardInput);
+    QFETCH(QByteArray, input);
+    // This process's standard input, replaced by a pipe for the window's reader while it runs.
+    int pipeEnds[2];
+    QCOMPARE(::pipe(pipeEnds), 0);
+    const int savedInput = ::dup(STDIN_FILENO);
+    QVERIFY(savedInput >= 0);
+    QVERIFY(::dup2(pipeEnds[0], STDIN_FILENO) == STDIN_FILENO);
+    ::close(pipeEnds[0]);
+    const auto restoreInput = qScopeGuard([&] {
+        if (pipeEnds[1] >= 0) {
+            ::close(pipeEnds[1]);
+        }
+        ::dup2(savedInput, STDIN_FILENO);
+        ::close(savedInput);
+    });
+    {
+        Fixture f;
+        if (standardInput) {
+            f.window->loadLog(QStringLiteral("-"));
+            QCOMPARE(::write(pipeEnds[1], input.constData(), size_t(input.size())),
+                     ssize_t(input.size()));
+            ::close(pipeEnds[1]);
+            pipeEnds[1] = -1;
+        } else {
+            const QString path = f.dir.filePath(QStringLiteral("app.log"));
+            QVERIFY(TestSupport::writeFile(path, input));
+            f.window->loadLog(path);
+        }
+        f.show();
+        QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+        f.clickRow(0);
+        f.clickRow(2, Qt::ShiftModifier);
+        QGuiApplication::clipboard()->clear();
+        f.copyAction()->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("first\nsecond\nthird"));
+        f.clickRow(1);
+        f.copyAction()->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("second"));
+        // The pane shows the line without an empty line after it.
+        QCOMPARE(f.pane()->toPlainText(), QStringLiteral("second"));
+    }
+#endif
 }
 
 void MainWindowTest::openDialogStartsBesideTheLogAndOpensTheChoice()

@@ -313,6 +313,10 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
             <numerusform>[%n weitere Zeichen nicht angezeigt; Kopieren kopiert die ganze Zeile]</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not a regular file; to read a pipe, use &quot;-&quot;</source>
+        <translation>&quot;%1&quot; ist keine reguläre Datei; um eine Pipe zu lesen, verwenden Sie &quot;-&quot;</translation>
+    </message>
 </context>
 <context>
     <name>QToolButton</name>

@@ -18,8 +18,10 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -141,6 +143,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_logFormatWidget(std::make_unique<LogFormatWidget>(m_controller.get()))
     , m_copyAction(new QAction(this))
     , m_recentLogsMenu(new QMenu(this))
+    , m_openProblemLabel(new QLabel(this))
 {
     m_ui->setupUi(this);
     retranslateUi();
@@ -180,6 +183,11 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
 
     connect(m_controller.get(), &MainController::currentRowChanged, this,
             &MainWindow::onCurrentRowChanged);
+
+    // Why an opened path shows nothing, where the line source can only log it.
+    m_openProblemLabel->setObjectName(QStringLiteral("openProblemLabel"));
+    m_openProblemLabel->hide();
+    statusBar()->addWidget(m_openProblemLabel, 1);
 
     m_ui->treeView->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_ui->treeView->addAction(m_copyAction);
@@ -223,6 +231,7 @@ void MainWindow::loadLog(const QString &path)
     m_fittedHeaders.clear();
 
     m_controller->loadLog(path);
+    showOpenProblem(path);
     setWindowTitle(QStringLiteral("%1 - Tarnview")
                        .arg(m_controller->isStdin() ? QStringLiteral("<stdin>") : path));
 
@@ -236,6 +245,22 @@ void MainWindow::loadLog(const QString &path)
         connect(m_ui->treeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &MainWindow::onSelectionChanged);
     onSelectionChanged();
+}
+
+// The file source does not open a named pipe, a socket or a device: opening a pipe waits for a
+// writer, and none of them has a size to follow. It logs that and shows an empty table; the
+// user learns why, and what to do, here. The note stays until the next log is opened.
+void MainWindow::showOpenProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!m_controller->isStdin() && info.exists() && !info.isFile() && !info.isDir()) {
+        m_openProblemLabel->setText(
+            tr("\"%1\" is not a regular file; to read a pipe, use \"-\"").arg(path));
+        m_openProblemLabel->show();
+    } else {
+        m_openProblemLabel->clear();
+        m_openProblemLabel->hide();
+    }
 }
 
 void MainWindow::setLogFormat(LogFormat *logFormat)

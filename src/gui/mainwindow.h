@@ -15,6 +15,7 @@ class LogFormatStore;
 class LogFormatWidget;
 class MainController;
 class QAction;
+class QLabel;
 class QMenu;
 class QModelIndex;
 
@@ -25,8 +26,8 @@ class MainWindow;
 
 /**
  * The program's one window: the open log as a table, the current line in full below it, a tool
- * bar (Open with the recent files, Auto scroll, the format panel switch, About) and the log
- * format panel in a dock.
+ * bar (Open with the recent files, Auto scroll, the format panel switch, About), the log format
+ * panel in a dock and a status bar that says why a path opened cannot be shown.
  *
  * Owns the MainController and the panel; the config and the store are not owned and outlive the
  * window. The table shows the controller's filter proxy, so its rows are converted through the
@@ -45,6 +46,7 @@ public:
 
 private:
     void retranslateUi();
+    void showOpenProblem(const QString &path);
     void onSelectionChanged();
     void onCurrentRowChanged(std::optional<int> currentRow);
     void selectOnly(const QModelIndex &viewIndex);
@@ -64,6 +66,8 @@ private:
     std::unique_ptr<LogFormatWidget> m_logFormatWidget;
     QAction *m_copyAction;
     QMenu *m_recentLogsMenu;
+    // In the status bar: why the log last opened cannot be shown, hidden when it can.
+    QLabel *m_openProblemLabel;
     // Made on the proxy and the selection model that the next loadLog replaces.
     QMetaObject::Connection m_rowsInsertedConnection;
     QMetaObject::Connection m_modelResetConnection;

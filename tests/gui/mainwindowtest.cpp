@@ -24,13 +24,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +47,9 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -167,6 +173,8 @@ private Q_SLOTS:
     void openDialogStartsBesideTheLogAndOpensTheChoice();
     void aboutActionShowsTheAboutDialog();
     void germanTexts();
+    void specialFileIsExplainedInTheStatusBar_data();
+    void specialFileIsExplainedInTheStatusBar();
     void badInputKeepsTheWindowResponsive_data();
     void badInputKeepsTheWindowResponsive();
 };
@@ -774,8 +782,84 @@ void MainWindowTest::germanTexts()
         QCOMPARE(f.copyAction()->text(), QStringLiteral("1 Zeile kopieren"));
         f.clickRow(2, Qt::ShiftModifier);
         QCOMPARE(f.copyAction()->text(), QStringLiteral("3 Zeilen kopieren"));
+
+        f.window->loadLog(QStringLiteral("/dev/null"));
+        QCOMPARE(f.window->findChild<QLabel *>(QStringLiteral("openProblemLabel"))->text(),
+                 QStringLiteral("\"/dev/null\" ist keine reguläre Datei; um eine Pipe zu lesen, "
+                                "verwenden Sie \"-\""));
     }
     QCoreApplication::removeTranslator(&german);
+}
+
+void MainWindowTest::specialFileIsExplainedInTheStatusBar_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << QStringLiteral("pipe");
+    QTest::newRow("socket") << QStringLiteral("socket");
+    QTest::newRow("device") << QStringLiteral("device");
+}
+
+// The line source refuses these and the table stays empty; the window says why until the next
+// log is opened.
+void MainWindowTest::specialFileIsExplainedInTheStatusBar()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Needs named pipes and local sockets");
+#else
+    QFETCH(QString, kind);
+    Fixture f;
+    f.show();
+    QString path = f.dir.filePath(kind);
+    int socket = -1;
+    const auto closeSocket = qScopeGuard([&socket] {
+        if (socket >= 0) {
+            ::close(socket);
+        }
+    });
+    if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("socket")) {
+        socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socket >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+        std::copy(name.begin(), name.end(), address.sun_path);
+        QCOMPARE(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    } else {
+        path = QStringLiteral("/dev/null");
+    }
+    // The source logs why it does not read the path.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(
+                                           QLatin1Char('"') + path + QLatin1Char('"'))));
+    auto *note = f.window->findChild<QLabel *>(QStringLiteral("openProblemLabel"));
+    QVERIFY(note);
+    QVERIFY(!note->isVisible());
+
+    f.window->loadLog(path);
+    QSignalSpy resets(f.view()->model(), &QAbstractItemModel::modelReset);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(),
+             QStringLiteral("\"%1\" is not a regular file; to read a pipe, use \"-\"").arg(path));
+    QVERIFY(f.window->statusBar()->isAncestorOf(note));
+    // The source has given up on the path: an empty table.
+    QTRY_COMPARE(resets.count(), 1);
+    QCOMPARE(f.view()->model()->rowCount(), 0);
+    // A status tip (a menu entry under the pointer) covers the note for a while, and leaving the
+    // entry (an empty tip) brings it back.
+    QStatusTipEvent tip(QStringLiteral("a status tip"));
+    QApplication::sendEvent(f.window.get(), &tip);
+    QVERIFY(!note->isVisible());
+    QStatusTipEvent noTip{QString()};
+    QApplication::sendEvent(f.window.get(), &noTip);
+    QVERIFY(note->isVisible());
+
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 2)));
+    QVERIFY(!note->isVisible());
+    QVERIFY(note->text().isEmpty());
+    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
+#endif
 }
 
 void MainWindowTest::badInputKeepsTheWindowResponsive_data()

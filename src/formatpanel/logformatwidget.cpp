@@ -81,6 +81,10 @@ LogFormatWidget::LogFormatWidget(MainController *controller, QWidget *parent)
     m_logFormatComboBox->setModel(m_logFormatModel.get());
     connect(m_logFormatComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &LogFormatWidget::onLogFormatChosen);
+    // While the unnamed default format is current the combo shows its first entry, which the
+    // user can choose without changing the index: that choice applies the entry too.
+    connect(m_logFormatComboBox, QOverload<int>::of(&QComboBox::activated), this,
+            &LogFormatWidget::onLogFormatChosen);
     connect(m_addFormatButton, &QToolButton::clicked, this, &LogFormatWidget::createLogFormat);
     connect(m_controller, &MainController::logFormatChanged, this, &LogFormatWidget::setLogFormat);
 

@@ -211,7 +211,7 @@ private Q_SLOTS:
     void init();
     void buildsTheForm();
     void keepsFocusOrder();
-    void unnamedDefaultKeepsTheFirstEntry();
+    void unnamedDefaultShowsTheFirstEntryUntilChosen();
     void followsTheControllersFormat();
     void selectsOnlyAnExactName();
     void createsAFormatThroughTheDialog();
@@ -408,7 +408,7 @@ void LogFormatWidgetTest::keepsFocusOrder()
     QCOMPARE(found, expected);
 }
 
-void LogFormatWidgetTest::unnamedDefaultKeepsTheFirstEntry()
+void LogFormatWidgetTest::unnamedDefaultShowsTheFirstEntryUntilChosen()
 {
     QTemporaryDir dir;
     LogFormatStore store(dir.filePath(QStringLiteral("logformats")));
@@ -422,12 +422,26 @@ void LogFormatWidgetTest::unnamedDefaultKeepsTheFirstEntry()
     LogFormatWidget panel(&controller);
 
     // The combo shows its first entry, but the controller keeps its unnamed default.
-    QCOMPARE(panel.findChild<QComboBox *>(QStringLiteral("logFormatComboBox"))->currentText(),
-             QStringLiteral("alpha"));
+    auto *combo = panel.findChild<QComboBox *>(QStringLiteral("logFormatComboBox"));
+    QCOMPARE(combo->currentText(), QStringLiteral("alpha"));
     QCOMPARE(controller.logFormat(), defaultFormat);
     QCOMPARE(formatChanged.count(), 0);
     QCOMPARE(panel.findChild<QLineEdit *>(QStringLiteral("parserLineEdit"))->text(),
              QStringLiteral("(?<line>.*)"));
+
+    // Choosing the entry shown applies it: edits from then on go into a format that is saved.
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    QCOMPARE(combo->view()->currentIndex().row(), 0);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    LogFormat *alpha = store.byName(QStringLiteral("alpha"));
+    QCOMPARE(controller.logFormat(), alpha);
+    QCOMPARE(formatChanged.count(), 1);
+    QCOMPARE(combo->currentText(), QStringLiteral("alpha"));
 }
 
 void LogFormatWidgetTest::followsTheControllersFormat()

@@ -305,6 +305,11 @@ void LogFormatWidget::setLogFormat(LogFormat *logFormat)
     m_parserLineEdit->setCursorPosition(0);
     m_highlightModel->setLogFormat(logFormat);
     m_filterModeComboBox->setCurrentIndex(logFormat->filterMode());
+    // The filter list is about to lose its current row without saying so: leave the condition
+    // field, as the highlight editor, empty and disabled until a filter is chosen. Disabled
+    // first, so that a condition still being typed is finished into the filter it belongs to.
+    m_filterLineEdit->setEnabled(false);
+    m_filterLineEdit->clear();
     m_filterModel->setLogFormat(logFormat);
     m_filterLineEdit->setLogFormat(logFormat);
 }

@@ -1076,6 +1076,10 @@ void LogFormatWidgetTest::switchingFormatsResetsTheLists()
     filters->setCurrentIndex(filters->model()->index(0, 0));
     QCOMPARE(condition->text(), QStringLiteral("level = INFO"));
     QVERIFY(fixture.child<QWidget>("searchBar")->isEnabled());
+    // A condition still being typed when the format changes.
+    condition->setFocus();
+    condition->end(false);
+    QTest::keyClicks(condition, QStringLiteral("X"));
 
     fixture.panel.selectLogFormat(QStringLiteral("second"));
 
@@ -1088,17 +1092,22 @@ void LogFormatWidgetTest::switchingFormatsResetsTheLists()
     QVERIFY(!fixture.child<HighlightWidget>("highlightWidget")->isEnabled());
     QVERIFY(!fixture.child<QWidget>("searchBar")->isEnabled());
     QCOMPARE(fixture.child<QLineEdit>("parserLineEdit")->text(), QStringLiteral("(?<line>.*)"));
-    // The filter field keeps its text and state until a filter row becomes current, and
-    // finishing it writes nowhere.
-    QCOMPARE(condition->text(), QStringLiteral("level = INFO"));
-    QVERIFY(condition->isEnabled());
-    QSignalSpy firstChanged(first, &LogFormat::changed);
+    // The filter field, like the highlight editor, is empty and disabled until a filter row
+    // becomes current; what was typed went into the filter it was typed for.
+    QVERIFY(condition->text().isEmpty());
+    QVERIFY(!condition->isEnabled());
+    QCOMPARE(first->filterAt(0)->conditionText(), QStringLiteral("level = INFOX"));
     QSignalSpy secondChanged(second, &LogFormat::changed);
     QTest::keyClick(condition, Qt::Key_Return);
-    QCOMPARE(firstChanged.count(), 0);
     QCOMPARE(secondChanged.count(), 0);
+    second->addFilter()->setConditionText(QStringLiteral("line contains x"));
+    filters->setCurrentIndex(filters->model()->index(0, 0));
+    QVERIFY(condition->isEnabled());
+    QCOMPARE(condition->text(), QStringLiteral("line contains x"));
 
     fixture.panel.selectLogFormat(QStringLiteral("first"));
+    QVERIFY(condition->text().isEmpty());
+    QVERIFY(!condition->isEnabled());
     QCOMPARE(highlights->model()->rowCount(), 2);
     QCOMPARE(highlights->model()->index(1, 0).data().toString(), QStringLiteral("level = WARN"));
     QCOMPARE(filters->model()->rowCount(), 1);

@@ -412,7 +412,9 @@ void MainWindow::fillRecentLogsMenu()
     m_recentLogsMenu->clear();
     const QStringList paths = m_controller->config()->recentLogFiles();
     for (const QString &path : paths) {
-        QAction *action = m_recentLogsMenu->addAction(path);
+        // A single "&" in an action's text marks a mnemonic; the path is shown as it is.
+        QAction *action = m_recentLogsMenu->addAction(
+            QString(path).replace(QLatin1Char('&'), QLatin1String("&&")));
         connect(action, &QAction::triggered, this, [this, path] { loadLog(path); });
     }
 }

@@ -165,6 +165,7 @@ private Q_SLOTS:
     void autoScrollFollowsAppendedLines();
     void columnsFitNewColumnsAndKeepTheUsersWidths();
     void recentFilesMenuListsAndOpens();
+    void recentFilesMenuShowsPathsAsTheyAre();
     void secondFileClearsThePane();
     void truncatedLogNeverShowsOrCopiesStaleLines();
     void standardInputTitleAndDialogDirectory();
@@ -576,6 +577,30 @@ void MainWindowTest::recentFilesMenuListsAndOpens()
     Q_EMIT menu->aboutToShow();
     QCOMPARE(menu->actions().size(), 2);
     QCOMPARE(menu->actions().at(0)->text(), first);
+}
+
+// A "&" in a path is no mnemonic: the menu shows it, and the entry opens that path.
+void MainWindowTest::recentFilesMenuShowsPathsAsTheyAre()
+{
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("R&D")));
+    const QString path =
+        f.writeLog(QStringLiteral("R&D/tom && jerry.log"), {QStringLiteral("cat and mouse")});
+    f.window->loadLog(path);
+    f.window->loadLog(f.writeLog(QStringLiteral("other.log"), {QStringLiteral("other")}));
+    QMenu *menu = f.action("openAction")->menu();
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), 2);
+
+    // What the menu shows and a screen reader reads: the text without its mnemonic marks.
+    QAccessibleInterface *accessibleMenu = QAccessible::queryAccessibleInterface(menu);
+    QVERIFY(accessibleMenu);
+    QCOMPARE(accessibleMenu->childCount(), 2);
+    QCOMPARE(accessibleMenu->child(1)->text(QAccessible::Name), path);
+
+    menu->actions().at(1)->trigger();
+    QCOMPARE(f.window->windowTitle(), path + QStringLiteral(" - Tarnview"));
+    QTRY_COMPARE(f.view()->model()->index(0, 0).data().toString(), QStringLiteral("cat and mouse"));
 }
 
 void MainWindowTest::secondFileClearsThePane()

@@ -61,7 +61,8 @@ QToolButton *createAddButton(QListView *listView)
 {
     auto *button = new QToolButton;
     button->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
-    auto *floater = new WidgetFloater(listView);
+    // Over the viewport, not the whole view, so that the scroll bar stays free.
+    auto *floater = new WidgetFloater(listView->viewport());
     floater->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     floater->setChildWidget(button);
     return button;

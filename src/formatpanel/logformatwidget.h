@@ -27,7 +27,7 @@ struct SearchResponse;
 enum class SearchDirection : int;
 
 // A tool button with the "list-add" icon that floats over the bottom-right corner of a list
-// view, as a Qt child of the view.
+// view's viewport, as a Qt child of the viewport.
 QToolButton *createAddButton(QListView *listView);
 
 /**

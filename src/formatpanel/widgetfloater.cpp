@@ -41,7 +41,10 @@ void WidgetFloater::setChildWidget(QWidget *childWidget)
 
 bool WidgetFloater::eventFilter(QObject *, QEvent *event)
 {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+    // A scrolling target (the viewport of an item view) moves its children with its contents:
+    // the child is put back where it floats.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+        event->type() == QEvent::Move) {
         updateChildGeometry();
     }
     return false;

@@ -10,7 +10,7 @@ class QWidget;
 /**
  * Keeps a small child widget floating at a corner, an edge or the centre of a target widget,
  * a style-defined margin away from its border, and places it again whenever the target or the
- * child is resized or shown.
+ * child is resized or shown, or the child is moved (as a scrolling viewport moves its children).
  *
  * A Qt child of its target; the child widget becomes a Qt child of the target too. Once the child
  * is destroyed the floater stops placing it.

@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyle>
@@ -152,7 +153,7 @@ struct PanelFixture
     // The floating add button of a list view.
     static QToolButton *addButton(QListView *listView)
     {
-        return listView->findChild<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
+        return listView->findChild<QToolButton *>(QString());
     }
 
     // Adds a format to the store and makes it current through the combo box.
@@ -1113,23 +1114,48 @@ void LogFormatWidgetTest::switchingFormatsResetsTheLists()
     QCOMPARE(filters->model()->rowCount(), 1);
 }
 
+// The buttons float over the corner of the list's viewport: they leave the scroll bar free and
+// stay in place while the list scrolls.
 void LogFormatWidgetTest::addButtonsFloatAtTheListCorners()
 {
     PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
     const int margin = QApplication::style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing);
+    const auto corner = [margin](QListView *list) {
+        const QRect viewport = list->viewport()->geometry();
+        return viewport.bottomRight() - QPoint(margin, margin);
+    };
+    const auto placed = [](QListView *list, QToolButton *add) {
+        return QRect(add->mapTo(list, QPoint(0, 0)), add->size());
+    };
     auto *highlights = fixture.child<QListView>("highlightListView");
     QToolButton *add = PanelFixture::addButton(highlights);
     for (const QSize size : {QSize(274, 492), QSize(400, 700), QSize(300, 560)}) {
         fixture.panel.resize(size);
-        QCOMPARE(add->geometry().bottomRight() + QPoint(1, 1),
-                 QPoint(highlights->width() - margin, highlights->height() - margin));
+        QCOMPARE(placed(highlights, add).bottomRight(), corner(highlights));
     }
+
+    // Enough highlights for a scroll bar.
+    for (int i = 0; i < 60; ++i) {
+        web->addHighlight()->setConditionText(QStringLiteral("line contains %1").arg(i));
+    }
+    QCoreApplication::processEvents();
+    QScrollBar *scrollBar = highlights->verticalScrollBar();
+    QTRY_VERIFY(scrollBar->isVisible());
+    const QRect bar(scrollBar->mapTo(highlights, QPoint(0, 0)), scrollBar->size());
+    QCOMPARE(placed(highlights, add).bottomRight(), corner(highlights));
+    QVERIFY(!placed(highlights, add).intersects(bar));
+    highlights->scrollToBottom();
+    QCoreApplication::processEvents();
+    QVERIFY(scrollBar->value() > 0);
+    QCOMPARE(placed(highlights, add).bottomRight(), corner(highlights));
+    QVERIFY(add->isVisible());
+
     fixture.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
     auto *filters = fixture.child<QListView>("filterListView");
     QToolButton *addFilter = PanelFixture::addButton(filters);
     fixture.panel.resize(350, 600);
-    QCOMPARE(addFilter->geometry().bottomRight() + QPoint(1, 1),
-             QPoint(filters->width() - margin, filters->height() - margin));
+    QCOMPARE(placed(filters, addFilter).bottomRight(), corner(filters));
 }
 
 void LogFormatWidgetTest::addButtonsAreNamed()

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void followsResizesOfTheTarget();
     void justifiedChildSpansTheTarget();
     void followsResizesOfTheChild();
+    void staysWhenTheTargetScrollsItsChildren();
     void forgetsADestroyedChild();
     void aReplacedChildIsNoLongerPlaced();
 
@@ -130,6 +131,22 @@ void WidgetFloaterTest::followsResizesOfTheChild()
     fixture.child->resize(30, 24);
 
     QCOMPARE(fixture.child->pos(), QPoint(200 - m_margin - 30, 100 - m_margin - 24));
+}
+
+// A scrolling view moves the children of its viewport with the contents; a child floated over
+// the viewport stays where it floats.
+void WidgetFloaterTest::staysWhenTheTargetScrollsItsChildren()
+{
+    FloaterFixture fixture;
+    fixture.floater->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    fixture.floater->setChildWidget(fixture.child);
+    const QPoint corner(200 - m_margin - 20, 100 - m_margin - 20);
+    QCOMPARE(fixture.child->pos(), corner);
+
+    fixture.target.scroll(0, -30);
+    QCOMPARE(fixture.child->pos(), corner);
+    fixture.target.scroll(17, 45);
+    QCOMPARE(fixture.child->pos(), corner);
 }
 
 void WidgetFloaterTest::forgetsADestroyedChild()

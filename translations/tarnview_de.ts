@@ -244,6 +244,10 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <source>Add filter</source>
         <translation>Filter hinzufügen</translation>
     </message>
+    <message>
+        <source>Find next</source>
+        <translation>Weitersuchen</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

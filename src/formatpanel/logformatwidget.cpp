@@ -124,14 +124,23 @@ LogFormatWidget::LogFormatWidget(MainController *controller, QWidget *parent)
     m_searchBar->setEnabled(false);
     m_horizontalLayout2->setContentsMargins(0, 0, 0, 0);
     connect(m_controller, &MainController::currentHighlightChanged, this,
-            [this](Highlight *highlight) { m_searchBar->setEnabled(highlight != nullptr); });
+            [this](Highlight *highlight) {
+                m_searchBar->setEnabled(highlight != nullptr);
+                m_findNextAction->setEnabled(highlight != nullptr);
+            });
     connect(m_controller->searcher(), &Searcher::finished, this,
             &LogFormatWidget::onSearchFinished);
     connect(m_searchNextButton, &QToolButton::clicked, this,
             [this]() { search(SearchDirection::Down); });
     connect(m_searchPreviousButton, &QToolButton::clicked, this,
             [this]() { search(SearchDirection::Up); });
-    m_searchNextButton->setShortcut(QKeySequence::Find);
+    // An action rather than the Next button's shortcut: the button's shortcut would replace the
+    // mnemonic of "&Next", and it works only while the button is visible.
+    m_findNextAction->setShortcut(QKeySequence::Find);
+    m_findNextAction->setEnabled(false);
+    addAction(m_findNextAction);
+    connect(m_findNextAction, &QAction::triggered, this,
+            [this]() { search(SearchDirection::Down); });
 
     setLogFormat(m_controller->logFormat());
 }
@@ -261,6 +270,8 @@ void LogFormatWidget::setupUi()
     m_filterLineEdit->setEnabled(false);
     m_verticalLayout3->addWidget(m_filterLineEdit);
     m_tabWidget->addTab(m_filterTab, QString());
+    m_findNextAction = new QAction(this);
+    m_findNextAction->setObjectName(QStringLiteral("findNextAction"));
 
     m_verticalLayout->addWidget(m_tabWidget);
 
@@ -296,6 +307,7 @@ void LogFormatWidget::retranslateUi()
     m_addHighlightButton->setAccessibleName(tr("Add highlight"));
     m_addFilterButton->setAccessibleName(tr("Add filter"));
     m_tabWidget->setTabText(m_tabWidget->indexOf(m_filterTab), tr("Filters"));
+    m_findNextAction->setText(tr("Find next"));
 }
 
 void LogFormatWidget::setLogFormat(LogFormat *logFormat)
@@ -409,8 +421,14 @@ void LogFormatWidget::onSearchFinished(const SearchResponse &response)
         text = tr("Hit bottom, continuing at top");
         break;
     }
-    QToolTip::showText(m_searchNextButton->mapToGlobal(QPoint(m_searchNextButton->width(), 0)),
-                       text);
+    // Beside Next; when Find searched while the button is out of sight (the Filters tab, the
+    // panel hidden), in the middle of the window.
+    if (m_searchNextButton->isVisible()) {
+        QToolTip::showText(m_searchNextButton->mapToGlobal(QPoint(m_searchNextButton->width(), 0)),
+                           text);
+    } else {
+        QToolTip::showText(window()->mapToGlobal(window()->rect().center()), text);
+    }
 }
 
 void LogFormatWidget::onFilterModeChosen(int index)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ConditionLineEdit;
+class QAction;
 class FilterModel;
 class HighlightModel;
 class HighlightWidget;
@@ -54,6 +55,10 @@ public:
     // Asks for a name and adds a format of that name to the store, which then becomes current;
     // a name the store refuses is reported in a warning box.
     void createLogFormat();
+    // Find (the platform's Find shortcut): searches down with the current highlight, as Next
+    // does. Added to the panel; the window adds it to itself too, so that it works wherever the
+    // focus is, also while the Filters tab is current or the panel is hidden.
+    QAction *findNextAction() const { return m_findNextAction; }
 
 private:
     void setupUi();
@@ -100,6 +105,7 @@ private:
     QToolButton *m_addFilterButton;
     QLabel *m_label3;
     ConditionLineEdit *m_filterLineEdit;
+    QAction *m_findNextAction;
 
     // Declared in this order so that the filter model goes first and the format model last.
     std::unique_ptr<LogFormatModel> m_logFormatModel;

@@ -173,6 +173,8 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     delete m_ui->dockWidgetContents;
     m_ui->dockWidgetContents = nullptr;
     m_ui->logFormatDockWidget->setWindowTitle(m_logFormatWidget->windowTitle());
+    // Find works wherever the focus is in the window, also with the panel hidden.
+    addAction(m_logFormatWidget->findNextAction());
     QAction *panelSwitch = m_ui->logFormatDockWidget->toggleViewAction();
     panelSwitch->setIcon(m_logFormatWidget->windowIcon());
     m_ui->toolBar->addAction(panelSwitch);

@@ -321,8 +321,11 @@ void LogFormatWidgetTest::buildsTheForm()
     QCOMPARE(fixture.child<QToolButton>("searchPreviousButton")->text(),
              QStringLiteral("&Previous"));
     QCOMPARE(fixture.child<QToolButton>("searchNextButton")->text(), QStringLiteral("&Next"));
+    // Find belongs to the panel's action; Next keeps the mnemonic of its text.
     QCOMPARE(fixture.child<QToolButton>("searchNextButton")->shortcut(),
-             QKeySequence(QKeySequence::Find));
+             QKeySequence::mnemonic(QStringLiteral("&Next")));
+    QCOMPARE(panel.findNextAction()->shortcut(), QKeySequence(QKeySequence::Find));
+    QVERIFY(panel.actions().contains(panel.findNextAction()));
     // Previous keeps only the mnemonic of its text.
     QCOMPARE(fixture.child<QToolButton>("searchPreviousButton")->shortcut(),
              QKeySequence::mnemonic(QStringLiteral("&Previous")));
@@ -955,8 +958,25 @@ void LogFormatWidgetTest::findShortcutSearchesNext()
                         QStringLiteral("level = WARN"));
 
     QTest::keySequence(&fixture.panel, QKeySequence(QKeySequence::Find));
+    QCOMPARE(fixture.controller.currentRow(), std::optional<int>(3));
 
+    // Also while the Filters tab is current and the focus is in a filter condition.
+    fixture.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+    QTest::mouseClick(PanelFixture::addButton(fixture.child<QListView>("filterListView")),
+                      Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), fixture.child<QWidget>("filterLineEdit"));
+    fixture.controller.setCurrentRow(0);
+    QTest::keySequence(&fixture.panel, QKeySequence(QKeySequence::Find));
+    QCOMPARE(fixture.controller.currentRow(), std::optional<int>(3));
+
+    // Next and Previous answer to their mnemonics.
+    fixture.child<QTabWidget>("tabWidget")->setCurrentIndex(0);
+    fixture.controller.setCurrentRow(0);
+    QTest::keySequence(&fixture.panel, QKeySequence(Qt::ALT | Qt::Key_N));
     // A button's shortcut clicks it with a short animation.
+    QTRY_COMPARE(fixture.controller.currentRow(), std::optional<int>(3));
+    fixture.controller.setCurrentRow(4);
+    QTest::keySequence(&fixture.panel, QKeySequence(Qt::ALT | Qt::Key_P));
     QTRY_COMPARE(fixture.controller.currentRow(), std::optional<int>(3));
 }
 

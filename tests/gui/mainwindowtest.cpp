@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTranslator>
 #include <QTreeView>
 #include <QWindow>
@@ -161,6 +162,7 @@ private Q_SLOTS:
     void searchHitMovesTheTableAndThePane();
     void searchHitOnAHiddenLineShowsItInThePaneOnly();
     void findWithControlHeldSelectsOnlyTheFoundRow();
+    void findWorksWhereverTheFocusIs();
     void formatEditsKeepTheUsersLine();
     void autoScrollFollowsAppendedLines();
     void columnsFitNewColumnsAndKeepTheUsersWidths();
@@ -458,6 +460,59 @@ void MainWindowTest::findWithControlHeldSelectsOnlyTheFoundRow()
     QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
     QTest::keyClick(f.view(), Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(f.selectedRows(), QList<int>({5, 6}));
+}
+
+// Find searches with the current highlight from anywhere in the window: with the focus in the
+// table, with the Filters tab current, with the format panel hidden.
+void MainWindowTest::findWorksWhereverTheFocusIs()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    format->addHighlight()->setConditionText(QStringLiteral("line contains needle"));
+    f.window->setLogFormat(format);
+    QStringList lines = numberedLines(0, 10);
+    lines[2] = QStringLiteral("needle early");
+    lines[7] = QStringLiteral("needle late");
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
+    f.show();
+    QApplication::setActiveWindow(f.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 10);
+    auto *highlights = f.window->findChild<QListView *>(QStringLiteral("highlightListView"));
+    highlights->setCurrentIndex(highlights->model()->index(0, 0));
+    const auto find = [&f] {
+        QTest::keySequence(f.window->windowHandle(), QKeySequence(QKeySequence::Find));
+    };
+
+    f.clickRow(0);
+    QCOMPARE(QApplication::focusWidget(), f.view());
+    find();
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("needle early"));
+
+    f.window->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
+    find();
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("needle late"));
+
+    auto *dock = f.window->findChild<QDockWidget *>(QStringLiteral("logFormatDockWidget"));
+    dock->toggleViewAction()->trigger();
+    QVERIFY(!dock->isVisible());
+    f.view()->setFocus();
+    find();
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("needle early"));
+    QCOMPARE(f.selectedRows(), QList<int>({2}));
+    // The search wrapped: the note shows over the window although the panel is hidden.
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("Hit bottom, continuing at top"));
+    QWidget *tip = nullptr;
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget *widget : topLevels) {
+        if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible()) {
+            tip = widget;
+        }
+    }
+    QVERIFY(tip);
+    QVERIFY(f.window->frameGeometry().contains(tip->geometry().topLeft()));
 }
 
 void MainWindowTest::formatEditsKeepTheUsersLine()

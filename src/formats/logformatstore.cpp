@@ -122,14 +122,17 @@ std::optional<QString> LogFormatStore::addLogFormat(const QString &name)
     if (!QDir().mkpath(m_dirPath) || !QFileInfo(m_dirPath).isDir())
         return tr("Could not create directory '%1' to store log format.").arg(m_dirPath);
 
-    // A file that appeared after the listing (another instance, or a name that differs only
-    // in case on a file system that ignores case) is a format already: never overwrite it.
+    // Whatever is at the path is never written over. A format file that appeared after the
+    // listing (made by another instance of the program) is a format already: it is listed now,
+    // as it is, and read when it is first used. Anything else there (a name that differs only
+    // in case on a file system that ignores case, a directory) is refused.
     const QString path = filePath(name);
-    if (QFileInfo::exists(path))
-        return tr("There is already a log format named '%1'.").arg(name);
-
-    if (!LogFormat::createDefault()->saveToFile(path))
+    if (QFileInfo::exists(path)) {
+        if (!listFormatNames().contains(name))
+            return tr("There is already a log format named '%1'.").arg(name);
+    } else if (!LogFormat::createDefault()->saveToFile(path)) {
         return tr("Could not create file '%1'.").arg(path);
+    }
 
     m_names.append(name);
     m_formats.emplace_back();
@@ -137,18 +140,21 @@ std::optional<QString> LogFormatStore::addLogFormat(const QString &name)
     return std::nullopt;
 }
 
-void LogFormatStore::loadNames()
+QStringList LogFormatStore::listFormatNames() const
 {
-    m_names.clear();
     // Only "*.json" in that exact case: a format is opened again as its name plus ".json".
     const QDir dir(m_dirPath);
     QStringList files = dir.entryList({QStringLiteral("*") + Extension},
                                       QDir::Files | QDir::CaseSensitive, QDir::NoSort);
     std::sort(files.begin(), files.end());
-    for (QString &file : files) {
+    for (QString &file : files)
         file.chop(Extension.size());
-        m_names.append(file);
-    }
+    return files;
+}
+
+void LogFormatStore::loadNames()
+{
+    m_names = listFormatNames();
     m_formats.clear();
     m_formats.resize(size_t(m_names.size()));
 }

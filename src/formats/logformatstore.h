@@ -36,15 +36,18 @@ public:
     LogFormat *logFormatAt(int index);
     // The format with exactly this name, or null (with a warning) when there is none.
     LogFormat *byName(const QString &name);
-    // Creates the file of a new default format and appends name. Returns a user-visible
-    // message, translated in the context "LogFormatStore", when the format cannot be added;
-    // nothing is changed then.
+    // Creates the file of a new default format and appends name; a format file of that name
+    // that appeared after the listing is appended as it is, without writing. Returns a
+    // user-visible message, translated in the context "LogFormatStore", when the format cannot
+    // be added; nothing is changed then.
     std::optional<QString> addLogFormat(const QString &name);
 
 Q_SIGNALS:
     void logFormatAdded();
 
 private:
+    // The names of the format files in the directory now, sorted.
+    QStringList listFormatNames() const;
     void loadNames();
     QString filePath(const QString &name) const;
 

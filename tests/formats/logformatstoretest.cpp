@@ -68,7 +68,8 @@ private Q_SLOTS:
     void addCreatesDirectoryAndFile();
     void addedNamesAreAppended();
     void addRefusesExistingName();
-    void addNeverOverwritesAFile();
+    void addTakesAFileThatAppearedAsItIs();
+    void addRefusesAPathThatIsNoFormatFile();
     void addReportsDirectoryFailure();
     void addReportsFileFailure();
     void addRefusesUnsafeNames_data();
@@ -181,18 +182,39 @@ void LogFormatStoreTest::addRefusesExistingName()
     QCOMPARE(added.count(), 0);
 }
 
-void LogFormatStoreTest::addNeverOverwritesAFile()
+void LogFormatStoreTest::addTakesAFileThatAppearedAsItIs()
 {
-    // A file that appears after the listing, say from a second window of the program.
+    // A file that appears after the listing, say from a second window of the program: it is a
+    // format already, added to the list and read, never written over.
     LogFormatStore store(m_dirPath);
     QVERIFY(QDir().mkpath(m_dirPath));
     const QString path = m_dirPath + QStringLiteral("/web.json");
-    QVERIFY(writeFile(path, "precious"));
+    const QByteArray precious = R"j({"parser": {"regex": "(?<other>.*)"}})j";
+    QVERIFY(writeFile(path, precious));
+    QSignalSpy added(&store, &LogFormatStore::logFormatAdded);
+
+    QCOMPARE(store.addLogFormat(QStringLiteral("web")), std::nullopt);
+    QCOMPARE(readAll(path), precious);
+    QCOMPARE(names(store), words({"web"}));
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(store.byName(QStringLiteral("web"))->parserPattern(), QStringLiteral("(?<other>.*)"));
+    QCOMPARE(readAll(path), precious);
+}
+
+void LogFormatStoreTest::addRefusesAPathThatIsNoFormatFile()
+{
+    // Something at the path that the listing would not take for this format's file (here a
+    // directory; on a file system that ignores case, a file whose name differs only in case)
+    // is not written over and not listed.
+    LogFormatStore store(m_dirPath);
+    const QString path = m_dirPath + QStringLiteral("/web.json");
+    QVERIFY(QDir().mkpath(path));
     QSignalSpy added(&store, &LogFormatStore::logFormatAdded);
 
     QCOMPARE(store.addLogFormat(QStringLiteral("web")),
              QStringLiteral("There is already a log format named 'web'."));
-    QCOMPARE(readAll(path), QByteArray("precious"));
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(tree(m_dirPath), QStringList{path});
     QCOMPARE(store.count(), 0);
     QCOMPARE(added.count(), 0);
 }

@@ -61,6 +61,21 @@ int rowOf(const std::vector<std::unique_ptr<Record>> &list, const Record *record
     return int(std::distance(list.begin(), found.base()) - 1);
 }
 
+// Writes all of data to an unbuffered file. The system may take only part of a write (a full
+// disk, a file size limit) without an error; writing the rest then fails with the system's
+// reason, which the file's error string holds when this returns false.
+bool writeAll(QFileDevice &file, const QByteArray &data)
+{
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 count = file.write(data.constData() + written, data.size() - written);
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
+}
+
 } // namespace
 
 LogFormat::LogFormat(QObject *parent)
@@ -187,15 +202,16 @@ bool LogFormat::saveToFile(const QString &path) const
     // The save file writes a temporary file and replaces path only on commit, so a failed or
     // interrupted save leaves the old file whole.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that every byte has reached the system before commit(), which would not
+    // notice a failure to flush its last buffered bytes (a full disk) and replace the file with
+    // a truncated one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qWarning() << "Failed to open" << path << "for writing. Error:" << file.errorString();
         return false;
     }
     const QByteArray data = toJson().toJson(QJsonDocument::Indented);
-    // commit() does not notice when flushing its last buffered bytes fails (a full disk), and
-    // would then replace the file with a truncated one; flushing first catches that. The
-    // destructor discards the temporary file of a save that is not committed.
-    if (file.write(data) != data.size() || !file.flush() || !file.commit()) {
+    // The destructor discards the temporary file of a save that is not committed.
+    if (!writeAll(file, data) || !file.commit()) {
         qWarning() << "Failed to write changes to" << path << ". Error:" << file.errorString();
         return false;
     }

@@ -60,6 +60,21 @@ ReadResult readAtMost(QFile &file, qint64 maxSize, QByteArray &contents)
     }
 }
 
+// Writes all of data to an unbuffered file. The system may take only part of a write (a full
+// disk, a file size limit) without an error; writing the rest then fails with the system's
+// reason, which the file's error string holds when this returns false.
+bool writeAll(QFileDevice &file, const QByteArray &data)
+{
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 count = file.write(data.constData() + written, data.size() - written);
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
+}
+
 } // namespace
 
 struct ConfigPrivate
@@ -138,18 +153,17 @@ void ConfigPrivate::save()
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that every byte has reached the system before commit(), which would not
+    // notice a failure to flush its last buffered bytes (a full disk) and replace the file with
+    // a truncated one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qWarning() << "Can't create" << path << file.errorString();
         return;
     }
     const QByteArray contents = QJsonDocument(document).toJson(QJsonDocument::Indented);
-    // QSaveFile::commit() still replaces the file when a short write went unnoticed or the final
-    // flush fails (disk full), leaving a truncated file. Check both and abandon the save instead.
-    if (file.write(contents) != contents.size() || !file.flush())
-        file.cancelWriting();
-    if (!file.commit()) {
-        // The old file is untouched, and what we last saw of it still holds: the change stays
-        // in memory only.
+    // A save that fails leaves the old file untouched (the destructor discards what was written),
+    // and what we last saw of it still holds: the change stays in memory only.
+    if (!writeAll(file, contents) || !file.commit()) {
         qWarning() << "Failed to commit" << path << file.errorString();
         return;
     }

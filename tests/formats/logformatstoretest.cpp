@@ -516,13 +516,16 @@ void LogFormatStoreTest::failedSaveKeepsTheChangeForTheNextSave()
             QVERIFY(QDir().rename(m_dirPath, away));
             QVERIFY(writeFile(m_dirPath, "not a directory"));
         }
-        // Each change tries to save, fails and says so; the error text is the system's.
+        // Each change tries to save, fails and says so with the system's reason.
         const QRegularExpression warning(
             fault == QLatin1String("full")
-                ? QStringLiteral("^Failed to write changes to \"%1\" \\. Error: \".+\"$")
+                ? QStringLiteral("^Failed to write changes to \"%1\" \\. Error: \"File too "
+                                 "large\"$")
                       .arg(QRegularExpression::escape(path))
-                : QStringLiteral("^Failed to open \"%1\" for writing\\. Error: \".+\"$")
-                      .arg(QRegularExpression::escape(path)));
+                : QStringLiteral("^Failed to open \"%1\" for writing\\. Error: \"%2\"$")
+                      .arg(QRegularExpression::escape(path),
+                           fault == QLatin1String("file") ? QStringLiteral("Not a directory")
+                                                          : QStringLiteral("Permission denied")));
         QTest::ignoreMessage(QtWarningMsg, warning);
         format->setFilterMode(ShowMatchingLines);
         QTest::ignoreMessage(QtWarningMsg, warning);

@@ -813,10 +813,11 @@ void LogFormatTest::saveFailsToCommit()
     limit.rlim_cur = 16;
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
 
+    // The system's reason, also when the write was cut short rather than refused.
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^Failed to write changes to \"%1\" "
-                                                           "\\. Error: \".*\"$")
-                                                .arg(QRegularExpression::escape(path))));
+                         qPrintable(QStringLiteral("Failed to write changes to \"%1\" . Error: "
+                                                   "\"File too large\"")
+                                        .arg(path)));
     const bool saved_ok = LogFormat::createDefault()->saveToFile(path);
 
     ::setrlimit(RLIMIT_FSIZE, &saved);

@@ -687,10 +687,9 @@ void ConfigTest::failedCommitLeavesFileUnchanged()
     QCOMPARE(config.recentLogFiles(), QStringList{Kept});
     const QByteArray before = readAll(m_path);
 
-    // The error text comes from the operating system.
-    expectWarning(QRegularExpression(QStringLiteral("^Failed to commit ") +
-                                     QRegularExpression::escape(quoted(m_path)) +
-                                     QStringLiteral(" \".+\"$")));
+    // The system's reason, also when the write was cut short rather than refused.
+    expectWarning(QStringLiteral("Failed to commit ") + quoted(m_path) +
+                  QStringLiteral(" \"File too large\""));
     {
         const TestSupport::FileSizeLimit limit(before.size());
         QVERIFY(limit.isActive());

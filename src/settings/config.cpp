@@ -60,6 +60,22 @@ ReadResult readAtMost(QFile &file, qint64 maxSize, QByteArray &contents)
     }
 }
 
+// Copies the file at path to a free name beside it ("<path>.unreadable", then
+// "<path>.unreadable.1", …). Returns whether the copy exists.
+bool keepUnreadableCopy(const QString &path)
+{
+    QString copyPath = path + QStringLiteral(".unreadable");
+    for (int i = 1; QFileInfo::exists(copyPath); ++i)
+        copyPath = path + QStringLiteral(".unreadable.") + QString::number(i);
+    if (!QFile::copy(path, copyPath)) {
+        qWarning() << "Not saving over the unreadable settings file" << path
+                   << "because no copy of it could be kept at" << copyPath;
+        return false;
+    }
+    qWarning() << "Kept a copy of the unreadable settings file" << path << "at" << copyPath;
+    return true;
+}
+
 // Writes all of data to an unbuffered file. The system may take only part of a write (a full
 // disk, a file size limit) without an error; writing the rest then fails with the system's
 // reason, which the file's error string holds when this returns false.
@@ -103,6 +119,9 @@ struct ConfigPrivate
     qint64 lastSize = -1;
     QByteArray lastContents;
     bool settled = false;
+    // The file could not be parsed when it was last read. It may hold what the user wrote by
+    // hand, so it is not written over before a copy of it is kept.
+    bool unparsable = false;
 };
 
 void ConfigPrivate::reloadIfChanged()
@@ -141,8 +160,10 @@ void ConfigPrivate::reloadIfChanged()
         json = QJsonDocument::fromJson(contents, &error);
     if (error.error != QJsonParseError::NoError) {
         qWarning() << "Error parsing" << path << error.errorString();
+        unparsable = true;
         return;
     }
+    unparsable = false;
     if (!json.isObject())
         qWarning() << path << "should be an object";
     document = json.object();
@@ -151,6 +172,11 @@ void ConfigPrivate::reloadIfChanged()
 
 void ConfigPrivate::save()
 {
+    if (unparsable && QFileInfo::exists(path)) {
+        if (!keepUnreadableCopy(path))
+            return;
+        unparsable = false;
+    }
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QSaveFile file(path);
     // Unbuffered, so that every byte has reached the system before commit(), which would not

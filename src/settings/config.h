@@ -16,7 +16,9 @@ struct ConfigPrivate;
 // or written, and every setter writes the whole file at once, atomically. Several running
 // instances can therefore share one file. Keys it does not know are kept. There are no signals:
 // callers ask for values when they need them. Problems with the file are logged as warnings;
-// getters then answer from what was last read and setters keep the change in memory.
+// getters then answer from what was last read and setters keep the change in memory. A file
+// that cannot be parsed is copied to "<path>.unreadable" (or .unreadable.1, …) before a setter
+// first writes over it, and not written over while no copy can be made.
 class Config : public QObject
 {
     Q_OBJECT

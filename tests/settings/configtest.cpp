@@ -150,6 +150,8 @@ private Q_SLOTS:
     void nonObjectGivesEmptySettings();
     void unparsableFileKeepsDocument_data();
     void unparsableFileKeepsDocument();
+    void unparsableFileIsCopiedOnceAndCopiesAreKept();
+    void unparsableFileIsNotReplacedWithoutACopy();
     void unreadableFileKeepsDocument_data();
     void unreadableFileKeepsDocument();
     void cannotCreateKeepsChangeInMemory_data();
@@ -532,8 +534,14 @@ void ConfigTest::unparsableFileKeepsDocument()
         QCOMPARE(config.logFormatForFile(Kept), format);
     }
 
+    // The next change keeps a copy of the file before writing over it.
+    const QByteArray unreadable = readAll(m_path);
+    const QString copyPath = m_path + QStringLiteral(".unreadable");
     expectWarning(warning);
+    expectWarning(QStringLiteral("Kept a copy of the unreadable settings file ") + quoted(m_path) +
+                  QStringLiteral(" at ") + quoted(copyPath));
     config.setRecentLogFiles({QStringLiteral("/b.log")});
+    QCOMPARE(readAll(copyPath), unreadable);
     QCOMPARE(config.recentLogFiles(), QStringList{QStringLiteral("/b.log")});
     const QJsonDocument written = QJsonDocument::fromJson(readAll(m_path));
     QVERIFY(written.isObject());
@@ -545,6 +553,80 @@ void ConfigTest::unparsableFileKeepsDocument()
                  .value(Kept)
                  .toString(),
              format);
+}
+
+void ConfigTest::unparsableFileIsCopiedOnceAndCopiesAreKept()
+{
+    const QByteArray broken = R"({"recentLogFiles": ["/a.log",, ]})";
+    QVERIFY(writeFile(m_path, broken));
+    // Copies from earlier incidents are left alone.
+    QVERIFY(writeFile(m_path + QStringLiteral(".unreadable"), "earlier"));
+    QVERIFY(writeFile(m_path + QStringLiteral(".unreadable.1"), "earlier still"));
+    const QString copyPath = m_path + QStringLiteral(".unreadable.2");
+    QJsonParseError parseError{};
+    QJsonDocument::fromJson(broken, &parseError);
+    Config config(m_path);
+
+    // Reading the map, then again before writing it.
+    const QString parseWarning = QStringLiteral("Error parsing ") + quoted(m_path) +
+                                 QLatin1Char(' ') + quoted(parseError.errorString());
+    expectWarning(parseWarning);
+    expectWarning(parseWarning);
+    expectWarning(QStringLiteral("Kept a copy of the unreadable settings file ") + quoted(m_path) +
+                  QStringLiteral(" at ") + quoted(copyPath));
+    config.setLogFormatForFile(Kept, QStringLiteral("Syslog"));
+    QCOMPARE(readAll(copyPath), broken);
+    QCOMPARE(readAll(m_path + QStringLiteral(".unreadable")), QByteArray("earlier"));
+    QCOMPARE(readAll(m_path + QStringLiteral(".unreadable.1")), QByteArray("earlier still"));
+
+    // The file is readable again: later saves make no more copies.
+    config.setRecentLogFiles({Kept});
+    QVERIFY(!QFileInfo::exists(m_path + QStringLiteral(".unreadable.3")));
+    Config fresh(m_path);
+    QCOMPARE(fresh.recentLogFiles(), QStringList{Kept});
+    QCOMPARE(fresh.logFormatForFile(Kept), QStringLiteral("Syslog"));
+}
+
+// When no copy can be made, the file that could not be read is not written over: the change
+// stays in memory until a copy can be kept.
+void ConfigTest::unparsableFileIsNotReplacedWithoutACopy()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Needs a file size limit to make copying fail");
+#else
+    // Larger than the limit below, which the new settings are not.
+    const QByteArray broken = "{\"recentLogFiles\": [\"" + QByteArray(4096, 'x') + "\"";
+    QVERIFY(writeFile(m_path, broken));
+    QJsonParseError parseError{};
+    QJsonDocument::fromJson(broken, &parseError);
+    const QString parseWarning = QStringLiteral("Error parsing ") + quoted(m_path) +
+                                 QLatin1Char(' ') + quoted(parseError.errorString());
+    const QString copyPath = m_path + QStringLiteral(".unreadable");
+    Config config(m_path);
+    {
+        const TestSupport::FileSizeLimit limit(1024);
+        QVERIFY(limit.isActive());
+        expectWarning(parseWarning);
+        expectWarning(QStringLiteral("Not saving over the unreadable settings file ") +
+                      quoted(m_path) + QStringLiteral(" because no copy of it could be kept at ") +
+                      quoted(copyPath));
+        config.setRecentLogFiles({Kept});
+        QCOMPARE(readAll(m_path), broken);
+        QVERIFY(!QFileInfo::exists(copyPath));
+        expectWarning(parseWarning);
+        QCOMPARE(config.recentLogFiles(), QStringList{Kept});
+    }
+
+    expectWarning(parseWarning);
+    expectWarning(parseWarning);
+    expectWarning(QStringLiteral("Kept a copy of the unreadable settings file ") + quoted(m_path) +
+                  QStringLiteral(" at ") + quoted(copyPath));
+    config.setLogFormatForFile(Kept, QStringLiteral("Syslog"));
+    QCOMPARE(readAll(copyPath), broken);
+    Config fresh(m_path);
+    QCOMPARE(fresh.recentLogFiles(), QStringList{Kept});
+    QCOMPARE(fresh.logFormatForFile(Kept), QStringLiteral("Syslog"));
+#endif
 }
 
 void ConfigTest::unreadableFileKeepsDocument_data()

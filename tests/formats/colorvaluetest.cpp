@@ -35,9 +35,15 @@ void ColorValueTest::paletteHasTwentyEvenHues()
     }
 }
 
+// The palette is built on first use and never again: colouring cells (which asks for it for
+// every highlighted cell) keeps handing out the very list built first, not a rebuilt copy.
 void ColorValueTest::paletteIsBuiltOnce()
 {
-    QCOMPARE(&autoColorPalette(), &autoColorPalette());
+    const QList<QColor> first = autoColorPalette();
+    const ColorValue automatic = ColorValue::autoColor();
+    for (const QString &text : {QString(), QStringLiteral("INFO"), QStringLiteral("WARN")})
+        QCOMPARE(automatic.toColor(text), first.at(autoColorIndex(text)));
+    QVERIFY(autoColorPalette().isSharedWith(first));
 }
 
 void ColorValueTest::autoColorFollowsText_data()

@@ -192,10 +192,14 @@ private Q_SLOTS:
         SignalLog log(&watcher);
         QVERIFY(QFile::rename(m_path, m_path + QStringLiteral(".tmp")));
         QVERIFY(QFile::rename(m_path + QStringLiteral(".tmp"), m_path));
-        QTRY_VERIFY(!log.signalNames.isEmpty());
-        // The same file came back: nothing was deleted or created, and it is still watched.
-        log.signalNames.clear();
+        // Notifications come in order: once the append is reported, the renames were seen too.
         writeFile(m_path, "two\n", QIODevice::Append);
+        QTRY_VERIFY(log.signalNames.contains(QStringLiteral("changed")) ||
+                    log.signalNames.contains(QStringLiteral("created")));
+        // The same file came back: nothing was deleted or created, and it is still watched.
+        QCOMPARE(log.collapsed(), QStringList{QStringLiteral("changed")});
+        log.signalNames.clear();
+        writeFile(m_path, "three\n", QIODevice::Append);
         QTRY_VERIFY(!log.signalNames.isEmpty());
         QCOMPARE(log.collapsed(), QStringList{QStringLiteral("changed")});
     }

@@ -3,7 +3,8 @@
 #pragma once
 
 // Small helpers shared by the tests: file contents, word lists, a translator that shows which
-// translation context a user-visible text went through, and faults for the code that saves files.
+// translation context a user-visible text went through, a recorder of warnings, and faults for
+// the code that saves files.
 
 #include <QByteArray>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -76,6 +78,83 @@ public:
 
 private:
     const char *m_context;
+};
+
+// Records every warning and critical message while it lives, and hands every message on to the
+// test framework, so that QTest::ignoreMessage still applies. A test names the messages it
+// expects, in order, and verify() tells whether exactly those came: an unexpected warning fails
+// the test as a missing one does.
+class WarningRecorder
+{
+public:
+    WarningRecorder()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&WarningRecorder::handle);
+    }
+    ~WarningRecorder()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    WarningRecorder(const WarningRecorder &) = delete;
+    WarningRecorder &operator=(const WarningRecorder &) = delete;
+
+    // Expects this exact message next.
+    void expectWarning(const QString &text) { expect(QtWarningMsg, text); }
+    void expectCritical(const QString &text) { expect(QtCriticalMsg, text); }
+    // Expects a message that the pattern matches next (the system's own error texts).
+    void expectWarning(const QRegularExpression &pattern) { expect(QtWarningMsg, pattern); }
+
+    // Compares the messages that came with the ones expected, and forgets both.
+    void verify()
+    {
+        const QVector<Message> received = std::exchange(m_received, {});
+        const QVector<Expected> expected = std::exchange(m_expected, {});
+        QStringList receivedTexts;
+        for (const Message &message : received)
+            receivedTexts.append(message.second);
+        for (int i = 0; i < std::min(received.size(), expected.size()); ++i) {
+            QVERIFY2(
+                received.at(i).first == expected.at(i).first &&
+                    expected.at(i).second.match(received.at(i).second).hasMatch(),
+                qPrintable(QStringLiteral("message %1 was: %2").arg(i).arg(received.at(i).second)));
+        }
+        QVERIFY2(received.size() == expected.size(),
+                 qPrintable(QStringLiteral("%1 messages came, %2 were expected: %3")
+                                .arg(received.size())
+                                .arg(expected.size())
+                                .arg(receivedTexts.join(QStringLiteral(" | ")))));
+    }
+
+private:
+    using Message = std::pair<QtMsgType, QString>;
+    using Expected = std::pair<QtMsgType, QRegularExpression>;
+
+    void expect(QtMsgType type, const QString &text)
+    {
+        QTest::ignoreMessage(type, text.toUtf8().constData());
+        m_expected.append(
+            {type, QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text) +
+                                      QLatin1Char('$'))});
+    }
+    void expect(QtMsgType type, const QRegularExpression &pattern)
+    {
+        QTest::ignoreMessage(type, pattern);
+        m_expected.append({type, pattern});
+    }
+
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            s_current->m_received.append({type, message});
+        s_current->m_previous(type, context, message);
+    }
+
+    static inline WarningRecorder *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QVector<Message> m_received;
+    QVector<Expected> m_expected;
 };
 
 #ifdef Q_OS_UNIX

@@ -62,6 +62,7 @@ class LogFormatStoreTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void cleanup();
 
     void listsJsonFilesSorted();
     void missingDirectoryListsNothing();
@@ -90,6 +91,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_dirPath;
+    std::unique_ptr<TestSupport::WarningRecorder> m_warnings;
 };
 
 void LogFormatStoreTest::initTestCase()
@@ -102,6 +104,14 @@ void LogFormatStoreTest::init()
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid());
     m_dirPath = m_root->filePath(QStringLiteral("logformats"));
+    m_warnings = std::make_unique<TestSupport::WarningRecorder>();
+}
+
+// Every warning a test did not expect fails it.
+void LogFormatStoreTest::cleanup()
+{
+    m_warnings->verify();
+    m_warnings.reset();
 }
 
 void LogFormatStoreTest::listsJsonFilesSorted()
@@ -118,7 +128,7 @@ void LogFormatStoreTest::listsJsonFilesSorted()
     QCOMPARE(names(store), words({"A", "a", "b", "my.format"}));
 
     // my.format is read from my.format.json.
-    QTest::ignoreMessage(QtWarningMsg, "No regex found");
+    m_warnings->expectWarning(QStringLiteral("No regex found"));
     LogFormat *format = store.logFormatAt(3);
     QCOMPARE(format->name(), QStringLiteral("my.format"));
 }
@@ -244,10 +254,9 @@ void LogFormatStoreTest::addReportsFileFailure()
 
     // The save logs its own warning; whether opening or committing fails is the system's
     // business.
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^Failed to (open|write changes to) "
-                                                           "\"%1\" ")
-                                                .arg(QRegularExpression::escape(path))));
+    m_warnings->expectWarning(
+        QRegularExpression(QStringLiteral("^Failed to (open|write changes to) \"%1\" ")
+                               .arg(QRegularExpression::escape(path))));
     QCOMPARE(store.addLogFormat(name), QStringLiteral("Could not create file '%1'.").arg(path));
     QCOMPARE(store.count(), 0);
     QCOMPARE(added.count(), 0);
@@ -359,7 +368,7 @@ void LogFormatStoreTest::byNameIsExact()
     LogFormatStore store(m_dirPath);
     QCOMPARE(store.addLogFormat(QStringLiteral("web")), std::nullopt);
 
-    QTest::ignoreMessage(QtWarningMsg, "No log format named \"Web\"");
+    m_warnings->expectWarning(QStringLiteral("No log format named \"Web\""));
     QCOMPARE(store.byName(QStringLiteral("Web")), nullptr);
     LogFormat *web = store.byName(QStringLiteral("web"));
     QVERIFY(web);
@@ -433,9 +442,8 @@ void LogFormatStoreTest::unreadableFileIsCopiedThenReplacedOnFirstChange()
     QVERIFY(writeFile(path, "{\"parser\": {"));
     LogFormatStore store(m_dirPath);
 
-    QTest::ignoreMessage(QtCriticalMsg,
-                         qPrintable(QStringLiteral("Invalid Json in \"%1\" : \"%2\"")
-                                        .arg(path, QStringLiteral("unterminated object"))));
+    m_warnings->expectCritical(QStringLiteral("Invalid Json in \"%1\" : \"%2\"")
+                                   .arg(path, QStringLiteral("unterminated object")));
     LogFormat *format = store.logFormatAt(0);
     QCOMPARE(format->name(), QString());
     QCOMPARE(format->parserPattern(), QStringLiteral("(?<line>.*)"));
@@ -444,10 +452,9 @@ void LogFormatStoreTest::unreadableFileIsCopiedThenReplacedOnFirstChange()
     // A copy from an earlier incident is left alone.
     QVERIFY(writeFile(path + QStringLiteral(".unreadable"), "earlier"));
     const QString copyPath = path + QStringLiteral(".unreadable.1");
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(QStringLiteral("Kept a copy of the unreadable log format file "
-                                                   "\"%1\" at \"%2\"")
-                                        .arg(path, copyPath)));
+    m_warnings->expectWarning(
+        QStringLiteral("Kept a copy of the unreadable log format file \"%1\" at \"%2\"")
+            .arg(path, copyPath));
     format->setFilterMode(ShowMatchingLines);
     const std::unique_ptr<LogFormat> saved =
         LogFormat::fromJson(QJsonDocument::fromJson(readAll(path)));
@@ -469,10 +476,8 @@ void LogFormatStoreTest::deletedFileIsRecreatedOnFirstChange()
     const QString path = m_dirPath + QStringLiteral("/web.json");
     QVERIFY(QFile::remove(path));
 
-    QTest::ignoreMessage(QtCriticalMsg,
-                         qPrintable(QStringLiteral("Could not open \"%1\" \"No such file or "
-                                                   "directory\"")
-                                        .arg(path)));
+    m_warnings->expectCritical(
+        QStringLiteral("Could not open \"%1\" \"No such file or directory\"").arg(path));
     LogFormat *format = store.logFormatAt(0);
     QVERIFY(!QFileInfo::exists(path));
     format->addFilter();
@@ -526,9 +531,9 @@ void LogFormatStoreTest::failedSaveKeepsTheChangeForTheNextSave()
                       .arg(QRegularExpression::escape(path),
                            fault == QLatin1String("file") ? QStringLiteral("Not a directory")
                                                           : QStringLiteral("Permission denied")));
-        QTest::ignoreMessage(QtWarningMsg, warning);
+        m_warnings->expectWarning(warning);
         format->setFilterMode(ShowMatchingLines);
-        QTest::ignoreMessage(QtWarningMsg, warning);
+        m_warnings->expectWarning(warning);
         format->addFilter();
         QCOMPARE(format->filterMode(), ShowMatchingLines);
         QCOMPARE(format->filters().size(), size_t(1));

@@ -113,6 +113,8 @@ class LogFormatTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
+    void cleanup();
 
     // The format and its records
     void plainFormatIsEmpty();
@@ -148,12 +150,25 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<TestSupport::WarningRecorder> m_warnings;
 };
 
 void LogFormatTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
+}
+
+void LogFormatTest::init()
+{
+    m_warnings = std::make_unique<TestSupport::WarningRecorder>();
+}
+
+// Every warning a test did not expect fails it.
+void LogFormatTest::cleanup()
+{
+    m_warnings->verify();
+    m_warnings.reset();
 }
 
 void LogFormatTest::plainFormatIsEmpty()
@@ -219,7 +234,7 @@ void LogFormatTest::columnMap()
     QFETCH(QString, qtWarning);
 
     if (!qtWarning.isEmpty())
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(qtWarning));
+        m_warnings->expectWarning(qtWarning);
 
     LogFormat format;
     format.setParserPattern(pattern);
@@ -663,7 +678,7 @@ void LogFormatTest::readingWarnings()
     const QString path = m_dir.filePath(QStringLiteral("read.json"));
     QVERIFY(writeFile(path, json));
     for (const QString &warning : warnings)
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        m_warnings->expectWarning(warning);
     const std::unique_ptr<LogFormat> format = LogFormat::fromFile(path);
 
     QCOMPARE(format->name(), QStringLiteral("read"));
@@ -736,7 +751,7 @@ void LogFormatTest::unusableFilesGiveTheDefault()
     } else {
         message = QStringLiteral("Could not open \"%1\" \"%2\"").arg(path, failure);
     }
-    QTest::ignoreMessage(QtCriticalMsg, qPrintable(message));
+    m_warnings->expectCritical(message);
 
     const std::unique_ptr<LogFormat> format = LogFormat::fromFile(path);
     QVERIFY(format);
@@ -791,10 +806,9 @@ void LogFormatTest::saveReplacesTheFileAtomically()
 void LogFormatTest::saveFailsToOpen()
 {
     const QString path = m_dir.filePath(QStringLiteral("no/such/dir/x.json"));
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^Failed to open \"%1\" for writing\\. "
-                                                           "Error: \".+\"$")
-                                                .arg(QRegularExpression::escape(path))));
+    m_warnings->expectWarning(
+        QStringLiteral("Failed to open \"%1\" for writing. Error: \"No such file or directory\"")
+            .arg(path));
     QVERIFY(!LogFormat::createDefault()->saveToFile(path));
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("no"))));
 }
@@ -814,10 +828,8 @@ void LogFormatTest::saveFailsToCommit()
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
 
     // The system's reason, also when the write was cut short rather than refused.
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(QStringLiteral("Failed to write changes to \"%1\" . Error: "
-                                                   "\"File too large\"")
-                                        .arg(path)));
+    m_warnings->expectWarning(
+        QStringLiteral("Failed to write changes to \"%1\" . Error: \"File too large\"").arg(path));
     const bool saved_ok = LogFormat::createDefault()->saveToFile(path);
 
     ::setrlimit(RLIMIT_FSIZE, &saved);

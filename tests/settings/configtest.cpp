@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,36 +32,6 @@ using TestSupport::readAll;
 using TestSupport::writeFile;
 
 const QString Kept = QStringLiteral("/var/log/kept.log");
-
-// Records every warning while it lives and hands every message on to the test framework, so
-// that QTest::ignoreMessage still applies and a test can also tell that no other warning came.
-class WarningRecorder
-{
-public:
-    WarningRecorder()
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&WarningRecorder::handle);
-    }
-    ~WarningRecorder()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    QStringList takeWarnings() { return std::exchange(m_warnings, {}); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (type == QtWarningMsg)
-            s_current->m_warnings.append(message);
-        s_current->m_previous(type, context, message);
-    }
-
-    static inline WarningRecorder *s_current = nullptr;
-    QtMessageHandler m_previous = nullptr;
-    QStringList m_warnings;
-};
 
 bool runningAsRoot()
 {
@@ -162,22 +131,11 @@ private Q_SLOTS:
 
 private:
     // Expects this exact warning next; cleanup() fails on any warning not expected.
-    void expectWarning(const QString &text)
-    {
-        QTest::ignoreMessage(QtWarningMsg, text.toUtf8().constData());
-        m_expectedWarnings.append(QRegularExpression(
-            QLatin1Char('^') + QRegularExpression::escape(text) + QLatin1Char('$')));
-    }
-    void expectWarning(const QRegularExpression &pattern)
-    {
-        QTest::ignoreMessage(QtWarningMsg, pattern);
-        m_expectedWarnings.append(pattern);
-    }
+    void expectWarning(const QString &text) { m_warnings->expectWarning(text); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
-    std::unique_ptr<WarningRecorder> m_recorder;
-    QList<QRegularExpression> m_expectedWarnings;
+    std::unique_ptr<TestSupport::WarningRecorder> m_warnings;
 };
 
 void ConfigTest::initTestCase()
@@ -190,20 +148,15 @@ void ConfigTest::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_path = m_dir->filePath(QStringLiteral("config.json"));
-    m_expectedWarnings.clear();
-    m_recorder = std::make_unique<WarningRecorder>();
+    m_warnings = std::make_unique<TestSupport::WarningRecorder>();
 }
 
 void ConfigTest::cleanup()
 {
-    const QStringList warnings = m_recorder->takeWarnings();
-    m_recorder.reset();
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_dir.reset();
-    QCOMPARE(warnings.size(), m_expectedWarnings.size());
-    for (int i = 0; i < warnings.size(); ++i)
-        QVERIFY2(m_expectedWarnings.at(i).match(warnings.at(i)).hasMatch(),
-                 qPrintable(warnings.at(i)));
+    m_warnings->verify();
+    m_warnings.reset();
 }
 
 void ConfigTest::missingFileGivesEmptyValues()

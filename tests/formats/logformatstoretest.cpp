@@ -83,6 +83,7 @@ private Q_SLOTS:
     void formatsKeepTheirAddress();
     void everyChangeIsSaved();
     void unreadableFileIsCopiedThenReplacedOnFirstChange();
+    void unreadableFileIsNotReplacedWithoutACopy();
     void deletedFileIsRecreatedOnFirstChange();
     void failedSaveKeepsTheChangeForTheNextSave_data();
     void failedSaveKeepsTheChangeForTheNextSave();
@@ -467,6 +468,51 @@ void LogFormatStoreTest::unreadableFileIsCopiedThenReplacedOnFirstChange()
     format->setFilterMode(HideMatchingLines);
     QVERIFY(!QFileInfo::exists(path + QStringLiteral(".unreadable.2")));
     QCOMPARE(names(LogFormatStore(m_dirPath)), words({"broken"}));
+}
+
+// When no copy can be made, the file that could not be read is not written over: the format
+// keeps its changes until a copy can be kept.
+void LogFormatStoreTest::unreadableFileIsNotReplacedWithoutACopy()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Needs a file size limit to make copying fail");
+#else
+    QVERIFY(QDir().mkpath(m_dirPath));
+    const QString path = m_dirPath + QStringLiteral("/broken.json");
+    // Larger than the limit below, which the format's own document is not.
+    const QByteArray broken = "{\"parser\": {\"regex\": \"" + QByteArray(4096, 'x');
+    QVERIFY(writeFile(path, broken));
+    LogFormatStore store(m_dirPath);
+    m_warnings->expectCritical(QStringLiteral("Invalid Json in \"%1\" : \"%2\"")
+                                   .arg(path, QStringLiteral("unterminated string")));
+    LogFormat *format = store.logFormatAt(0);
+    const QString copyPath = path + QStringLiteral(".unreadable");
+    {
+        const TestSupport::FileSizeLimit limit(1024);
+        QVERIFY(limit.isActive());
+        const QString refusal = QStringLiteral("Not saving over the unreadable log format file "
+                                               "\"%1\" because no copy of it could be kept at "
+                                               "\"%2\"")
+                                    .arg(path, copyPath);
+        m_warnings->expectWarning(refusal);
+        format->setFilterMode(ShowMatchingLines);
+        m_warnings->expectWarning(refusal);
+        format->addFilter();
+    }
+    QCOMPARE(readAll(path), broken);
+    QVERIFY(!QFileInfo::exists(copyPath));
+
+    m_warnings->expectWarning(
+        QStringLiteral("Kept a copy of the unreadable log format file \"%1\" at \"%2\"")
+            .arg(path, copyPath));
+    format->addHighlight();
+    QCOMPARE(readAll(copyPath), broken);
+    const std::unique_ptr<LogFormat> saved =
+        LogFormat::fromJson(QJsonDocument::fromJson(readAll(path)));
+    QCOMPARE(saved->filterMode(), ShowMatchingLines);
+    QCOMPARE(saved->filters().size(), size_t(1));
+    QCOMPARE(saved->highlights().size(), size_t(1));
+#endif
 }
 
 void LogFormatStoreTest::deletedFileIsRecreatedOnFirstChange()

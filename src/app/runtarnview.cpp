@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/runtarnview.h"
 
+#include "app/applicationidentity.h"
 #include "app/loadtranslations.h"
 #include "formats/logformatstore.h"
 #include "gui/mainwindow.h"
@@ -12,7 +13,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QStandardPaths>
 #include <QtDebug>
 
@@ -27,14 +27,7 @@ int runTarnview(int argc, char **argv)
     QApplication app(argc, argv);
     registerResources();
 
-    QCoreApplication::setOrganizationName(QStringLiteral("tarnview.org"));
-    QCoreApplication::setApplicationName(QStringLiteral("tarnview"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-    QApplication::setWindowIcon(
-        QIcon(QStringLiteral(":/appicon/sc-apps-%1.svg").arg(QCoreApplication::applicationName())));
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QIcon::setThemeName(QStringLiteral("tarnview"));
-    QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths() << QStringLiteral(":/icons"));
+    setApplicationIdentity();
 
     // Before the command line is built, so that its texts are translated.
     loadTranslations(&app);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow.h"
 
+#include "core/itemdelegate.h"
 #include "formatpanel/logformatwidget.h"
 #include "formats/colorvalue.h"
 #include "formats/filter.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -156,6 +158,7 @@ private Q_SLOTS:
     void everyControlHasAName();
     void openingAFileShowsItAndRecordsIt();
     void clickAndShiftClickSelectARangeThatCopiesExactly();
+    void tableOffersCopyOnRightClickAndUsesTheLogDelegate();
     void keyboardAndControlClickSelectionsExtend();
     void linePaneBreaksLinesAtBackslashN();
     void filteredTableMapsRowsToTheirOwnLines();
@@ -300,6 +303,33 @@ void MainWindowTest::clickAndShiftClickSelectARangeThatCopiesExactly()
     f.copyAction()->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("second\nwith a literal \\n in it\nfourth"));
+}
+
+void MainWindowTest::tableOffersCopyOnRightClickAndUsesTheLogDelegate()
+{
+    Fixture f;
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 3)));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+    auto *delegate = qobject_cast<ItemDelegate *>(f.view()->itemDelegate());
+    QVERIFY(delegate);
+    QCOMPARE(delegate->parent(), f.view());
+
+    f.clickRow(1);
+    QCOMPARE(f.view()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QList<QAction *> offered;
+    QTimer::singleShot(0, this, [&offered] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            offered = menu->actions();
+            menu->close();
+        }
+    });
+    const QPoint inside = f.view()->visualRect(f.view()->model()->index(1, 0)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inside,
+                                 f.view()->viewport()->mapToGlobal(inside));
+    QApplication::sendEvent(f.view()->viewport(), &rightClick);
+    QCOMPARE(offered, QList<QAction *>({f.copyAction()}));
+    QCOMPARE(offered.value(0)->text(), QStringLiteral("Copy 1 line(s)"));
 }
 
 void MainWindowTest::keyboardAndControlClickSelectionsExtend()

@@ -168,6 +168,9 @@ void ItemDelegateTest::textColorForBackground_data()
     QTest::newRow("yellow") << QColor(Qt::yellow) << false;
     QTest::newRow("white") << QColor(Qt::white) << false;
     QTest::newRow("light green") << QColor(144, 238, 144) << false;
+    // The greys on either side of the luma threshold of 0.3 (luma 0.2977 and 0.3021).
+    QTest::newRow("grey 147, luma just below 0.3") << QColor(147, 147, 147) << true;
+    QTest::newRow("grey 148, luma just above 0.3") << QColor(148, 148, 148) << false;
 }
 
 void ItemDelegateTest::textColorForBackground()

@@ -40,7 +40,7 @@ cd "$root/examples"
 "$build_dir/bin/tarnview" -f syslog syslog.log &
 pid=$!
 
-window="$(timeout 30 xdotool search --sync --onlyvisible --name '^syslog.log - Tarnview$' | head -n 1)"
+window="$(timeout 30 xdotool search --sync --onlyvisible --name '(^|/)syslog\.log - Tarnview$' | head -n 1)"
 # There is no window manager to place the window: put it in the corner at a readable size.
 xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" 1180 680

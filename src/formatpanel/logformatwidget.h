@@ -7,13 +7,13 @@
 #include <memory>
 
 class ConditionLineEdit;
-class QAction;
 class FilterModel;
 class HighlightModel;
 class HighlightWidget;
 class LogFormat;
 class LogFormatModel;
 class MainController;
+class QAction;
 class QComboBox;
 class QFrame;
 class QHBoxLayout;

@@ -122,13 +122,22 @@ namespace
 // copies the whole line.
 constexpr int longestPaneText = 100000;
 
-// A line of the log without its line break, which standard input keeps whole and a file source
-// keeps the carriage return of (a CR LF log). Copy puts one newline between lines of its own.
-QStringRef withoutLineBreak(QStringRef line)
+// A line of the log without its newline, which lines of standard input keep. A carriage return
+// before it stays, as it does in the lines of a file: Copy gives each line as it is in the log,
+// with one newline of its own between lines.
+QStringRef withoutNewline(QStringRef line)
 {
     if (line.endsWith(QLatin1Char('\n'))) {
         line.chop(1);
     }
+    return line;
+}
+
+// What the pane shows of a line: also without the carriage return of a CR LF line, which a text
+// edit would show as an empty line after it.
+QStringRef withoutLineBreak(QStringRef line)
+{
+    line = withoutNewline(line);
     if (line.endsWith(QLatin1Char('\r'))) {
         line.chop(1);
     }
@@ -348,7 +357,7 @@ void MainWindow::copySelectedLines()
     lines.reserve(rows.size());
     for (const QModelIndex &row : rows) {
         lines.append(
-            withoutLineBreak(m_controller->lineAt(proxy->mapToSource(row).row())).toString());
+            withoutNewline(m_controller->lineAt(proxy->mapToSource(row).row())).toString());
     }
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }

@@ -759,16 +759,21 @@ void MainWindowTest::copyGivesEachLineOnce_data()
 {
     QTest::addColumn<bool>("standardInput");
     QTest::addColumn<QByteArray>("input");
-    QTest::newRow("file, newlines") << false << QByteArray("first\nsecond\nthird\n");
-    QTest::newRow("file, CR LF") << false << QByteArray("first\r\nsecond\r\nthird\r\n");
-    QTest::newRow("standard input, newlines") << true << QByteArray("first\nsecond\nthird\n");
-    QTest::newRow("standard input, CR LF") << true << QByteArray("first\r\nsecond\r\nthird\r\n");
+    QTest::addColumn<QString>("lineBreak"); // what each line keeps of its line break
+    QTest::newRow("file, newlines") << false << QByteArray("first\nsecond\nthird\n") << QString();
+    QTest::newRow("file, CR LF") << false << QByteArray("first\r\nsecond\r\nthird\r\n")
+                                 << QStringLiteral("\r");
+    QTest::newRow("standard input, newlines")
+        << true << QByteArray("first\nsecond\nthird\n") << QString();
+    QTest::newRow("standard input, CR LF")
+        << true << QByteArray("first\r\nsecond\r\nthird\r\n") << QStringLiteral("\r");
     QTest::newRow("standard input, last line without newline")
-        << true << QByteArray("first\nsecond\nthird");
+        << true << QByteArray("first\nsecond\nthird") << QString();
 }
 
-// Standard input keeps each line's line break, a file keeps what comes before the newline (the
-// CR of a CR LF file). Copy gives the lines alike from both: once each, one newline between.
+// Standard input keeps each line's newline, a file keeps what comes before it (the CR of a CR LF
+// file). Copy gives the lines alike from both, as they are in the log: once each, with one
+// newline between them.
 void MainWindowTest::copyGivesEachLineOnce()
 {
 #ifndef Q_OS_UNIX
@@ -776,6 +781,7 @@ void MainWindowTest::copyGivesEachLineOnce()
 #else
     QFETCH(bool, standardInput);
     QFETCH(QByteArray, input);
+    QFETCH(QString, lineBreak);
     // This process's standard input, replaced by a pipe for the window's reader while it runs.
     int pipeEnds[2];
     QCOMPARE(::pipe(pipeEnds), 0);
@@ -809,10 +815,14 @@ void MainWindowTest::copyGivesEachLineOnce()
         f.clickRow(2, Qt::ShiftModifier);
         QGuiApplication::clipboard()->clear();
         f.copyAction()->trigger();
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("first\nsecond\nthird"));
+        const QString third =
+            input.endsWith('\n') ? QStringLiteral("third") + lineBreak : QStringLiteral("third");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("first") + lineBreak +
+                                                           QStringLiteral("\nsecond") + lineBreak +
+                                                           QStringLiteral("\n") + third);
         f.clickRow(1);
         f.copyAction()->trigger();
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("second"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("second") + lineBreak);
         // The pane shows the line without an empty line after it.
         QCOMPARE(f.pane()->toPlainText(), QStringLiteral("second"));
     }

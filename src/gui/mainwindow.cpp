@@ -4,6 +4,7 @@
 
 #include "core/filterproxymodel.h"
 #include "core/itemdelegate.h"
+#include "core/logmodel.h"
 #include "core/maincontroller.h"
 #include "formatpanel/logformatwidget.h"
 #include "gui/aboutdialog.h"
@@ -18,8 +19,10 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -128,6 +131,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_logFormatWidget(std::make_unique<LogFormatWidget>(m_controller.get()))
     , m_copyAction(new QAction(this))
     , m_recentLogsMenu(new QMenu(this))
+    , m_readProgress(new QLabel(this))
 {
     m_ui->setupUi(this);
     retranslateUi();
@@ -167,6 +171,11 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
 
     connect(m_controller.get(), &MainController::currentRowChanged, this,
             &MainWindow::onCurrentRowChanged);
+    m_readProgress->setObjectName(QStringLiteral("readProgressLabel"));
+    m_readProgress->hide();
+    statusBar()->addPermanentWidget(m_readProgress);
+    connect(m_controller.get(), &MainController::readProgressChanged, this,
+            &MainWindow::showReadProgress);
 
     m_ui->treeView->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_ui->treeView->addAction(m_copyAction);
@@ -283,6 +292,20 @@ void MainWindow::showLine(int row)
                                    nullptr, line.size() - shown);
     }
     m_ui->logLineView->setPlainText(text);
+}
+
+// The share read and the lines found so far, while a long read runs.
+void MainWindow::showReadProgress(qint64 done, qint64 total)
+{
+    const LogModel *model = m_controller->logModel();
+    if (total <= 0 || done >= total || !model) {
+        m_readProgress->hide();
+        return;
+    }
+    const int percent = int(done * 100 / total);
+    m_readProgress->setText(
+        tr("Reading… %1 %, %Ln line(s)", nullptr, model->lineCount()).arg(percent));
+    m_readProgress->show();
 }
 
 void MainWindow::copySelectedLines()

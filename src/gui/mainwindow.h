@@ -15,6 +15,7 @@ class LogFormatStore;
 class LogFormatWidget;
 class MainController;
 class QAction;
+class QLabel;
 class QMenu;
 class QModelIndex;
 
@@ -55,6 +56,7 @@ private:
     void fillRecentLogsMenu();
     void showOpenLogDialog();
     void showAboutDialog();
+    void showReadProgress(qint64 done, qint64 total);
 
     // Declared in this order so that the panel goes first, then the widget tree, then the
     // controller, and the Qt children last.
@@ -63,6 +65,8 @@ private:
     std::unique_ptr<LogFormatWidget> m_logFormatWidget;
     QAction *m_copyAction;
     QMenu *m_recentLogsMenu;
+    // In the status bar while a log is read at length.
+    QLabel *m_readProgress;
     // Made on the proxy and the selection model that the next loadLog replaces.
     QMetaObject::Connection m_rowsInsertedConnection;
     QMetaObject::Connection m_modelResetConnection;

@@ -23,6 +23,8 @@ namespace
 // How many of the file's first and last bytes read are kept to recognise a file rewritten in
 // place.
 constexpr int sampleBytes = 4096;
+// How long after a change of the modification time alone the file is looked at again.
+constexpr unsigned long recheckMs = 50;
 // One read adds at most one line per byte (plus a few cut lines), so stopping here keeps the
 // line count within an int.
 constexpr int mostLinesBeforeRead =
@@ -43,9 +45,10 @@ struct FileIndexer::State
     std::shared_ptr<FileBytes> file;
     int generation = 0;
     LineScanner scanner;
-    QByteArray head;      // the first bytes read
-    QByteArray tail;      // the last bytes read, before scanner.scanned()
-    qint64 modified = -1; // the modification time when scanned() was the file's size
+    QByteArray head;             // the first bytes read
+    QByteArray tail;             // the last bytes read, before scanner.scanned()
+    qint64 modified = -1;        // the modification time when scanned() was the file's size
+    qint64 suspectModified = -1; // another one seen with the same size, to be looked at again
     bool replaced = false;
     QString readError;
     bool tooManyLinesTold = false;
@@ -104,8 +107,13 @@ void FileIndexer::run()
         bool reread = false;
         {
             QMutexLocker locker(&m_mutex);
-            while (!m_command.stop && !m_command.look)
-                m_wake.wait(&m_mutex);
+            while (!m_command.stop && !m_command.look) {
+                // A modification time that changed without the size is looked at again.
+                if (state.suspectModified < 0)
+                    m_wake.wait(&m_mutex);
+                else if (!m_wake.wait(&m_mutex, recheckMs))
+                    m_command.look = true;
+            }
             if (m_command.stop)
                 break;
             if (m_command.newFile) {
@@ -115,6 +123,7 @@ void FileIndexer::run()
                 state.head.clear();
                 state.tail.clear();
                 state.modified = -1;
+                state.suspectModified = -1;
                 state.replaced = false;
                 state.readError.clear();
                 state.tooManyLinesTold = false;
@@ -160,6 +169,7 @@ void FileIndexer::lookAtFile()
         state.scanner.clear();
         state.head.clear();
         state.tail.clear();
+        state.suspectModified = -1;
         state.replaced = true;
     }
     const qint64 start = state.scanner.scanned();
@@ -194,7 +204,7 @@ void FileIndexer::lookAtFile()
             sinceHandOver.restart();
         }
     }
-    if (complete)
+    if (complete && state.suspectModified < 0)
         state.modified = modified;
     takeSamples();
     handOver(showProgress ? size - start : 0, showProgress ? size - start : 0);
@@ -204,7 +214,7 @@ void FileIndexer::lookAtFile()
 // bytes before the old size changed, or the same size with another modification time.
 bool FileIndexer::replacedInPlace(qint64 size, qint64 modified)
 {
-    const State &state = *m_state;
+    State &state = *m_state;
     const qint64 scanned = state.scanner.scanned();
     if (size < scanned)
         return true;
@@ -212,7 +222,16 @@ bool FileIndexer::replacedInPlace(qint64 size, qint64 modified)
         return true;
     if (readSample(*state.file, scanned - state.tail.size(), state.tail.size()) != state.tail)
         return true;
-    return size == scanned && state.modified >= 0 && modified != state.modified;
+    if (size != scanned || state.modified < 0 || modified == state.modified) {
+        state.suspectModified = -1;
+        return false;
+    }
+    // A write in progress may have set the time and not yet the size: only a time that stays
+    // when looked at again tells a rewrite.
+    if (modified == state.suspectModified)
+        return true;
+    state.suspectModified = modified;
+    return false;
 }
 
 void FileIndexer::takeSamples()

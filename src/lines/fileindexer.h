@@ -21,7 +21,9 @@ class FileBytes;
  *
  * Each look at the file first checks whether it was replaced in place: cut shorter than what was
  * read, its first or its last bytes before the old size changed, or the same size with another
- * modification time. The lines found are then dropped and the file is read again from its start.
+ * modification time that is still there when looked at again 50 ms later (a write may set the
+ * time a moment before the size). The lines found are then dropped and the file is read again from
+ * its start.
  *
  * The GUI thread drives it with follow(), stopFollowing() and look() (all thread-safe, none
  * waits for a read) and collects results with take() when reportReady() arrives (queued); what

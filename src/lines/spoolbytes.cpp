@@ -77,7 +77,7 @@ qint64 SpoolBytes::read(qint64 offset, char *out, qint64 size) const
     qint64 done = 0;
     while (done < size && offset + done < inMemory) {
         const qint64 at = offset + done;
-        const qint64 taken = std::min(size - done, pieceBytes - at % pieceBytes);
+        const qint64 taken = std::min({size - done, pieceBytes - at % pieceBytes, inMemory - at});
         std::memcpy(out + done, m_pieces[size_t(at / pieceBytes)].get() + at % pieceBytes,
                     size_t(taken));
         done += taken;

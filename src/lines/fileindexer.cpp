@@ -4,11 +4,13 @@
 
 #include "lines/filebytes.h"
 #include "lines/linescanner.h"
+#include "lines/threadwaker.h"
 
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -24,7 +26,7 @@ namespace
 // place.
 constexpr int sampleBytes = 4096;
 // How long after a change of the modification time alone the file is looked at again.
-constexpr unsigned long recheckMs = 50;
+constexpr std::chrono::milliseconds recheck(50);
 // One read adds at most one line per byte (plus a few cut lines), so stopping here keeps the
 // line count within an int.
 constexpr int mostLinesBeforeRead =
@@ -56,29 +58,33 @@ struct FileIndexer::State
 };
 
 FileIndexer::FileIndexer(QObject *parent)
-    : QThread(parent)
+    : QObject(parent)
     , m_state(std::make_unique<State>())
-{}
+    , m_waker(new ThreadWaker(this))
+{
+    connect(m_waker, &ThreadWaker::woken, this, &FileIndexer::reportReady);
+    m_thread = std::thread([this] { run(); });
+}
 
 FileIndexer::~FileIndexer()
 {
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         m_command.stop = true;
-        m_wake.wakeAll();
+        m_wake.notify_all();
     }
-    wait();
+    m_thread.join();
 }
 
 void FileIndexer::follow(std::shared_ptr<FileBytes> file)
 {
-    QMutexLocker locker(&m_mutex);
+    std::unique_lock<std::mutex> locker(m_mutex);
     ++m_generation;
     m_report.reset();
     m_command.newFile = true;
     m_command.file = std::move(file);
     m_command.look = true;
-    m_wake.wakeAll();
+    m_wake.notify_all();
 }
 
 void FileIndexer::stopFollowing()
@@ -88,15 +94,15 @@ void FileIndexer::stopFollowing()
 
 void FileIndexer::look(bool reread)
 {
-    QMutexLocker locker(&m_mutex);
+    std::unique_lock<std::mutex> locker(m_mutex);
     m_command.look = true;
     m_command.reread = m_command.reread || reread;
-    m_wake.wakeAll();
+    m_wake.notify_all();
 }
 
 std::optional<FileIndexer::Report> FileIndexer::take()
 {
-    QMutexLocker locker(&m_mutex);
+    std::unique_lock<std::mutex> locker(m_mutex);
     return std::exchange(m_report, std::nullopt);
 }
 
@@ -106,12 +112,12 @@ void FileIndexer::run()
     for (;;) {
         bool reread = false;
         {
-            QMutexLocker locker(&m_mutex);
+            std::unique_lock<std::mutex> locker(m_mutex);
             while (!m_command.stop && !m_command.look) {
                 // A modification time that changed without the size is looked at again.
                 if (state.suspectModified < 0)
-                    m_wake.wait(&m_mutex);
-                else if (!m_wake.wait(&m_mutex, recheckMs))
+                    m_wake.wait(locker);
+                else if (m_wake.wait_for(locker, recheck) == std::cv_status::timeout)
                     m_command.look = true;
             }
             if (m_command.stop)
@@ -146,7 +152,7 @@ void FileIndexer::run()
 
 bool FileIndexer::commandWaiting()
 {
-    QMutexLocker locker(&m_mutex);
+    std::unique_lock<std::mutex> locker(m_mutex);
     return m_command.stop || m_command.newFile;
 }
 
@@ -257,7 +263,7 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal)
                       LineReader::Terminators::Stripped);
     bool announce = false;
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         if (state.generation != m_generation)
             return;
         if (!m_report) {
@@ -276,5 +282,5 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal)
     state.replaced = false;
     state.readError.clear();
     if (announce)
-        Q_EMIT reportReady();
+        m_waker->wake();
 }

@@ -4,15 +4,17 @@
 
 #include "lines/linereader.h"
 
-#include <QMutex>
+#include <QObject>
 #include <QString>
-#include <QThread>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 class FileBytes;
+class ThreadWaker;
 
 /**
  * Finds the lines of a followed file on a thread of its own, so that reading a large file never
@@ -26,11 +28,12 @@ class FileBytes;
  * its start.
  *
  * The GUI thread drives it with follow(), stopFollowing() and look() (all thread-safe, none
- * waits for a read) and collects results with take() when reportReady() arrives (queued); what
+ * waits for a read) and collects results with take() when reportReady() arrives; what
  * was found for a file given before the last follow() or stopFollowing() is never handed over.
- * Owned by its FileLineProvider, whose destructor ends it; it touches no QObject but itself.
+ * Owned by its FileLineProvider; lives on the GUI thread, its thread (a std::thread, which
+ * ThreadSanitizer follows) touches no QObject and is ended by the destructor.
  */
-class FileIndexer : public QThread
+class FileIndexer : public QObject
 {
     Q_OBJECT
 public:
@@ -69,10 +72,8 @@ Q_SIGNALS:
     // Something is ready for take(); not repeated until it was taken.
     void reportReady();
 
-protected:
-    void run() override;
-
 private:
+    void run();
     struct Command
     {
         bool stop = false;
@@ -90,12 +91,15 @@ private:
     void handOver(qint64 progressDone, qint64 progressTotal);
     bool commandWaiting();
 
-    QMutex m_mutex;
-    QWaitCondition m_wake;
+    // Standard ones, which ThreadSanitizer understands (Qt's are not instrumented).
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
     Command m_command;              // guarded by m_mutex
     std::optional<Report> m_report; // guarded by m_mutex
     int m_generation = 0;           // guarded; counts follow() and stopFollowing()
     // Owned by the thread.
     struct State;
     std::unique_ptr<State> m_state;
+    ThreadWaker *m_waker;
+    std::thread m_thread;
 };

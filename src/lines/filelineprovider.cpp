@@ -44,14 +44,12 @@ FileLineProvider::FileLineProvider(const QString &fileName, QObject *parent)
     });
     connect(m_watcher.get(), &FileWatcher::fileCreated, this, &FileLineProvider::openAndRead);
     connect(m_watcher.get(), &FileWatcher::fileDeleted, this, &FileLineProvider::closeAndClear);
-    connect(m_indexer.get(), &FileIndexer::reportReady, this, &FileLineProvider::takeReport,
-            Qt::QueuedConnection);
-    m_indexer->start();
+    connect(m_indexer.get(), &FileIndexer::reportReady, this, &FileLineProvider::takeReport);
     if (QFileInfo::exists(m_fileName))
         QTimer::singleShot(0, this, &FileLineProvider::openAndRead);
 }
 
-// The indexer's destructor ends its thread; reports it posted meanwhile go with this object.
+// The indexer's destructor ends its thread.
 FileLineProvider::~FileLineProvider() = default;
 
 QStringRef FileLineProvider::line(int index) const

@@ -11,17 +11,12 @@ StdinLineProvider::StdinLineProvider(QObject *parent)
     , m_thread(std::make_unique<StdinLineProviderThread>())
 {
     connect(m_thread.get(), &StdinLineProviderThread::reportReady, this,
-            &StdinLineProvider::takeReport, Qt::QueuedConnection);
-    m_thread->start(QThread::InheritPriority);
+            &StdinLineProvider::takeReport);
 }
 
-// The reader ends within one short wait. A report it announced meanwhile is dropped together
-// with this object's pending events.
-StdinLineProvider::~StdinLineProvider()
-{
-    m_thread->requestInterruption();
-    m_thread->wait();
-}
+// The reader's destructor ends it within one short wait; nothing it found reaches this object
+// afterwards.
+StdinLineProvider::~StdinLineProvider() = default;
 
 QStringRef StdinLineProvider::line(int index) const
 {
@@ -44,6 +39,8 @@ void StdinLineProvider::takeReport()
     std::optional<StdinLineProviderThread::Report> report = m_thread->take();
     if (!report)
         return;
+    if (!report->error.isEmpty())
+        qWarning().noquote() << report->error;
     for (int i = 0; i < report->cutLines; ++i)
         qWarning() << "Splitting an overlong line of standard input";
     const int old = lineCount();

@@ -4,12 +4,13 @@
 
 #include "lines/linescanner.h"
 #include "lines/spoolbytes.h"
+#include "lines/threadwaker.h"
 
 #include <QByteArray>
-#include <QDebug>
 #include <QElapsedTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -39,14 +40,23 @@ bool stdinReadable()
 } // namespace
 
 StdinLineProviderThread::StdinLineProviderThread(QObject *parent)
-    : QThread(parent)
-{}
+    : QObject(parent)
+    , m_waker(new ThreadWaker(this))
+{
+    connect(m_waker, &ThreadWaker::woken, this, &StdinLineProviderThread::reportReady);
+    m_thread = std::thread([this] { run(); });
+}
 
-StdinLineProviderThread::~StdinLineProviderThread() = default;
+// The reader sees the request within one short wait.
+StdinLineProviderThread::~StdinLineProviderThread()
+{
+    m_stop = true;
+    m_thread.join();
+}
 
 std::optional<StdinLineProviderThread::Report> StdinLineProviderThread::take()
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return std::exchange(m_report, std::nullopt);
 }
 
@@ -54,7 +64,7 @@ void StdinLineProviderThread::handOver(Report report)
 {
     bool announce = false;
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         if (!m_report) {
             m_report.emplace();
             announce = true;
@@ -65,13 +75,13 @@ void StdinLineProviderThread::handOver(Report report)
             m_report->error = report.error;
     }
     if (announce)
-        Q_EMIT reportReady();
+        m_waker->wake();
 }
 
 void StdinLineProviderThread::run()
 {
     if (!stdinReadable()) {
-        qWarning() << "Could not open stdin";
+        handOver({LineReader(), 0, QStringLiteral("Could not open stdin")});
         return;
     }
     auto bytes = std::make_shared<SpoolBytes>();
@@ -95,9 +105,9 @@ void StdinLineProviderThread::run()
     bool ended = false;
     bool receivedSinceEnd = false;
     int pausedMs = 0;
-    while (!isInterruptionRequested()) {
+    while (!m_stop.load()) {
         if (ended && pausedMs < endOfInputPauseMs) {
-            msleep(waitSliceMs);
+            std::this_thread::sleep_for(std::chrono::milliseconds(waitSliceMs));
             pausedMs += waitSliceMs;
             continue;
         }
@@ -117,7 +127,7 @@ void StdinLineProviderThread::run()
         if (got > 0) {
             QString error;
             if (keeping && !bytes->append(buffer.constData(), got, &error)) {
-                qWarning() << "Could not keep standard input:" << error;
+                handOverLines(QStringLiteral("Could not keep standard input: ") + error);
                 keeping = false;
             }
             if (keeping)

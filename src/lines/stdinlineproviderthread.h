@@ -4,25 +4,30 @@
 
 #include "lines/linereader.h"
 
-#include <QMutex>
+#include <QObject>
 #include <QString>
-#include <QThread>
 
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
+
+class ThreadWaker;
 
 /**
- * Reads standard input on its own thread, keeps the bytes as they came (SpoolBytes) and finds
- * their lines (LineScanner, lines keep their newline). What it found is handed over with
- * reportReady() (queued) and take(): as soon as input pauses, and every 50 ms while it floods in.
- * When input ends after data came, the last line counts even without a newline.
+ * Reads standard input on a thread of its own (a std::thread, which ThreadSanitizer follows), keeps
+ * the bytes as they came (SpoolBytes) and finds their lines (LineScanner, lines keep their
+ * newline). What it found is handed over with reportReady() and take(): as soon as input pauses,
+ * and every 50 ms while it floods in. When input ends after data came, the last line counts even
+ * without a newline.
  *
- * It waits for input with a short timeout and checks for an interruption request between
- * waits, so requestInterruption() ends it promptly even while nothing arrives. After the end of
- * input it keeps looking every half second, so input that arrives later is still read.
- * Owned by its StdinLineProvider; touches nothing but standard input, its own bytes and the
- * hand-over.
+ * The thread starts with the object. It waits for input with a short timeout and looks whether
+ * it is to stop between waits, so the destructor ends it promptly even while nothing arrives.
+ * After the end of input it keeps looking every half second, so input that arrives later is
+ * still read. Owned by its StdinLineProvider and living on its thread; the reading thread touches
+ * nothing but standard input, its own bytes and the hand-over.
  */
-class StdinLineProviderThread : public QThread
+class StdinLineProviderThread : public QObject
 {
     Q_OBJECT
 public:
@@ -30,7 +35,7 @@ public:
     {
         LineReader reader; // every line so far
         int cutLines = 0;  // overlong lines cut meanwhile
-        QString error;     // why input could not be kept, if it could not
+        QString error;     // why input could not be read or kept, if it could not
     };
 
     explicit StdinLineProviderThread(QObject *parent = nullptr);
@@ -43,12 +48,13 @@ Q_SIGNALS:
     // Something is ready for take(); not repeated until it was taken.
     void reportReady();
 
-protected:
-    void run() override;
-
 private:
+    void run();
     void handOver(Report report);
 
-    QMutex m_mutex;
+    ThreadWaker *m_waker;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;             // a standard one, which ThreadSanitizer understands
     std::optional<Report> m_report; // guarded by m_mutex
+    std::thread m_thread;
 };

@@ -313,6 +313,13 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
             <numerusform>[%n weitere Zeichen nicht angezeigt; Kopieren kopiert die ganze Zeile]</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Reading… %1 %, %Ln line(s)</source>
+        <translation>
+            <numerusform>Lese… %1 %, %Ln Zeile</numerusform>
+            <numerusform>Lese… %1 %, %Ln Zeilen</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QToolButton</name>

@@ -212,6 +212,9 @@ void FileIndexer::lookAtFile()
     }
     if (complete && state.suspectModified < 0)
         state.modified = modified;
+    // The reads do not move the descriptor's position; it is set to how far the file was read,
+    // which is where tools that watch a process's progress on a file look.
+    ::lseek(state.file->descriptor(), state.scanner.scanned(), SEEK_SET);
     takeSamples();
     handOver(showProgress ? size - start : 0, showProgress ? size - start : 0);
 }

@@ -46,7 +46,7 @@ has() { [[ ",$steps," == *",$1,"* ]]; }
 # What only the benchmarks need: the peers, and what the window probe needs.
 bench_packages=()
 if has gui || has huge; then
-    bench_packages+=(glogg xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    bench_packages+=(glogg xvfb xauth dbus dbus-x11 at-spi2-core python3-gi
         xdotool)
 fi
 if [ "$peers" = 1 ]; then

@@ -6,12 +6,14 @@
     guiprobe.py --lines N [--scroll-to-end] [--timeout S] -- COMMAND...
 
 Run inside an X server and a D-Bus session (xvfb-run … dbus-run-session -- guiprobe.py …). The
-viewer runs with Qt's accessibility on; every 20 ms the probe asks it something over the
-accessibility bus, which the viewer answers from its GUI thread, so a gap between answers is a
-time the window did not answer. It knows two viewers by their windows:
+viewer runs with Qt's accessibility on, so it joins the accessibility bus; every 20 ms the probe
+asks it something there directly (no registry in between), which the viewer answers from its GUI
+thread, so a gap between answers is a time the window did not answer. It knows two viewers by
+their windows:
   tarnview  the table "Log lines" has N rows: every line is indexed and shown;
   glogg     the label with the file's details says "N lines".
-With --scroll-to-end it then presses Ctrl+End (xdotool) and goes on probing for 3 s.
+It goes on probing for a second after that; with --scroll-to-end it then presses Ctrl+End
+(xdotool) and goes on probing for 3 s.
 
 Prints one line of figures: answer= (launch until the window first answered), indexed= (launch
 until all N lines were there), gap= (the longest time between two answers from the first one
@@ -24,9 +26,40 @@ import subprocess
 import sys
 import time
 
-import pyatspi
+from gi.repository import Gio, GLib
 
 PERIOD = 0.02
+
+
+class Accessible:
+    """An object of the viewer on the accessibility bus."""
+
+    def __init__(self, bus, name, path):
+        self.bus = bus
+        self.name = name
+        self.path = path
+
+    def call(self, interface, method, args=None, reply=None):
+        return self.bus.call_sync(self.name, self.path, interface, method, args,
+                                  GLib.VariantType(reply) if reply else None,
+                                  Gio.DBusCallFlags.NONE, 10000, None).unpack()
+
+    def prop(self, interface, name):
+        return self.call("org.freedesktop.DBus.Properties", "Get",
+                         GLib.Variant("(ss)", (interface, name)), "(v)")[0]
+
+    def role(self):
+        return self.call("org.a11y.atspi.Accessible", "GetRoleName", None, "(s)")[0]
+
+    def title(self):
+        return self.prop("org.a11y.atspi.Accessible", "Name")
+
+    def children(self):
+        count = self.prop("org.a11y.atspi.Accessible", "ChildCount")
+        for i in range(count):
+            name, path = self.call("org.a11y.atspi.Accessible", "GetChildAtIndex",
+                                   GLib.Variant("(i)", (i,)), "((so))")[0]
+            yield Accessible(self.bus, name, path)
 
 
 def find(node, test, depth=0):
@@ -34,14 +67,44 @@ def find(node, test, depth=0):
     try:
         if test(node):
             return node
-        if depth > 12 or node.getRoleName() in ("table", "tree table", "list", "tree"):
+        if depth > 12 or node.role() in ("table", "tree table", "list", "tree"):
             return None
-        for i in range(node.childCount):
-            found = find(node.getChildAtIndex(i), test, depth + 1)
+        for child in node.children():
+            found = find(child, test, depth + 1)
             if found is not None:
                 return found
-    except Exception:
+    except GLib.Error:
         return None
+    return None
+
+
+def accessibility_bus(session):
+    """The accessibility bus, started through the session bus if it is not running yet."""
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000,
+                                None).unpack()[0]
+    return Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+
+def connection_of(bus, pid):
+    """The unique name of the process's connection to the bus, or None."""
+    names = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "ListNames", None, GLib.VariantType("(as)"), Gio.DBusCallFlags.NONE,
+                          10000, None).unpack()[0]
+    for name in names:
+        if not name.startswith(":"):
+            continue
+        try:
+            owner = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                  "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                                  GLib.Variant("(s)", (name,)), GLib.VariantType("(u)"),
+                                  Gio.DBusCallFlags.NONE, 10000, None).unpack()[0]
+        except GLib.Error:
+            continue
+        if owner == pid:
+            return name
     return None
 
 
@@ -60,7 +123,7 @@ class Viewer:
     """How to ask a viewer something and how to tell that all lines are there."""
 
     def __init__(self, app, lines):
-        self.app = app
+        self.app = app  # the root object of the viewer
         self.lines = lines
         self.table = None
         self.label = None
@@ -68,18 +131,17 @@ class Viewer:
     def ask(self):
         """Asks the viewer one question; returns whether every line is there."""
         if self.table is None and self.label is None:
-            self.table = find(self.app, lambda a: a.getRoleName() in ("table", "tree table")
-                              and a.name == "Log lines")
+            self.table = find(self.app, lambda a: a.role() in ("table", "tree table", "tree")
+                              and a.title() == "Log lines")
             if self.table is None:
-                self.label = find(self.app, lambda a: a.getRoleName() == "label"
-                                  and " lines - " in a.name)
+                self.label = find(self.app, lambda a: a.role() == "label"
+                                  and " lines - " in a.title())
             if self.table is None and self.label is None:
-                self.app.childCount  # still an answer from the viewer
+                self.app.prop("org.a11y.atspi.Accessible", "ChildCount")  # an answer all the same
                 return False
         if self.table is not None:
-            return self.table.queryTable().nRows >= self.lines
-        text = self.label.name
-        return f" {self.lines} lines" in text.replace(",", "")
+            return self.table.prop("org.a11y.atspi.Table", "NRows") >= self.lines
+        return f" {self.lines} lines" in self.label.title().replace(",", "")
 
 
 def main():
@@ -91,13 +153,19 @@ def main():
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
 
-    desktop = pyatspi.Registry.getDesktop(0)
-    desktop.childCount  # brings the accessibility bus up before the viewer starts
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     start = time.monotonic()
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    answer = indexed = None
+    # The accessibility bus is started once the viewer is on the session bus: Qt 5.15 misses the
+    # accessibility bus when it is already running (and has published its address on the X
+    # server) before the viewer's accessibility starts, and then never answers there.
+    while connection_of(session, process.pid) is None and process.poll() is None \
+            and time.monotonic() - start < args.timeout:
+        time.sleep(0.002)
+    bus = accessibility_bus(session)
+    answer = indexed = settled = None
     last_answer = None
     gap = scroll_gap = 0.0
     scroll_start = None
@@ -110,20 +178,21 @@ def main():
                 break
             now = time.monotonic()
             if viewer is None:
-                for i in range(desktop.childCount):
-                    app = desktop.getChildAtIndex(i)
-                    try:
-                        if app is not None and app.get_process_id() == process.pid \
-                                and app.childCount > 0:
-                            viewer = Viewer(app, args.lines)
-                    except Exception:
-                        pass
+                name = connection_of(bus, process.pid)
+                root = Accessible(bus, name, "/org/a11y/atspi/accessible/root") if name else None
+                try:
+                    # The window is there once the application object has it as a child.
+                    if root is not None and root.prop("org.a11y.atspi.Accessible",
+                                                      "ChildCount") > 0:
+                        viewer = Viewer(root, args.lines)
+                except GLib.Error:
+                    pass
                 if viewer is None:
                     time.sleep(PERIOD)
                     continue
             try:
                 complete = viewer.ask()
-            except Exception:
+            except GLib.Error:
                 time.sleep(PERIOD)
                 continue
             now = time.monotonic()
@@ -138,9 +207,13 @@ def main():
             rss = max(rss, peak_rss_kib(process.pid))
             if complete and indexed is None:
                 indexed = now - start
-                if not args.scroll_to_end:
-                    status = 0
-                    break
+                settled = now
+            # The window goes on working after the last line arrived (laying out the rows):
+            # that second counts for the gaps too.
+            if indexed is not None and not args.scroll_to_end and now - settled >= 1:
+                status = 0
+                break
+            if complete and scroll_start is None and args.scroll_to_end and now - settled >= 1:
                 subprocess.run(["xdotool", "search", "--pid", str(process.pid), "--onlyvisible",
                                 "windowactivate", "--sync", "key", "ctrl+End"],
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

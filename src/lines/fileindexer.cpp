@@ -270,7 +270,7 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal)
         if (state.generation != m_generation)
             return;
         if (!m_report) {
-            m_report.emplace();
+            m_report = Report();
             announce = true;
         }
         m_report->replaced = m_report->replaced || state.replaced;

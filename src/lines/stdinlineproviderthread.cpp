@@ -66,7 +66,7 @@ void StdinLineProviderThread::handOver(Report report)
     {
         std::lock_guard<std::mutex> locker(m_mutex);
         if (!m_report) {
-            m_report.emplace();
+            m_report = Report();
             announce = true;
         }
         m_report->reader = std::move(report.reader);

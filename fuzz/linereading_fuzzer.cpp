@@ -4,7 +4,8 @@
 // Lines read on demand: arbitrary bytes appended to a file in arbitrary pieces, their lines found
 // as the file grows and read back in an arbitrary order through a small cache of decoded lines,
 // must be the lines of the whole file decoded at once by Qt's UTF-8 decoder and split at its
-// newlines, a line cut wherever it would grow past the longest allowed.
+// newlines, a line cut wherever it would grow past the longest allowed (also the last line, whose
+// newline has not come yet).
 //
 // Input: a flags byte, three piece sizes (used in turn, 1 to 256 bytes), then the text.
 //   flags bits 0–1   longest line: 64M, 2, 5 or 100 characters
@@ -34,11 +35,29 @@ void check(bool condition, const char *what)
         FuzzSupport::fail(what);
 }
 
-// The complete lines of text decoded whole, without their newlines, cut as the sources cut them.
+// How many bytes of text remain without a character that the end cuts off (the start of a
+// multi-byte character whose next bytes have not come yet): that one is left for later.
+int withoutCutCharacter(const QByteArray &text)
+{
+    const auto byte = [&text](int i) { return uchar(text.at(i)); };
+    for (int back = 1; back <= 3 && back <= text.size(); ++back) {
+        const int at = text.size() - back;
+        if ((byte(at) & 0xC0) == 0x80)
+            continue; // a continuation byte: the character starts further back
+        const int length = byte(at) >= 0xF0 && byte(at) < 0xF5   ? 4
+                           : byte(at) >= 0xE0 && byte(at) < 0xF0 ? 3
+                           : byte(at) >= 0xC2 && byte(at) < 0xE0 ? 2
+                                                                 : 1;
+        return length > back ? at : text.size();
+    }
+    return text.size();
+}
+
+// The lines of text decoded whole, without their newlines, cut as the sources cut them: a line is
+// cut wherever it would grow past the longest allowed, also while its newline has not come.
 QStringList referenceLines(const QByteArray &text, int longest)
 {
-    const int end = text.lastIndexOf('\n') + 1;
-    const QString decoded = QString::fromUtf8(text.constData(), end);
+    const QString decoded = QString::fromUtf8(text.constData(), withoutCutCharacter(text));
     QStringList lines;
     QString line;
     for (int i = 0; i < decoded.size(); ++i) {
@@ -94,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QStringList expected = referenceLines(text, longest);
     LineCache cache(budget);
-    cache.setReader(LineReader(scanner.index().snapshot(), bytes, LineReader::Terminators::Stripped),
-                    false);
+    cache.setReader(
+        LineReader(scanner.index().snapshot(), bytes, LineReader::Terminators::Stripped), false);
     check(cache.reader().lineCount() == expected.size(), "the line counts differ");
     const int count = int(expected.size());
     for (int n = 0; n < count; ++n) {

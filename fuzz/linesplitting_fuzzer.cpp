@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t flags = data[0];
     const int pieceSizes[] = {data[1] + 1, data[2] + 1, data[3] + 1};
     const bool kept = flags & 1;
-    const auto terminators = kept ? LineReader::Terminators::Kept : LineReader::Terminators::Stripped;
+    const auto terminators =
+        kept ? LineReader::Terminators::Kept : LineReader::Terminators::Stripped;
     const qint64 memoryChoices[] = {SpoolBytes::defaultMemoryBytes, 1, 7, 64};
     const int longestChoices[] = {LineScanner::defaultLongestLineChars, 2, 5, 100};
     const qint64 memory = memoryChoices[(flags >> 1) & 3];
@@ -117,8 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         compareIndexes(whole.index().snapshot(), pieces.index().snapshot());
         LineReader::Lines lines;
         const LineReader reader(pieces.index().snapshot(), pieceBytes, terminators);
-        check(reader.read(0, reader.lineCount(), lines) == LineReader::Status::Ok,
-              "a read failed");
+        check(reader.read(0, reader.lineCount(), lines) == LineReader::Status::Ok, "a read failed");
     }
     return 0;
 }

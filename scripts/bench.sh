@@ -129,13 +129,20 @@ fi
 # probe COMMAND...: one start of a viewer under a fresh X server and D-Bus session, with a home of
 # its own (neither program may touch the user's settings), measured by scripts/guiprobe.py.
 probe_home=build-bench/home
+# Now and then Qt misses the accessibility bus and the window never answers there (answer=-1):
+# up to three starts, each in a fresh session.
 probe() {
-    rm -rf "$probe_home"
-    mkdir -p "$probe_home"
-    HOME=$PWD/$probe_home XDG_CONFIG_HOME=$PWD/$probe_home/.config \
-        XDG_DATA_HOME=$PWD/$probe_home/.local/share XDG_RUNTIME_DIR=$PWD/$probe_home \
-        xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
-        /usr/bin/python3 scripts/guiprobe.py "$@" 2>/dev/null | grep '^answer='
+    local figures
+    for _ in 1 2 3; do
+        rm -rf "$probe_home"
+        mkdir -p "$probe_home"
+        figures=$(HOME=$PWD/$probe_home XDG_CONFIG_HOME=$PWD/$probe_home/.config \
+            XDG_DATA_HOME=$PWD/$probe_home/.local/share XDG_RUNTIME_DIR=$PWD/$probe_home \
+            xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+            /usr/bin/python3 scripts/guiprobe.py "$@" 2>/dev/null | grep '^answer=')
+        [ "$(field answer "$figures")" != "-1.0000" ] && break
+    done
+    echo "$figures"
 }
 expected=$(wc -l <"$log")
 if has gui; then

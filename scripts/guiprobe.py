@@ -152,8 +152,13 @@ def main():
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
-
     session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    print(probe(args, command, session))
+
+
+def probe(args, command, session):
+    """One start of the viewer: its line of figures. A viewer that has not answered after 20 s
+    has missed the accessibility bus (see below): answer= is then −1."""
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     start = time.monotonic()
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
@@ -162,7 +167,7 @@ def main():
     # accessibility bus when it is already running (and has published its address on the X
     # server) before the viewer's accessibility starts, and then never answers there.
     while connection_of(session, process.pid) is None and process.poll() is None \
-            and time.monotonic() - start < args.timeout:
+            and time.monotonic() - start < min(args.timeout, 20):
         time.sleep(0.002)
     bus = accessibility_bus(session)
     answer = indexed = settled = None
@@ -176,6 +181,8 @@ def main():
         while time.monotonic() - start < args.timeout:
             if process.poll() is not None:
                 break
+            if answer is None and time.monotonic() - start > 20:
+                break  # missed the accessibility bus
             now = time.monotonic()
             if viewer is None:
                 name = connection_of(bus, process.pid)
@@ -227,7 +234,7 @@ def main():
         rss = max(rss, peak_rss_kib(process.pid))
         process.kill()
         process.wait()
-    print("answer=%.4f indexed=%.4f gap=%.4f scroll_gap=%.4f rss_kib=%d status=%d" % (
+    return ("answer=%.4f indexed=%.4f gap=%.4f scroll_gap=%.4f rss_kib=%d status=%d" % (
         answer if answer is not None else -1, indexed if indexed is not None else -1, gap,
         scroll_gap, rss, status))
 

@@ -257,11 +257,13 @@ if has huge; then
     echo
     awk -v bytes="$huge_bytes" -v wc="$(field seconds "$huge_wc")" -v a="$(field answer "$huge")" \
         -v i="$(field indexed "$huge")" -v g="$(field gap "$huge")" -v sg="$(field scroll_gap "$huge")" \
-        -v kib="$(field rss_kib "$huge")" -v status="$(field status "$huge")" 'BEGIN {
+        -v kib="$(field rss_kib "$huge")" -v status="$(field status "$huge")" \
+        -v exited="$(field exited "$huge")" 'BEGIN {
         printf "Huge log: %.1f GB. Window answers after %.3f s; every line indexed after %.1f s " \
             "(wc -l %.1f s, %.2f×); longest time without an answer %.0f ms while opening, %.0f ms " \
             "while scrolling to the end; peak RSS %.0f MiB (target < 1024 MiB: %s)%s\n",
             bytes / 1e9, a, i, wc, i / wc, g * 1000, sg * 1000, kib / 1024,
-            (kib < 1048576 ? "yes" : "NO"), (status == 0 ? "" : "; DID NOT COMPLETE")
+            (kib < 1048576 ? "yes" : "NO"),
+            (status == 0 ? "" : exited != "" ? "; THE PROGRAM ENDED (exit status " exited ")" : "; DID NOT COMPLETE")
     }'
 fi

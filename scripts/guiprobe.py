@@ -17,7 +17,8 @@ It goes on probing for a second after that; with --scroll-to-end it then presses
 
 Prints one line of figures: answer= (launch until the window first answered), indexed= (launch
 until all N lines were there), gap= (the longest time between two answers from the first one
-on), scroll_gap= (the same after Ctrl+End), rss_kib= (peak resident memory), status=.
+on), scroll_gap= (the same after Ctrl+End), rss_kib= (peak resident memory), status=, and
+exited= when the viewer ended by itself (a negative value is the signal that ended it).
 """
 
 import argparse
@@ -171,6 +172,7 @@ def probe(args, command, session):
         time.sleep(0.002)
     bus = accessibility_bus(session)
     answer = indexed = settled = None
+    exited = None
     last_answer = None
     gap = scroll_gap = 0.0
     scroll_start = None
@@ -179,7 +181,9 @@ def probe(args, command, session):
     rss = -1
     try:
         while time.monotonic() - start < args.timeout:
+            rss = max(rss, peak_rss_kib(process.pid))
             if process.poll() is not None:
+                exited = process.returncode
                 break
             if answer is None and time.monotonic() - start > 20:
                 break  # missed the accessibility bus
@@ -211,7 +215,6 @@ def probe(args, command, session):
                 else:
                     scroll_gap = max(scroll_gap, now - last_answer)
             last_answer = now
-            rss = max(rss, peak_rss_kib(process.pid))
             if complete and indexed is None:
                 indexed = now - start
                 settled = now
@@ -234,9 +237,12 @@ def probe(args, command, session):
         rss = max(rss, peak_rss_kib(process.pid))
         process.kill()
         process.wait()
-    return ("answer=%.4f indexed=%.4f gap=%.4f scroll_gap=%.4f rss_kib=%d status=%d" % (
+    figures = "answer=%.4f indexed=%.4f gap=%.4f scroll_gap=%.4f rss_kib=%d status=%d" % (
         answer if answer is not None else -1, indexed if indexed is not None else -1, gap,
-        scroll_gap, rss, status))
+        scroll_gap, rss, status)
+    if exited is not None:
+        figures += " exited=%d" % exited  # the viewer ended by itself (negative: by a signal)
+    return figures
 
 
 if __name__ == "__main__":

@@ -53,6 +53,7 @@ struct FileIndexer::State
     qint64 suspectModified = -1; // another one seen with the same size, to be looked at again
     bool replaced = false;
     QString readError;
+    bool tooManyLines = false; // to be told
     bool tooManyLinesTold = false;
     int handedLines = 0; // the lines of the last hand-over
 };
@@ -132,6 +133,7 @@ void FileIndexer::run()
                 state.suspectModified = -1;
                 state.replaced = false;
                 state.readError.clear();
+                state.tooManyLines = false;
                 state.tooManyLinesTold = false;
                 state.handedLines = 0;
                 m_command.newFile = false;
@@ -185,8 +187,7 @@ void FileIndexer::lookAtFile()
     bool complete = true;
     while (state.scanner.scanned() < size) {
         if (state.scanner.index().lineCount() > mostLinesBeforeRead) {
-            if (!state.tooManyLinesTold)
-                state.readError = QStringLiteral("Too many lines");
+            state.tooManyLines = !state.tooManyLinesTold;
             state.tooManyLinesTold = true;
             break;
         }
@@ -258,8 +259,8 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal)
     State &state = *m_state;
     const int cuts = state.scanner.takeCuts();
     const int lines = state.scanner.index().lineCount();
-    if (!state.replaced && cuts == 0 && state.readError.isEmpty() && progressTotal == 0 &&
-        lines == state.handedLines)
+    if (!state.replaced && cuts == 0 && state.readError.isEmpty() && !state.tooManyLines &&
+        progressTotal == 0 && lines == state.handedLines)
         return;
     // The snapshot is made outside the lock, which the GUI thread takes too.
     LineReader reader(state.scanner.index().snapshot(), state.file,
@@ -278,12 +279,14 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal)
         m_report->cutLines += cuts;
         if (!state.readError.isEmpty())
             m_report->readError = state.readError;
+        m_report->tooManyLines = m_report->tooManyLines || state.tooManyLines;
         m_report->progressDone = progressDone;
         m_report->progressTotal = progressTotal;
     }
     state.handedLines = lines;
     state.replaced = false;
     state.readError.clear();
+    state.tooManyLines = false;
     if (announce)
         m_waker->wake();
 }

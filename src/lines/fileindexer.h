@@ -40,10 +40,11 @@ public:
     // What the thread found since the last take().
     struct Report
     {
-        bool replaced = false; // the file was replaced: reader starts over
-        LineReader reader;     // every line found so far
-        int cutLines = 0;      // overlong lines cut meanwhile
-        QString readError;     // the last read error, if any
+        bool replaced = false;     // the file was replaced: reader starts over
+        LineReader reader;         // every line found so far
+        int cutLines = 0;          // overlong lines cut meanwhile
+        QString readError;         // the last read error, if any
+        bool tooManyLines = false; // reading stopped: more lines would not fit the count
         // While a long read runs: how far it got; done == total once it ended. 0 and 0 outside
         // such a read.
         qint64 progressDone = 0;

@@ -131,6 +131,8 @@ void FileLineProvider::takeReport()
     }
     for (int i = 0; i < report->cutLines; ++i)
         qWarning() << "Splitting an overlong line in" << m_fileName;
+    if (report->tooManyLines)
+        qWarning() << "Too many lines, not reading further in" << m_fileName;
     if (!report->readError.isEmpty())
         qWarning() << "Failed to read" << m_fileName << ":" << report->readError;
     m_cache.setReader(report->reader, true);

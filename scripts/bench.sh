@@ -263,7 +263,7 @@ if has huge; then
             "(wc -l %.1f s, %.2f×); longest time without an answer %.0f ms while opening, %.0f ms " \
             "while scrolling to the end; peak RSS %.0f MiB (target < 1024 MiB: %s)%s\n",
             bytes / 1e9, a, i, wc, i / wc, g * 1000, sg * 1000, kib / 1024,
-            (kib < 1048576 ? "yes" : "NO"),
+            (kib < 1048576 && status == 0 ? "yes" : "NO"),
             (status == 0 ? "" : exited != "" ? "; THE PROGRAM ENDED (exit status " exited ")" : "; DID NOT COMPLETE")
     }'
 fi

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// How long the file line source takes to open a 100 MB log until it announces its lines, and how
+// How long the file line source takes to open a 100 MB log until it has found every line, and how
 // much memory the loaded log costs per MiB of file.
 //
 //   tarnview_bench_lines                        both (memory first, in a fresh process)
@@ -70,11 +70,16 @@ const GeneratedLog &generatedLog()
     return log;
 }
 
-// Opens the log and runs the event loop until the source announced its lines.
+// Opens the log and runs the event loop until the source has read it whole: the log is large
+// enough that the read shows its progress, and its end.
 int load(FileLineProvider &provider)
 {
     QEventLoop loop;
-    QObject::connect(&provider, &LineProvider::lineCountChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&provider, &LineProvider::readProgressChanged, &loop,
+                     [&loop](qint64 done, qint64 total) {
+                         if (total > 0 && done == total)
+                             loop.quit();
+                     });
     loop.exec();
     return provider.lineCount();
 }

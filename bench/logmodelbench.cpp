@@ -145,16 +145,20 @@ struct LoadedLog
 
 std::unique_ptr<LoadedLog> theLoadedLog;
 
-// Writes and loads the log on first use, running the event loop until the source announced its
-// lines. Kept until main() ends, so that every benchmark reads the same source.
+// Writes and loads the log on first use, running the event loop until the source has read it
+// whole (the log is large enough that the read shows its progress, and its end). Kept until
+// main() ends, so that every benchmark reads the same source.
 const LoadedLog &loadedLog()
 {
     if (!theLoadedLog) {
         theLoadedLog = std::make_unique<LoadedLog>();
         theLoadedLog->provider = std::make_unique<FileLineProvider>(theLoadedLog->file.path());
         QEventLoop loop;
-        QObject::connect(theLoadedLog->provider.get(), &LineProvider::lineCountChanged, &loop,
-                         &QEventLoop::quit);
+        QObject::connect(theLoadedLog->provider.get(), &LineProvider::readProgressChanged, &loop,
+                         [&loop](qint64 done, qint64 total) {
+                             if (total > 0 && done == total)
+                                 loop.quit();
+                         });
         loop.exec();
         if (theLoadedLog->provider->lineCount() != theLoadedLog->file.lines())
             qFatal("The benchmark log did not load whole");
@@ -196,8 +200,7 @@ std::unique_ptr<LogFormat> syslogFormat()
     return format;
 }
 
-// The resident memory of the process: the cache takes its memory straight from the system, so
-// the heap statistics of malloc do not see it.
+// The resident memory of the process, which also counts the pages that malloc keeps.
 double residentBytes()
 {
     long pages = 0;
@@ -285,7 +288,8 @@ void BM_FilterColdPass(benchmark::State &state)
 }
 BENCHMARK(BM_FilterColdPass)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// A filter pass over a full parse cache: only the filter's condition runs per row.
+// A filter pass right after another: the rows still in the (bounded) parse cache are not parsed
+// again, only the filter's condition runs for them.
 void BM_FilterWarmPass(benchmark::State &state)
 {
     const LoadedLog &log = loadedLog();

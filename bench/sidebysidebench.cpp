@@ -5,9 +5,10 @@
 // process of its own, and prints one line of key=value figures (seconds, rows, peak resident
 // memory in KiB). The script runs the reference tools the same way and compares.
 //
-//   tarnview_bench_sidebyside open FILE     the file line source reads FILE until it announced it
-//   tarnview_bench_sidebyside filter FILE   shows only "level = ERROR" over every row (after open)
-//   tarnview_bench_sidebyside search FILE   searches from row 0 for the only line with the message
+//   tarnview_bench_sidebyside open FILE     the file line source reads FILE until it found every
+//   line tarnview_bench_sidebyside filter FILE   shows only "level = ERROR" over every row (after
+//   open) tarnview_bench_sidebyside search FILE   searches from row 0 for the only line with the
+//   message
 //                                           "end of generated log" (after open, nothing parsed yet)
 //   tarnview_bench_sidebyside follow FILE   appends lines to the followed FILE, each timed until
 //   the
@@ -85,11 +86,17 @@ std::unique_ptr<LogFormat> benchFormat()
     return format;
 }
 
-// Runs the event loop until the source announced lines, or announced that it has none.
+// Runs the event loop until the source has read the whole log: the logs are large enough that the
+// read shows its progress, and its end.
 void waitForLines(LineProvider &provider)
 {
     QEventLoop loop;
-    QObject::connect(&provider, &LineProvider::lineCountChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&provider, &LineProvider::readProgressChanged, &loop,
+                     [&loop](qint64 done, qint64 total) {
+                         if (total > 0 && done == total)
+                             loop.quit();
+                     });
+    QTimer::singleShot(600000, &loop, [] { fail("the log was not read in time"); });
     loop.exec();
 }
 

@@ -21,6 +21,13 @@ if(TARNVIEW_SANITIZE)
     target_compile_options(tarnview_build_options INTERFACE ${_tarnview_sanitize})
     target_link_options(tarnview_build_options INTERFACE ${_tarnview_sanitize})
 endif()
+if(TARNVIEW_TSAN)
+    if(TARNVIEW_SANITIZE)
+        message(FATAL_ERROR "TARNVIEW_TSAN and TARNVIEW_SANITIZE exclude each other")
+    endif()
+    target_compile_options(tarnview_build_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(tarnview_build_options INTERFACE -fsanitize=thread)
+endif()
 
 # tarnview_add_subsystem(<name> SOURCES <files...> LINKS <targets...>)
 #
@@ -51,5 +58,5 @@ function(tarnview_add_test subsystem name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         LABELS ${subsystem}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
 endfunction()

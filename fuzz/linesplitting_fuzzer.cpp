@@ -1,17 +1,19 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Line splitting of the line sources: arbitrary bytes appended in arbitrary pieces must give the
-// same lines as the same bytes in one piece, and each complete line must be what Qt's UTF-8
-// decoder makes of it.
+// Line splitting of the line sources: arbitrary bytes that arrive in arbitrary pieces must give
+// the same lines (where each starts and ends, which were cut) as the same bytes in one piece, and
+// each complete line read on demand must be what Qt's UTF-8 decoder makes of it.
 //
 // Input: a flags byte, three piece sizes (used in turn, 1 to 256 bytes), then the text.
 //   flags bit 0      lines keep their newline (standard input) instead of dropping it
-//   flags bits 1–2   chunk size: 8M, 1, 7 or 64 characters
+//   flags bits 1–2   bytes kept in memory before the rest goes to a file: 16M, 1, 7 or 64
 //   flags bits 3–4   longest line: 64M, 2, 5 or 100 characters
-//   flags bit 5      the input ends after the text (endLine())
+//   flags bit 5      the input ends after the text (the last line counts; with bit 0 only)
 
-#include "lines/linestore.h"
+#include "lines/linereader.h"
+#include "lines/linescanner.h"
+#include "lines/spoolbytes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -31,31 +34,40 @@ void check(bool condition, const char *what)
     }
 }
 
-void compareStores(const LineStore &whole, const LineStore &pieces)
+void compareIndexes(const LineIndex &whole, const LineIndex &pieces)
 {
     check(whole.lineCount() == pieces.lineCount(), "line counts differ");
-    for (int i = 0; i < whole.lineCount(); ++i)
-        check(whole.line(i) == pieces.line(i), "a line differs");
+    for (int i = 0; i < whole.lineCount(); ++i) {
+        check(whole.lineStart(i) == pieces.lineStart(i), "a line starts elsewhere");
+        check(whole.lineEnd(i) == pieces.lineEnd(i), "a line ends elsewhere");
+        check(whole.isCut(i) == pieces.isCut(i), "a line is cut in one only");
+    }
 }
 
 // Each complete line against QString::fromUtf8() of its bytes alone; only the very first line
 // may lose a byte order mark, so later lines are decoded behind an ASCII byte.
-void compareWithQt(const LineStore &store, const QByteArray &text)
+void compareWithQt(const LineReader &reader, const QByteArray &text, bool kept)
 {
+    LineReader::Lines lines;
+    check(reader.read(0, reader.lineCount(), lines) == LineReader::Status::Ok, "a read failed");
     int start = 0;
     int index = 0;
     for (int newline = text.indexOf('\n'); newline >= 0; newline = text.indexOf('\n', start)) {
+        const int end = kept ? newline + 1 : newline;
         const QByteArray bytes =
-            (start == 0 ? QByteArray() : QByteArray("x")) + text.mid(start, newline - start);
+            (start == 0 ? QByteArray() : QByteArray("x")) + text.mid(start, end - start);
         QString expected = QString::fromUtf8(bytes.constData(), bytes.size());
         if (start != 0)
             expected.remove(0, 1);
-        check(index < store.lineCount(), "a complete line is missing");
-        check(store.line(index) == expected, "a line is not what Qt decodes");
+        check(index < reader.lineCount(), "a complete line is missing");
+        const size_t i = size_t(index);
+        check(QStringView(lines.text).mid(lines.starts[i], lines.starts[i + 1] - lines.starts[i]) ==
+                  expected,
+              "a line is not what Qt decodes");
         ++index;
         start = newline + 1;
     }
-    check(store.lineCount() == index, "more lines than newlines");
+    check(reader.lineCount() == index, "more lines than newlines");
 }
 
 } // namespace
@@ -66,36 +78,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const uint8_t flags = data[0];
     const int pieceSizes[] = {data[1] + 1, data[2] + 1, data[3] + 1};
+    const bool kept = flags & 1;
     const auto terminators =
-        flags & 1 ? LineStore::Terminators::Kept : LineStore::Terminators::Stripped;
-    const int chunkChoices[] = {LineStore::defaultChunkChars, 1, 7, 64};
-    const int longestChoices[] = {LineStore::defaultLongestLineChars, 2, 5, 100};
-    const int chunkChars = chunkChoices[(flags >> 1) & 3];
+        kept ? LineReader::Terminators::Kept : LineReader::Terminators::Stripped;
+    const qint64 memoryChoices[] = {SpoolBytes::defaultMemoryBytes, 1, 7, 64};
+    const int longestChoices[] = {LineScanner::defaultLongestLineChars, 2, 5, 100};
+    const qint64 memory = memoryChoices[(flags >> 1) & 3];
     const int longest = longestChoices[(flags >> 3) & 3];
-    const bool ended = flags & 0x20;
+    const bool ended = kept && (flags & 0x20);
     const char *text = reinterpret_cast<const char *>(data + 4);
     const int textSize = int(size - 4);
 
-    LineStore whole(terminators, chunkChars, longest);
-    const int wholeCuts = whole.appendUtf8(text, textSize, 0);
-    LineStore pieces(terminators, chunkChars, longest);
+    auto wholeBytes = std::make_shared<SpoolBytes>(memory);
+    check(wholeBytes->append(text, textSize, nullptr), "the bytes could not be kept");
+    LineScanner whole(longest);
+    while (whole.scanned() < textSize)
+        check(whole.scan(*wholeBytes, textSize), "a scan failed");
+    const int wholeCuts = whole.takeCuts();
+
+    auto pieceBytes = std::make_shared<SpoolBytes>(memory);
+    LineScanner pieces(longest);
     int pieceCuts = 0;
     for (int at = 0, i = 0; at < textSize; ++i) {
         const int piece = std::min(pieceSizes[i % 3], textSize - at);
-        // What is still to come is told only where the chunks are small: unknown, a chunk is
-        // reserved whole.
-        const qint64 toCome = chunkChars < 100 ? -1 : textSize - at - piece;
-        pieceCuts += pieces.appendUtf8(text + at, piece, toCome);
+        check(pieceBytes->append(text + at, piece, nullptr), "the bytes could not be kept");
         at += piece;
+        check(pieces.scan(*pieceBytes, at, pieceSizes[(i + 1) % 3]), "a scan failed");
+        while (pieces.scanned() < at)
+            check(pieces.scan(*pieceBytes, at, pieceSizes[(i + 2) % 3]), "a scan failed");
+        pieceCuts += pieces.takeCuts();
     }
     check(wholeCuts == pieceCuts, "the cut lines differ");
-    compareStores(whole, pieces);
-    if (terminators == LineStore::Terminators::Stripped && wholeCuts == 0)
-        compareWithQt(whole, QByteArray::fromRawData(text, textSize));
+    compareIndexes(whole.index().snapshot(), pieces.index().snapshot());
+    if (wholeCuts == 0)
+        compareWithQt(LineReader(pieces.index().snapshot(), pieceBytes, terminators),
+                      QByteArray::fromRawData(text, textSize), kept);
     if (ended) {
-        whole.endLine();
-        pieces.endLine();
-        compareStores(whole, pieces);
+        check(whole.endLine(*wholeBytes) && pieces.endLine(*pieceBytes), "the last line failed");
+        compareIndexes(whole.index().snapshot(), pieces.index().snapshot());
+        LineReader::Lines lines;
+        const LineReader reader(pieces.index().snapshot(), pieceBytes, terminators);
+        check(reader.read(0, reader.lineCount(), lines) == LineReader::Status::Ok, "a read failed");
     }
     return 0;
 }

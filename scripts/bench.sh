@@ -9,9 +9,17 @@
 #                   build-bench/logs/
 #     --runs R      runs of each step; the best one counts, for Tarnview and references alike
 #                   (default 3)
-#     --steps LIST  the Tarnview steps to run, comma-separated (default
-#                   open,filter,search,follow,stdin)
-#     --peers       also time lnav, when it is installed
+#     --steps LIST  the steps to run, comma-separated (default open,filter,search,follow,stdin,gui)
+#                   open, filter, search, follow, stdin  the classes inside Tarnview, in-process
+#                   gui   the real tarnview executable and glogg started under Xvfb as a user
+#                         starts them: launch until the window answers, launch until every line
+#                         is indexed, the longest time the window did not answer meanwhile, peak
+#                         resident memory (scripts/guiprobe.py asks the window over the
+#                         accessibility bus every 20 ms)
+#                   huge  the log written seven times into one file in a temporary directory
+#                         (10M lines make 10 GB), opened by tarnview and scrolled to its end;
+#                         the file is removed afterwards
+#     --peers       also time lnav (installed by this script, like glogg for the gui step)
 # Every step runs in a fresh process. Absolute times drift on a shared machine; the ratios to the
 # references of the same run are what the targets are about.
 set -euo pipefail
@@ -19,7 +27,7 @@ cd "$(dirname "$0")/.."
 
 lines=1000000
 runs=3
-steps=open,filter,search,follow,stdin
+steps=open,filter,search,follow,stdin,gui
 peers=0
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -31,11 +39,39 @@ while [ $# -gt 0 ]; do
     esac
 done
 
+# has STEP: whether STEP is to run.
+has() { [[ ",$steps," == *",$1,"* ]]; }
+
 ./scripts/install-deps.sh
+# What only the benchmarks need: the peers, and what the window probe needs.
+bench_packages=()
+if has gui || has huge; then
+    bench_packages+=(glogg xvfb xauth dbus dbus-x11 at-spi2-core python3-gi
+        xdotool)
+fi
+if [ "$peers" = 1 ]; then
+    bench_packages+=(lnav)
+fi
+missing=()
+for p in "${bench_packages[@]}"; do
+    if ! dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed; then
+        missing+=("$p")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing missing packages: ${missing[*]}" >&2
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+fi
+
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARNVIEW_BUILD_TESTS=OFF \
     -DTARNVIEW_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build build-bench --target tarnview_bench_sidebyside --parallel 2 >/dev/null
+cmake --build build-bench --target tarnview_bench_sidebyside tarnview --parallel 2 >/dev/null
 driver=build-bench/bench/tarnview_bench_sidebyside
+tarnview=build-bench/bin/tarnview
 
 # The log, generated once per line count; the size file tells a complete one from a broken one.
 mkdir -p build-bench/logs
@@ -71,9 +107,6 @@ best() {
     echo "$result"
 }
 
-# has STEP: whether STEP is to run.
-has() { [[ ",$steps," == *",$1,"* ]]; }
-
 echo "Measuring $log ($lines lines, $bytes bytes), best of $runs ..." >&2
 wc=$(best seconds "$driver" run wc -l "$log")
 if has filter || has search; then
@@ -92,6 +125,29 @@ has follow && follow=$(best seconds "$driver" follow "$log")
 if has stdin; then
     catwc=$(best seconds "$driver" run sh -c "cat '$log' | wc -l")
     stdin=$(best seconds "$driver" run sh -c "cat '$log' | '$driver' stdin $lines")
+fi
+# probe COMMAND...: one start of a viewer under a fresh X server and D-Bus session, with a home of
+# its own (neither program may touch the user's settings), measured by scripts/guiprobe.py.
+probe_home=build-bench/home
+# Now and then Qt misses the accessibility bus and the window never answers there (answer=-1):
+# up to three starts, each in a fresh session.
+probe() {
+    local figures
+    for _ in 1 2 3; do
+        rm -rf "$probe_home"
+        mkdir -p "$probe_home"
+        figures=$(HOME=$PWD/$probe_home XDG_CONFIG_HOME=$PWD/$probe_home/.config \
+            XDG_DATA_HOME=$PWD/$probe_home/.local/share XDG_RUNTIME_DIR=$PWD/$probe_home \
+            xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+            /usr/bin/python3 scripts/guiprobe.py "$@" 2>/dev/null | grep '^answer=')
+        [ "$(field answer "$figures")" != "-1.0000" ] && break
+    done
+    echo "$figures"
+}
+expected=$(wc -l <"$log")
+if has gui; then
+    gui_tarnview=$(best indexed probe --lines "$expected" -- "$tarnview" "$log")
+    gui_glogg=$(best indexed probe --lines "$expected" -- glogg "$log")
 fi
 if [ "$peers" = 1 ] && command -v lnav >/dev/null; then
     lnav_load=$(best seconds "$driver" run lnav -n -q "$log")
@@ -144,6 +200,33 @@ fi
 if has stdin; then
     row "standard input: every line piped in is a row" "$(field seconds "$stdin")" "cat FILE \\| wc -l" "$(field seconds "$catwc")" 5
 fi
+if has gui; then
+    # gui_row NAME KEY TARGET_RATIO [REFERENCE]: a figure of the window against glogg's (or
+    # against the reference time given).
+    gui_row() {
+        local rname=glogg r
+        r=$(field "$2" "$gui_glogg")
+        if [ -n "${4:-}" ]; then
+            rname=$4
+            r=$5
+        fi
+        row "$1" "$(field "$2" "$gui_tarnview")" "$rname" "$r" "$3"
+    }
+    awk -v v="$(field answer "$gui_tarnview")" -v r="$(field answer "$gui_glogg")" 'BEGIN {
+        printf "| window: launch until it answers | %.3f s | glogg | %.3f s | %.2f× | ≤ 0.5 s | %s |\n",
+            v, r, v / r, (v <= 0.5 ? "yes" : "NO")
+    }'
+    gui_row "window: launch until every line is indexed" indexed 3 "wc -l" "$(field seconds "$wc")"
+    gui_row "window: launch until every line is indexed, against glogg" indexed 0.5
+    awk -v v="$(field gap "$gui_tarnview")" -v r="$(field gap "$gui_glogg")" 'BEGIN {
+        printf "| window: longest time without an answer while opening | %.0f ms | glogg | %.0f ms | %.2f× | ≤ 100 ms | %s |\n",
+            v * 1000, r * 1000, v / r, (v <= 0.1 ? "yes" : "NO")
+    }'
+    awk -v v="$(field rss_kib "$gui_tarnview")" -v r="$(field rss_kib "$gui_glogg")" -v bytes="$bytes" 'BEGIN {
+        printf "| window: peak RSS (%.2f× the log) | %.0f MiB | glogg | %.0f MiB | %.2f× | ≤ 1× | %s |\n",
+            v * 1024 / bytes, v / 1024, r / 1024, v / r, (v <= r ? "yes" : "NO")
+    }'
+fi
 has open && memory "peak RSS after open" "$(field rss_kib "$open")" 2.3
 has filter && memory "peak RSS after filtering" "$(field rss_kib "$filter")" 4
 if [ -n "${lnav_load:-}" ]; then
@@ -158,4 +241,29 @@ if [ -n "${lnav_load:-}" ]; then
     done
 elif [ "$peers" = 1 ]; then
     echo "| peers | lnav is not installed | | | | | |"
+fi
+
+if has huge; then
+    # Seven times the log in one file, opened, scrolled to its end, then removed.
+    huge_dir=$(mktemp -d -p "${TMPDIR:-/tmp}" tarnview-huge.XXXXXX)
+    trap 'rm -rf "$huge_dir"' EXIT
+    huge_log=$huge_dir/huge.log
+    for _ in 1 2 3 4 5 6 7; do cat "$log"; done >"$huge_log"
+    huge_bytes=$(stat -c %s "$huge_log")
+    # Once each: the file is as large as the disk cache.
+    huge_wc=$("$driver" run wc -l "$huge_log")
+    huge=$(probe --lines $((7 * expected)) --scroll-to-end --timeout 900 -- "$tarnview" "$huge_log")
+    rm -rf "$huge_dir"
+    echo
+    awk -v bytes="$huge_bytes" -v wc="$(field seconds "$huge_wc")" -v a="$(field answer "$huge")" \
+        -v i="$(field indexed "$huge")" -v g="$(field gap "$huge")" -v sg="$(field scroll_gap "$huge")" \
+        -v kib="$(field rss_kib "$huge")" -v status="$(field status "$huge")" \
+        -v exited="$(field exited "$huge")" 'BEGIN {
+        printf "Huge log: %.1f GB. Window answers after %.3f s; every line indexed after %.1f s " \
+            "(wc -l %.1f s, %.2f×); longest time without an answer %.0f ms while opening, %.0f ms " \
+            "while scrolling to the end; peak RSS %.0f MiB (target < 1024 MiB: %s)%s\n",
+            bytes / 1e9, a, i, wc, i / wc, g * 1000, sg * 1000, kib / 1024,
+            (kib < 1048576 && status == 0 ? "yes" : "NO"),
+            (status == 0 ? "" : exited != "" ? "; THE PROGRAM ENDED (exit status " exited ")" : "; DID NOT COMPLETE")
+    }'
 fi

@@ -321,6 +321,13 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <source>&quot;%1&quot; is not a regular file; to read a pipe, use &quot;-&quot;</source>
         <translation>&quot;%1&quot; ist keine reguläre Datei; um eine Pipe zu lesen, verwenden Sie &quot;-&quot;</translation>
     </message>
+    <message numerus="yes">
+        <source>Reading… %1 %, %Ln line(s)</source>
+        <translation>
+            <numerusform>Lese… %1 %, %Ln Zeile</numerusform>
+            <numerusform>Lese… %1 %, %Ln Zeilen</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QToolButton</name>

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/logmodel.h"
 
-#include "core/cachearena.h"
 #include "core/linematcher.h"
 #include "formats/condition.h"
 #include "formats/highlight.h"
@@ -15,10 +14,10 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <new>
-#include <type_traits>
 
 namespace
 {
@@ -116,14 +115,41 @@ QStringRef cellRef(const QStringRef &line, const ParsedCell &cell)
 
 } // namespace
 
-// Lives in the model's arena, like the blocks it points to, so it must stay trivially
-// destructible.
+// One block of heap memory with the cells of its rows behind it (the chunk's alignment suits
+// them), so that the sanitizers see an access past them.
 struct LogModel::CacheChunk
 {
+    static CacheChunk *create(int columns)
+    {
+        void *const memory = ::operator new(sizeof(CacheChunk) + cellsBytes(columns));
+        auto *chunk = new (memory) CacheChunk;
+        chunk->cells = reinterpret_cast<ParsedCell *>(chunk + 1);
+        return chunk;
+    }
+    static void destroy(CacheChunk *chunk)
+    {
+        chunk->~CacheChunk();
+        ::operator delete(chunk);
+    }
+    static size_t cellsBytes(int columns)
+    {
+        return sizeof(ParsedCell) * CacheChunkRows * size_t(columns);
+    }
+    size_t bytes(int columns) const
+    {
+        return sizeof(CacheChunk) + cellsBytes(columns) +
+               (cellColors ? 2 * cellsBytes(columns) / sizeof(ParsedCell) * sizeof(quint32) : 0);
+    }
+
     std::bitset<CacheChunkRows> parsed;
     std::array<ParsedLine, CacheChunkRows> lines;
-    ParsedCell *cells = nullptr;   // CacheChunkRows × the columns
-    quint32 *cellColors = nullptr; // twice that, made when the first cell colour is set
+    ParsedCell *cells = nullptr; // CacheChunkRows × the columns
+    // Two per cell, made when the first cell colour is set; a row's are valid once it points at
+    // them.
+    std::unique_ptr<quint32[]> cellColors;
+    size_t index = 0; // in the model's m_cache
+    CacheChunk *newer = nullptr;
+    CacheChunk *older = nullptr;
 };
 
 LogModel::LogModel(LineProvider *lineProvider, LogFormat *logFormat, QObject *parent)
@@ -135,7 +161,10 @@ LogModel::LogModel(LineProvider *lineProvider, LogFormat *logFormat, QObject *pa
     connect(m_lineProvider, &LineProvider::lineCountChanged, this, &LogModel::onLineCountChanged);
 }
 
-LogModel::~LogModel() = default;
+LogModel::~LogModel()
+{
+    clearCache();
+}
 
 void LogModel::setLogFormat(LogFormat *logFormat)
 {
@@ -214,16 +243,7 @@ const ParsedLine &LogModel::parsedLine(int row) const
     }
     const size_t chunkIndex = size_t(row) / CacheChunkRows;
     const size_t rowInChunk = size_t(row) % CacheChunkRows;
-    if (chunkIndex >= m_cache.size()) {
-        m_cache.resize(size_t(m_rowCount - 1) / CacheChunkRows + 1);
-    }
-    CacheChunk *&chunk = m_cache[chunkIndex];
-    if (!chunk) {
-        static_assert(std::is_trivially_destructible_v<CacheChunk>);
-        chunk = new (m_arena.allocate(sizeof(CacheChunk))) CacheChunk;
-        chunk->cells = static_cast<ParsedCell *>(
-            m_arena.allocate(sizeof(ParsedCell) * CacheChunkRows * size_t(m_columns.size())));
-    }
+    CacheChunk *const chunk = cacheChunk(chunkIndex);
     if (!chunk->parsed.test(rowInChunk)) {
         parseLine(m_lineProvider->line(row), *chunk, int(rowInChunk));
         chunk->parsed.set(rowInChunk);
@@ -289,10 +309,78 @@ void LogModel::updateColumns()
     clearCache();
 }
 
+// The chunk for the rows of chunkIndex, made (or taken from the least recently used rows) when
+// the cache has none; it becomes the most recently used.
+LogModel::CacheChunk *LogModel::cacheChunk(size_t chunkIndex) const
+{
+    if (chunkIndex >= m_cache.size()) {
+        m_cache.resize(size_t(m_rowCount - 1) / CacheChunkRows + 1);
+    }
+    CacheChunk *chunk = m_cache[chunkIndex];
+    if (chunk) {
+        touch(chunk);
+        return chunk;
+    }
+    const int columns = m_columns.size();
+    if (m_oldest && m_cacheBytes + m_oldest->bytes(columns) > cacheBudgetBytes) {
+        // Full: the least recently used chunk is emptied and serves again.
+        chunk = m_oldest;
+        unlink(chunk);
+        m_cache[chunk->index] = nullptr;
+        chunk->parsed.reset();
+    } else {
+        chunk = CacheChunk::create(columns);
+        m_cacheBytes += chunk->bytes(columns);
+    }
+    chunk->index = chunkIndex;
+    m_cache[chunkIndex] = chunk;
+    touch(chunk);
+    return chunk;
+}
+
+void LogModel::touch(CacheChunk *chunk) const
+{
+    if (chunk == m_newest) {
+        return;
+    }
+    unlink(chunk);
+    chunk->older = m_newest;
+    if (m_newest) {
+        m_newest->newer = chunk;
+    }
+    m_newest = chunk;
+    if (!m_oldest) {
+        m_oldest = chunk;
+    }
+}
+
+void LogModel::unlink(CacheChunk *chunk) const
+{
+    if (chunk->newer) {
+        chunk->newer->older = chunk->older;
+    } else if (m_newest == chunk) {
+        m_newest = chunk->older;
+    }
+    if (chunk->older) {
+        chunk->older->newer = chunk->newer;
+    } else if (m_oldest == chunk) {
+        m_oldest = chunk->newer;
+    }
+    chunk->newer = nullptr;
+    chunk->older = nullptr;
+}
+
 void LogModel::clearCache()
 {
+    for (CacheChunk *chunk = m_newest; chunk;) {
+        CacheChunk *const older = chunk->older;
+        CacheChunk::destroy(chunk);
+        chunk = older;
+    }
+    m_newest = nullptr;
+    m_oldest = nullptr;
+    m_cacheBytes = 0;
     m_cache.clear();
-    m_arena.clear();
     m_colors = {QColor()};
 }
 
@@ -304,6 +392,7 @@ bool LogModel::hasLine(int row) const
 
 void LogModel::parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChunk) const
 {
+    chunk.lines[rowInChunk] = ParsedLine();
     const TextScan scan = scanText(line);
     if (scan.hasSurrogates && !isWellFormedUtf16(line)) {
         return;
@@ -316,10 +405,7 @@ void LogModel::parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChu
     for (int column = 0; column < m_columns.size(); ++column) {
         ParsedCell &cell = cells[column];
         const int start = m_matcher->capturedStart(column + 1);
-        if (start >= 0) {
-            cell.start = start;
-            cell.length = m_matcher->capturedLength(column + 1);
-        }
+        cell = start >= 0 ? ParsedCell{start, m_matcher->capturedLength(column + 1)} : ParsedCell();
     }
     if (m_logFormat->highlights().empty()) {
         return;
@@ -356,11 +442,14 @@ void LogModel::applyHighlights(CacheChunk &chunk, int rowInChunk, int column,
         } else {
             const size_t colorsPerRow = 2 * size_t(m_columns.size());
             if (!chunk.cellColors) {
-                chunk.cellColors = static_cast<quint32 *>(
-                    m_arena.allocate(sizeof(quint32) * CacheChunkRows * colorsPerRow));
+                chunk.cellColors = std::make_unique<quint32[]>(CacheChunkRows * colorsPerRow);
+                m_cacheBytes += sizeof(quint32) * CacheChunkRows * colorsPerRow;
             }
-            quint32 *const cellColors = chunk.cellColors + size_t(rowInChunk) * colorsPerRow;
-            parsed.cellColors = cellColors;
+            quint32 *const cellColors = chunk.cellColors.get() + size_t(rowInChunk) * colorsPerRow;
+            if (!parsed.cellColors) {
+                std::fill_n(cellColors, colorsPerRow, 0);
+                parsed.cellColors = cellColors;
+            }
             cellColors[2 * column] = background;
             cellColors[2 * column + 1] = foreground;
         }

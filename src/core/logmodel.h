@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/cachearena.h"
 #include "core/searchable.h"
 
 #include <QAbstractTableModel>
@@ -12,6 +11,7 @@
 #include <QStringView>
 #include <QVector>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -46,9 +46,11 @@ struct ParsedLine
  * The log table: one row per line of a line source, one column per capturing group of the
  * current format's parser, coloured by the format's highlights.
  *
- * Lines are parsed when their row is first asked for (by a view, the filter proxy or a search)
- * and cached per row until the next reset. Appended lines become inserted rows; any other
- * change of the source, setLogFormat() and every changed() of the format reset the model.
+ * Lines are parsed when their row is asked for (by a view, the filter proxy or a search) and
+ * cached in chunks of CacheChunkRows rows; the cache is bounded (cacheBudgetBytes), the least
+ * recently used chunk goes first, so a pass over a huge log costs no more memory than a small
+ * one. Appended lines become inserted rows; any other change of the source, setLogFormat() and
+ * every changed() of the format reset the model.
  * Created by the main controller for each opened log; the line source and the format are not
  * owned and outlive the model.
  */
@@ -71,9 +73,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // The cached parse of row, parsed on first use; it has columnCount() cells when it has any. A
-    // row outside the table gives an empty line (no colours, no cells). The line and what it
-    // points to stay valid until the next reset.
+    static constexpr int CacheChunkRows = 256;
+    static constexpr std::size_t cacheBudgetBytes = std::size_t(32) << 20;
+
+    // The cached parse of row, parsed when it is not in the cache; it has columnCount() cells when
+    // it has any. A row outside the table gives an empty line (no colours, no cells). The line and
+    // what it points to stay valid until the next call or reset.
     const ParsedLine &parsedLine(int row) const;
     // The colour that a ParsedLine or ParsedCell colour index stands for; invalid for 0 (none).
     QColor color(quint32 index) const;
@@ -89,23 +94,26 @@ private:
     bool hasLine(int row) const;
     void clearCache();
     struct CacheChunk;
+    CacheChunk *cacheChunk(size_t chunkIndex) const;
+    void touch(CacheChunk *chunk) const;
+    void unlink(CacheChunk *chunk) const;
     void parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChunk) const;
     void applyHighlights(CacheChunk &chunk, int rowInChunk, int column, QStringView text) const;
     quint32 colorIndex(const QColor &color) const;
-
-    // The parse cache holds a row in a chunk of rows that is allocated when one of its rows is
-    // first parsed: a view that shows a few rows costs a few chunks, a filtered log a dense array.
-    // A chunk keeps the cells of its rows in one block, so that a parsed row costs no allocation,
-    // and chunks and blocks come from an arena that is emptied with the cache.
-    static constexpr int CacheChunkRows = 1024;
 
     LineProvider *m_lineProvider;
     LogFormat *m_logFormat = nullptr;
     QStringList m_columns;
     // The format's parser as it was when the columns were taken from it.
     std::unique_ptr<LineMatcher> m_matcher;
-    mutable std::vector<CacheChunk *> m_cache; // null for a chunk with no parsed row
-    mutable CacheArena m_arena;                // where the chunks and their blocks live
+    // The parse cache holds a row in a chunk of rows, made when one of its rows is parsed: a view
+    // that shows a few rows costs a few chunks. A chunk keeps the cells of its rows in the same
+    // block of heap memory, so that a parsed row costs no allocation; once the cache is full, the
+    // least recently used chunk is emptied and serves for the new rows.
+    mutable std::vector<CacheChunk *> m_cache; // per chunk of rows; null when not cached
+    mutable CacheChunk *m_newest = nullptr;    // the chunks from the most to the least recently
+    mutable CacheChunk *m_oldest = nullptr;    // used, linked through the chunks
+    mutable std::size_t m_cacheBytes = 0;
     // The colours the cached lines use, each once; index 0 is the invalid colour (none). Emptied
     // with the cache.
     mutable QVector<QColor> m_colors;

@@ -60,12 +60,15 @@ void MainController::loadLog(const QString &path)
     } else {
         lineProvider = std::make_unique<FileLineProvider>(path);
     }
+    connect(lineProvider.get(), &LineProvider::readProgressChanged, this,
+            &MainController::readProgressChanged);
     auto logModel = std::make_unique<LogModel>(lineProvider.get(), candidate);
     auto filterProxyModel = std::make_unique<FilterProxyModel>(logModel.get(), candidate);
     // The old chain goes from the top down, each object while the one below it still exists.
     m_filterProxyModel = std::move(filterProxyModel);
     m_logModel = std::move(logModel);
     m_lineProvider = std::move(lineProvider);
+    Q_EMIT readProgressChanged(0, 0);
 
     if (candidate == m_logFormat) {
         rememberLogFormat();

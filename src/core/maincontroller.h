@@ -52,8 +52,8 @@ public:
     // returns. Does nothing without an open log or a highlight with a valid condition.
     void startSearch(SearchDirection direction);
 
-    // The raw text of a line of the log, valid until the line source changes next; an empty
-    // reference for a row that is not (or no longer) in the log.
+    // The raw text of a line of the log, valid until the next call or the next change of the
+    // line source; an empty reference for a row that is not (or no longer) in the log.
     QStringRef lineAt(int row) const;
 
     LogFormat *logFormat() const { return m_logFormat; }
@@ -73,6 +73,9 @@ Q_SIGNALS:
     void logFormatChanged(LogFormat *logFormat);
     void currentRowChanged(std::optional<int> currentRow);
     void currentHighlightChanged(Highlight *currentHighlight);
+    // While the open log is read at length: how far it got, in bytes; done == total when it
+    // ended, (0, 0) when it was given up (another log opened, the file deleted).
+    void readProgressChanged(qint64 done, qint64 total);
 
 private:
     void makeLogFormatCurrent(LogFormat *logFormat);

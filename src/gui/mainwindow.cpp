@@ -4,6 +4,7 @@
 
 #include "core/filterproxymodel.h"
 #include "core/itemdelegate.h"
+#include "core/logmodel.h"
 #include "core/maincontroller.h"
 #include "formatpanel/logformatwidget.h"
 #include "gui/aboutdialog.h"
@@ -153,6 +154,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_copyAction(new QAction(this))
     , m_recentLogsMenu(new QMenu(this))
     , m_openProblemLabel(new QLabel(this))
+    , m_readProgress(new QLabel(this))
 {
     m_ui->setupUi(this);
     retranslateUi();
@@ -194,6 +196,11 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
 
     connect(m_controller.get(), &MainController::currentRowChanged, this,
             &MainWindow::onCurrentRowChanged);
+    m_readProgress->setObjectName(QStringLiteral("readProgressLabel"));
+    m_readProgress->hide();
+    statusBar()->addPermanentWidget(m_readProgress);
+    connect(m_controller.get(), &MainController::readProgressChanged, this,
+            &MainWindow::showReadProgress);
 
     // Why an opened path shows nothing, where the line source can only log it.
     m_openProblemLabel->setObjectName(QStringLiteral("openProblemLabel"));
@@ -344,6 +351,20 @@ void MainWindow::showLine(int row)
                                    nullptr, line.size() - shown);
     }
     m_ui->logLineView->setPlainText(text);
+}
+
+// The share read and the lines found so far, while a long read runs.
+void MainWindow::showReadProgress(qint64 done, qint64 total)
+{
+    const LogModel *model = m_controller->logModel();
+    if (total <= 0 || done >= total || !model) {
+        m_readProgress->hide();
+        return;
+    }
+    const int percent = int(done * 100 / total);
+    m_readProgress->setText(
+        tr("Reading… %1 %, %Ln line(s)", nullptr, model->lineCount()).arg(percent));
+    m_readProgress->show();
 }
 
 void MainWindow::copySelectedLines()

@@ -58,6 +58,7 @@ private:
     void fillRecentLogsMenu();
     void showOpenLogDialog();
     void showAboutDialog();
+    void showReadProgress(qint64 done, qint64 total);
 
     // Declared in this order so that the panel goes first, then the widget tree, then the
     // controller, and the Qt children last.
@@ -68,6 +69,8 @@ private:
     QMenu *m_recentLogsMenu;
     // In the status bar: why the log last opened cannot be shown, hidden when it can.
     QLabel *m_openProblemLabel;
+    // In the status bar while a log is read at length.
+    QLabel *m_readProgress;
     // Made on the proxy and the selection model that the next loadLog replaces.
     QMetaObject::Connection m_rowsInsertedConnection;
     QMetaObject::Connection m_modelResetConnection;

@@ -2,28 +2,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "lines/linecache.h"
 #include "lines/lineprovider.h"
-#include "lines/linestore.h"
-
-#include <QByteArray>
-#include <QString>
 
 #include <memory>
 
+class FileIndexer;
 class FileWatcher;
-class QFile;
 
 /**
  * The line source of a log file given by path, followed while it is written.
  *
- * Keeps the decoded text of the file in memory and an index of where each complete line starts
- * (a LineStore).
+ * Keeps where each line lies, not its text: a FileIndexer finds the lines on a thread of its own
+ * and hands them over in batches while it reads, so that a large file fills the table as it is
+ * read; line() reads and decodes the lines asked for from the file, a group of neighbours at a
+ * time, into a bounded LineCache.
  * Appended data is read when the file changes; a file that was truncated or replaced in place
- * (it shrank, or its first bytes changed) is read again from its start; a deleted file empties
- * the source and a file created (again) at the path is opened and read. The first lines arrive
- * from the event loop, so whoever creates the source can connect to it first.
+ * is read again from its start; a deleted file empties the source and a file created (again) at
+ * the path is opened and read. The first lines arrive from the event loop, so whoever creates the
+ * source can connect to it first.
  *
- * Owned by the main controller; everything happens on the GUI thread.
+ * Owned by the main controller; lives on the GUI thread, its indexer on its own.
  */
 class FileLineProvider : public LineProvider
 {
@@ -34,20 +33,18 @@ public:
 
     QStringRef line(int index) const override;
     int lineCount() const override;
+    LineReader reader() const override;
 
 private:
     void openAndRead();
-    void readNewData();
     void closeAndClear();
-    void clearContent();
-
-    bool startMatchesFile();
-    void readUpTo(qint64 size);
+    void takeReport();
 
     const QString m_fileName;
     std::unique_ptr<FileWatcher> m_watcher;
-    std::unique_ptr<QFile> m_file;
-    LineStore m_content;    // the decoded text and its lines, with the incomplete last line
-    qint64 m_lastSize = 0;  // bytes of the file read so far; 0 = nothing read yet
-    QByteArray m_fileStart; // the first bytes of the file, to notice it was replaced
+    std::unique_ptr<FileIndexer> m_indexer;
+    mutable LineCache m_cache;
+    bool m_open = false;
+    // A read found the lines changed; the indexer was asked to read the file again.
+    mutable bool m_rereadAsked = false;
 };

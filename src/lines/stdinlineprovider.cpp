@@ -10,46 +10,41 @@ StdinLineProvider::StdinLineProvider(QObject *parent)
     : LineProvider(parent)
     , m_thread(std::make_unique<StdinLineProviderThread>())
 {
-    connect(m_thread.get(), &StdinLineProviderThread::dataReceived, this,
-            &StdinLineProvider::appendData, Qt::QueuedConnection);
-    connect(m_thread.get(), &StdinLineProviderThread::inputEnded, this, &StdinLineProvider::endLine,
-            Qt::QueuedConnection);
-    m_thread->start(QThread::InheritPriority);
+    connect(m_thread.get(), &StdinLineProviderThread::reportReady, this,
+            &StdinLineProvider::takeReport);
 }
 
-// The reader ends within one short wait. Batches it handed over that are still queued are
-// dropped together with this object's pending events.
-StdinLineProvider::~StdinLineProvider()
-{
-    m_thread->requestInterruption();
-    m_thread->wait();
-}
+// The reader's destructor ends it within one short wait; nothing it found reaches this object
+// afterwards.
+StdinLineProvider::~StdinLineProvider() = default;
 
 QStringRef StdinLineProvider::line(int index) const
 {
-    return m_lines.line(index);
+    bool stale = false;
+    return m_cache.line(index, &stale);
 }
 
 int StdinLineProvider::lineCount() const
 {
-    return m_lines.lineCount();
+    return m_cache.reader().lineCount();
 }
 
-void StdinLineProvider::appendData(const QByteArray &data)
+LineReader StdinLineProvider::reader() const
 {
-    m_thread->batchTaken();
-    const int old = m_lines.lineCount();
-    const int cuts = m_lines.appendUtf8(data.constData(), data.size());
-    for (int i = 0; i < cuts; ++i)
+    return m_cache.reader();
+}
+
+void StdinLineProvider::takeReport()
+{
+    std::optional<StdinLineProviderThread::Report> report = m_thread->take();
+    if (!report)
+        return;
+    if (!report->error.isEmpty())
+        qWarning().noquote() << report->error;
+    for (int i = 0; i < report->cutLines; ++i)
         qWarning() << "Splitting an overlong line of standard input";
-    if (m_lines.lineCount() > old)
-        Q_EMIT lineCountChanged(m_lines.lineCount(), old);
-}
-
-void StdinLineProvider::endLine()
-{
-    const int old = m_lines.lineCount();
-    m_lines.endLine();
-    if (m_lines.lineCount() > old)
-        Q_EMIT lineCountChanged(m_lines.lineCount(), old);
+    const int old = lineCount();
+    m_cache.setReader(report->reader, true);
+    if (lineCount() > old)
+        Q_EMIT lineCountChanged(lineCount(), old);
 }

@@ -2,19 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "lines/linecache.h"
 #include "lines/lineprovider.h"
-#include "lines/linestore.h"
 
 #include <memory>
 
 class StdinLineProviderThread;
 
 /**
- * The line source for standard input. A StdinLineProviderThread reads it and hands over what
- * arrived in batches of bytes through a queued connection; each batch is decoded into a
- * LineStore and the lines it completes are announced as one growth. Lines keep their newline;
- * the last line before the end of input counts even without one. The lines only grow; the
- * source never resets.
+ * The line source for standard input. A StdinLineProviderThread reads it, keeps the bytes as they
+ * came (in memory, then in a temporary file) and finds their lines; what it found arrives in
+ * batches, each announced as one growth, and lines are decoded on demand into a LineCache. Lines
+ * keep their newline; the last line before the end of input counts even without one. The lines
+ * only grow; the source never resets.
  *
  * Owned by the main controller, used on the GUI thread. Destroying it stops the reader promptly,
  * also while standard input is silent, and nothing reaches it afterwards.
@@ -27,11 +27,11 @@ public:
 
     QStringRef line(int index) const override;
     int lineCount() const override;
+    LineReader reader() const override;
 
 private:
-    void appendData(const QByteArray &data);
-    void endLine();
+    void takeReport();
 
     std::unique_ptr<StdinLineProviderThread> m_thread;
-    LineStore m_lines{LineStore::Terminators::Kept};
+    mutable LineCache m_cache;
 };

@@ -2,14 +2,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lines/stdinlineproviderthread.h"
 
+#include "lines/linescanner.h"
+#include "lines/spoolbytes.h"
+#include "lines/threadwaker.h"
+
 #include <QByteArray>
-#include <QDebug>
+#include <QElapsedTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -18,12 +25,10 @@ namespace
 constexpr int waitSliceMs = 50;
 // The pause between looks at an input that has ended.
 constexpr int endOfInputPauseMs = 500;
-// The most one batch holds: enough to make handing over cheap when input floods in, and small
-// enough that the memory of batches already decoded is used again for the next ones instead of
-// fresh pages each time (below the allocator's threshold for mapping blocks of their own).
-constexpr int batchBytes = 64 << 10;
-// The most batches handed over and not yet dealt with.
-constexpr int mostWaitingBatches = 64;
+// The most one read takes.
+constexpr int readBytes = 1 << 20;
+// While input floods in, what was found is handed over this often.
+constexpr int handOverMs = 50;
 
 // Whether fd 0 is an open descriptor we may read from.
 bool stdinReadable()
@@ -35,33 +40,74 @@ bool stdinReadable()
 } // namespace
 
 StdinLineProviderThread::StdinLineProviderThread(QObject *parent)
-    : QThread(parent)
-    , m_freeBatches(mostWaitingBatches)
-{}
-
-StdinLineProviderThread::~StdinLineProviderThread() = default;
-
-void StdinLineProviderThread::batchTaken()
+    : QObject(parent)
+    , m_waker(new ThreadWaker(this))
 {
-    m_freeBatches.release();
+    connect(m_waker, &ThreadWaker::woken, this, &StdinLineProviderThread::reportReady);
+    m_thread = std::thread([this] { run(); });
+}
+
+// The reader sees the request within one short wait.
+StdinLineProviderThread::~StdinLineProviderThread()
+{
+    m_stop = true;
+    m_thread.join();
+}
+
+std::optional<StdinLineProviderThread::Report> StdinLineProviderThread::take()
+{
+    std::lock_guard<std::mutex> locker(m_mutex);
+    return std::exchange(m_report, std::nullopt);
+}
+
+void StdinLineProviderThread::handOver(Report report)
+{
+    bool announce = false;
+    {
+        std::lock_guard<std::mutex> locker(m_mutex);
+        if (!m_report) {
+            m_report = Report();
+            announce = true;
+        }
+        m_report->reader = std::move(report.reader);
+        m_report->cutLines += report.cutLines;
+        if (!report.error.isEmpty())
+            m_report->error = report.error;
+    }
+    if (announce)
+        m_waker->wake();
 }
 
 void StdinLineProviderThread::run()
 {
     if (!stdinReadable()) {
-        qWarning() << "Could not open stdin";
+        handOver({LineReader(), 0, QStringLiteral("Could not open stdin")});
         return;
     }
+    auto bytes = std::make_shared<SpoolBytes>();
+    LineScanner scanner;
+    int handedLines = 0;
+    bool keeping = true;
+    const auto handOverLines = [&](const QString &error) {
+        const int cuts = scanner.takeCuts();
+        if (scanner.index().lineCount() == handedLines && cuts == 0 && error.isEmpty())
+            return;
+        handedLines = scanner.index().lineCount();
+        handOver({LineReader(scanner.index().snapshot(), bytes, LineReader::Terminators::Kept),
+                  cuts, error});
+    };
     // Standard input is read only after poll() reports it ready, so no read blocks: a terminal or
     // a silent pipe never keeps the thread from seeing an interruption request. The descriptor's
     // flags stay as they are, since it is shared with whoever started us.
-    QByteArray buffer(batchBytes, Qt::Uninitialized);
+    QByteArray buffer(readBytes, Qt::Uninitialized);
+    QElapsedTimer sinceHandOver;
+    sinceHandOver.start();
     bool ended = false;
     bool receivedSinceEnd = false;
     int pausedMs = 0;
-    while (!isInterruptionRequested()) {
+    while (!m_stop.load()) {
         if (ended && pausedMs < endOfInputPauseMs) {
-            msleep(waitSliceMs);
+            std::this_thread::sleep_for(std::chrono::milliseconds(waitSliceMs));
             pausedMs += waitSliceMs;
             continue;
         }
@@ -75,38 +121,33 @@ void StdinLineProviderThread::run()
         }
         if (ready < 0 && errno == EINTR)
             continue;
-        // Input is there: read it once the receiver has caught up enough.
-        if (!m_freeBatches.tryAcquire(1, waitSliceMs))
+        ssize_t got = ready > 0 ? ::read(STDIN_FILENO, buffer.data(), size_t(buffer.size())) : -1;
+        if (got < 0 && errno == EINTR)
             continue;
-        // Reads what is there until the batch is full or nothing more is ready.
-        int filled = 0;
-        ssize_t got = ready > 0 ? 1 : -1;
-        while (got > 0) {
-            got = ::read(STDIN_FILENO, buffer.data() + filled, size_t(buffer.size() - filled));
-            if (got < 0 && errno == EINTR) {
-                got = 1;
-                continue;
+        if (got > 0) {
+            QString error;
+            if (keeping && !bytes->append(buffer.constData(), got, &error)) {
+                handOverLines(QStringLiteral("Could not keep standard input: ") + error);
+                keeping = false;
             }
-            if (got > 0) {
-                filled += int(got);
-                if (filled == buffer.size() || ::poll(&input, 1, 0) <= 0)
-                    break;
-            }
-        }
-        if (filled > 0) {
-            Q_EMIT dataReceived(QByteArray(buffer.constData(), filled));
+            if (keeping)
+                scanner.scan(*bytes, bytes->size(), bytes->size() - scanner.scanned());
             receivedSinceEnd = true;
             ended = false;
-        } else {
-            m_freeBatches.release();
+            // Handed over when input pauses, and regularly while it floods in.
+            if (sinceHandOver.elapsed() >= handOverMs || ::poll(&input, 1, 0) <= 0) {
+                handOverLines({});
+                sinceHandOver.restart();
+            }
+            continue;
         }
-        if (got <= 0) {
-            // End of input or a read error, not told apart: what is pending is the last line.
-            if (receivedSinceEnd)
-                Q_EMIT inputEnded();
-            receivedSinceEnd = false;
-            ended = true;
-            pausedMs = 0;
+        // End of input or a read error, not told apart: what is pending is the last line.
+        if (receivedSinceEnd && keeping) {
+            scanner.endLine(*bytes);
+            handOverLines({});
         }
+        receivedSinceEnd = false;
+        ended = true;
+        pausedMs = 0;
     }
 }

@@ -2,38 +2,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QSemaphore>
-#include <QThread>
+#include "lines/linereader.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class ThreadWaker;
 
 /**
- * Reads standard input on its own thread and hands what arrived over in batches of bytes with
- * dataReceived(): as much as was there at once, up to 64 KiB. inputEnded() follows when input
- * ends after data came, so that the last line, which may lack its newline, counts as a line.
- * The receiver calls batchTaken() for every batch it has dealt with; while 64 batches wait, the
- * reader waits too, so a flood of input is not held in memory twice.
+ * Reads standard input on a thread of its own (a std::thread, which ThreadSanitizer follows), keeps
+ * the bytes as they came (SpoolBytes) and finds their lines (LineScanner, lines keep their
+ * newline). What it found is handed over with reportReady() and take(): as soon as input pauses,
+ * and every 50 ms while it floods in. When input ends after data came, the last line counts even
+ * without a newline.
  *
- * It waits for input with a short timeout and checks for an interruption request between
- * waits, so requestInterruption() ends it promptly even while nothing arrives. After the end of
- * input it keeps looking every half second, so input that arrives later is still read.
- * Owned by its StdinLineProvider; touches nothing but standard input and the count of batches.
+ * The thread starts with the object. It waits for input with a short timeout and looks whether
+ * it is to stop between waits, so the destructor ends it promptly even while nothing arrives.
+ * After the end of input it keeps looking every half second, so input that arrives later is
+ * still read. Owned by its StdinLineProvider and living on its thread; the reading thread touches
+ * nothing but standard input, its own bytes and the hand-over.
  */
-class StdinLineProviderThread : public QThread
+class StdinLineProviderThread : public QObject
 {
     Q_OBJECT
 public:
+    struct Report
+    {
+        LineReader reader; // every line so far
+        int cutLines = 0;  // overlong lines cut meanwhile
+        QString error;     // why input could not be read or kept, if it could not
+    };
+
     explicit StdinLineProviderThread(QObject *parent = nullptr);
     ~StdinLineProviderThread() override;
 
-    // A batch handed over has been dealt with. Thread-safe.
-    void batchTaken();
+    // What was found since the last take(). Thread-safe.
+    std::optional<Report> take();
 
 Q_SIGNALS:
-    void dataReceived(QByteArray data);
-    void inputEnded();
-
-protected:
-    void run() override;
+    // Something is ready for take(); not repeated until it was taken.
+    void reportReady();
 
 private:
-    QSemaphore m_freeBatches; // how many more batches may be handed over
+    void run();
+    void handOver(Report report);
+
+    ThreadWaker *m_waker;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;             // a standard one, which ThreadSanitizer understands
+    std::optional<Report> m_report; // guarded by m_mutex
+    std::thread m_thread;
 };

@@ -12,6 +12,17 @@
 
 #include <functional>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TARNVIEW_ASAN
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNVIEW_ASAN
+#endif
+#endif
+#ifdef TARNVIEW_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace
 {
 
@@ -83,6 +94,8 @@ private Q_SLOTS:
     void followsTheLineSource();
     void followsTheFormat();
     void setLogFormatLeavesTheOldFormat();
+    void cacheIsBounded();
+    void cacheMemoryIsSeenBySanitizers();
     void neverReadsOutsideTheSource();
     void notificationsStayConsistent();
 };
@@ -560,6 +573,65 @@ void LogModelTest::setLogFormatLeavesTheOldFormat()
     // Setting the same format again still resets.
     model.setLogFormat(&second);
     QCOMPARE(reset.count(), 3);
+}
+
+// A pass over more rows than the cache holds (as a filter or a search makes) keeps the most
+// recently used rows and parses the oldest again; rows parsed into memory that served other rows
+// before carry nothing of them.
+void LogModelTest::cacheIsBounded()
+{
+    // Many columns make large chunks, so that a few thousand rows fill the cache.
+    constexpr int columns = 40;
+    QString pattern;
+    for (int column = 0; column < columns; ++column) {
+        pattern += QStringLiteral("(?<c%1>.)").arg(column);
+    }
+    LogFormat format;
+    format.setParserPattern(pattern);
+    Highlight *highlight = format.addHighlight();
+    highlight->setConditionText(QStringLiteral("c1 = y"));
+    highlight->setBgColor(ColorValue(QColor(Qt::red)));
+    const size_t chunkBytes = LogModel::CacheChunkRows * columns * sizeof(ParsedCell);
+    const int rows = int(2 * LogModel::cacheBudgetBytes / chunkBytes + 2) * LogModel::CacheChunkRows;
+    QStringList text;
+    for (int row = 0; row < rows; ++row) {
+        text.append(QString(columns, row % 3 == 0 ? QLatin1Char('y') : QLatin1Char('n')));
+    }
+    StringLineProvider lines(text);
+    LogModel model(&lines, &format);
+    // Each test reads the line to parse it and again for the cell's text.
+    for (int row = 0; row < rows; ++row) {
+        model.lineMatches(row, highlight->condition());
+    }
+    QCOMPARE(lines.reads(), 2 * rows);
+    lines.resetReads();
+    model.parsedLine(rows - 1);
+    QCOMPARE(lines.reads(), 0);
+    model.parsedLine(0);
+    QCOMPARE(lines.reads(), 1);
+    for (const int row : {1, 3, rows / 2, rows - 2}) {
+        const QVariant expected = row % 3 == 0 ? QVariant(QColor(Qt::red)) : QVariant();
+        QCOMPARE(model.data(model.index(row, 1), Qt::BackgroundRole), expected);
+        QCOMPARE(model.data(model.index(row, 2), Qt::BackgroundRole), QVariant());
+    }
+}
+
+// The cells of cached rows live in heap memory, so that AddressSanitizer sees an access past
+// them.
+void LogModelTest::cacheMemoryIsSeenBySanitizers()
+{
+#ifdef TARNVIEW_ASAN
+    LogFormat format;
+    format.setParserPattern(QStringLiteral("(?<a>\\S+) (?<b>.*)"));
+    StringLineProvider lines({QStringLiteral("one two")});
+    LogModel model(&lines, &format);
+    const ParsedCell *cells = model.parsedLine(0).cells;
+    QVERIFY(cells);
+    QVERIFY(!__asan_address_is_poisoned(cells));
+    QVERIFY(__asan_address_is_poisoned(cells + LogModel::CacheChunkRows * model.columnCount()));
+#else
+    QSKIP("Only under AddressSanitizer");
+#endif
 }
 
 void LogModelTest::neverReadsOutsideTheSource()

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void currentHighlight();
     void removedHighlightIsDropped();
     void followsTheLogThroughItsChanges();
+    void readProgressOfALongRead();
     void search();
     void searchFromNoCurrentRow();
     void searchDoesNothingWithoutLogOrCondition();
@@ -415,6 +417,35 @@ void MainControllerTest::removedHighlightIsDropped()
     m_controller->startSearch(SearchDirection::Down);
     QCOMPARE(searches.count(), 0);
     m_controller->setCurrentHighlight(nullptr);
+}
+
+// A long read of the open log tells how far it got and that it ended; opening another log ends
+// what was shown of the old one.
+void MainControllerTest::readProgressOfALongRead()
+{
+    const QString path = m_dir->filePath(QStringLiteral("long.log"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray line = QByteArray(99, 'r') + '\n';
+        QCOMPARE(file.write(line.repeated(200000)), qint64(line.size()) * 200000);
+    }
+    const qint64 size = QFileInfo(path).size();
+    QSignalSpy progress(m_controller.get(), &MainController::readProgressChanged);
+    m_controller->loadLog(path);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !progress.isEmpty() && progress.constLast() == QVariantList({size, size}), 30000);
+    // Before it: (0, 0) for the log that was replaced, then growing shares of this one.
+    QCOMPARE(progress.constFirst(), QVariantList({qint64(0), qint64(0)}));
+    for (int i = 1; i < progress.size(); ++i) {
+        QCOMPARE(progress.at(i).at(1).toLongLong(), size);
+        QVERIFY(progress.at(i).at(0).toLongLong() >= progress.at(i - 1).at(0).toLongLong());
+    }
+    waitForRows(200000);
+
+    m_controller->loadLog(writeLog(QStringLiteral("short.log"), {QStringLiteral("one")}));
+    QCOMPARE(progress.constLast(), QVariantList({qint64(0), qint64(0)}));
+    waitForRows(1);
 }
 
 void MainControllerTest::followsTheLogThroughItsChanges()

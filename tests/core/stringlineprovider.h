@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "lines/lineindexbuilder.h"
 #include "lines/lineprovider.h"
+#include "lines/spoolbytes.h"
 
 #include <QStringList>
 #include <QVector>
@@ -29,6 +31,19 @@ public:
         return QStringRef(&m_text, m_starts.at(index), end - m_starts.at(index));
     }
     int lineCount() const override { return m_starts.size(); }
+    // The lines as UTF-8, each ended by a newline, read the way a file source reads them.
+    LineReader reader() const override
+    {
+        auto bytes = std::make_shared<SpoolBytes>();
+        LineIndexBuilder index;
+        for (int i = 0; i < lineCount(); ++i) {
+            const QByteArray text = line(i).toUtf8() + '\n';
+            bytes->append(text.constData(), text.size(), nullptr);
+            index.addLine(bytes->size());
+        }
+        m_reads -= lineCount();
+        return LineReader(index.snapshot(), bytes, LineReader::Terminators::Stripped);
+    }
 
     void append(const QStringList &lines)
     {

@@ -19,6 +19,9 @@
 namespace
 {
 
+// Lines of 80 bytes that make more text than a source keeps decoded.
+constexpr int bigTextLines = 200000;
+
 void writeFile(const QString &path, const QByteArray &data,
                QIODevice::OpenMode mode = QIODevice::Truncate)
 {
@@ -82,6 +85,25 @@ public:
     bool consistent = true; // growth always started at the count seen before
 };
 
+qint64 modificationTime(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
+// Rewrites the file with data at a later modification time than it has: a file system keeps
+// times in ticks of some milliseconds, and a rewrite within the tick of the last write leaves
+// nothing that tells it.
+void rewriteLater(const QString &path, const QByteArray &data)
+{
+    const qint64 before = modificationTime(path);
+    do
+        writeFile(path, data);
+    while (modificationTime(path) == before);
+}
+
 QStringList strings(std::initializer_list<const char *> texts)
 {
     QStringList result;
@@ -113,18 +135,6 @@ QByteArray randomText(std::mt19937 &random, int bytes)
         text += '\n';
     }
     return text;
-}
-
-qint64 availableMemory()
-{
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : meminfo.readAll().split('\n')) {
-        if (line.startsWith("MemAvailable:"))
-            return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
 }
 
 // Line i of the generated big file, without its newline.
@@ -227,6 +237,12 @@ private Q_SLOTS:
             << QByteArray("old 1\nold 2\n") << QByteArray("new 1\nnew 2\nnew 3\nnew 4\n");
         QTest::newRow("copytruncate, same first line, written past the old size")
             << QByteArray("started\nold\n") << QByteArray("started\nnew line\nand more\n");
+        // Beyond the first 4 KiB that are compared.
+        const QByteArray start = QByteArray("same start\n").repeated(1000);
+        QTest::newRow("same size and start, another end") << start + "old end\n"
+                                                          << start + "new end\n";
+        QTest::newRow("same size, start and end, another middle")
+            << start + "old middle\n" + start << start + "new middle\n" + start;
     }
     void rewrittenInPlace()
     {
@@ -239,7 +255,7 @@ private Q_SLOTS:
         QTRY_COMPARE(provider.lineCount(), oldCount);
 
         QTest::ignoreMessage(QtInfoMsg, "File truncated, re-reading");
-        writeFile(m_path, after, QIODevice::Truncate);
+        rewriteLater(m_path, after);
         const QStringList lines = completeLines(after);
         QStringList expected{QStringLiteral("%1/0").arg(oldCount),
                              QStringLiteral("0/%1").arg(oldCount)};
@@ -440,10 +456,11 @@ private Q_SLOTS:
         writeFile(m_path, first + "unfinished ");
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
-        QTRY_VERIFY_WITH_TIMEOUT(!consumer.announcements.isEmpty(), 60000);
         const QStringList firstLines = completeLines(first);
-        QCOMPARE(consumer.announcements,
-                 QStringList{QStringLiteral("%1/0").arg(firstLines.size())});
+        // Announced in batches while the file is read, each a growth.
+        QTRY_COMPARE_WITH_TIMEOUT(provider.lineCount(), firstLines.size(), 60000);
+        QVERIFY(consumer.consistent);
+        QCOMPARE(consumer.lines, firstLines);
         QCOMPARE(allLines(provider), firstLines);
 
         writeFile(m_path, "line\n", QIODevice::Append);
@@ -510,6 +527,66 @@ private Q_SLOTS:
         QCOMPARE(allLines(provider), lines);
     }
 
+    // The file changes after its lines were found and before one of them is read (no change
+    // notification has come yet): the read gives no bytes from outside the line, and the file is
+    // read again as after a truncation.
+    void changedBetweenIndexAndRead_data()
+    {
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("cut short") << QByteArray("short\n");
+        QTest::newRow("same size, lines moved") << QByteArray("x\n").repeated(bigTextLines * 40);
+    }
+    void changedBetweenIndexAndRead()
+    {
+        QFETCH(QByteArray, after);
+        // More text than the source keeps decoded, so that line 0 is read from the file again.
+        const QByteArray before = QByteArray(79, 'a').append('\n').repeated(bigTextLines);
+        writeFile(m_path, before);
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        QTRY_COMPARE_WITH_TIMEOUT(provider.lineCount(), bigTextLines, 30000);
+        provider.findChild<FileWatcher *>()->blockSignals(true);
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(0));
+        QCOMPARE(file.write(after.left(before.size())),
+                 qint64(std::min(after.size(), before.size())));
+        file.close();
+
+        QTest::ignoreMessage(QtInfoMsg, "File truncated, re-reading");
+        QCOMPARE(provider.line(0).toString(), QString());
+        const QStringList lines = completeLines(after.left(before.size()));
+        QTRY_COMPARE(consumer.announcements.mid(consumer.announcements.size() - 2),
+                     QStringList({QStringLiteral("0/%1").arg(bigTextLines),
+                                  QStringLiteral("%1/0").arg(lines.size())}));
+        QCOMPARE(consumer.lines, lines);
+        QCOMPARE(allLines(provider), lines);
+    }
+
+    // A long read shows how far it got and ends at the file's size; the rows arrive as growth.
+    void longReadShowsProgress()
+    {
+        const QByteArray text = QByteArray(99, 'p').append('\n').repeated(200000);
+        writeFile(m_path, text);
+        FileLineProvider provider(m_path);
+        Consumer consumer(&provider);
+        QSignalSpy progress(&provider, &LineProvider::readProgressChanged);
+        QTRY_COMPARE_WITH_TIMEOUT(provider.lineCount(), 200000, 30000);
+        QTRY_VERIFY(!progress.isEmpty());
+        qint64 done = 0;
+        for (const QList<QVariant> &step : qAsConst(progress)) {
+            QVERIFY(step.at(0).toLongLong() >= done);
+            QCOMPARE(step.at(1).toLongLong(), qint64(text.size()));
+            done = step.at(0).toLongLong();
+        }
+        QCOMPARE(done, qint64(text.size()));
+        QVERIFY(consumer.consistent);
+        // Appends are short reads: no progress.
+        writeFile(m_path, "more\n", QIODevice::Append);
+        QTRY_COMPARE(provider.lineCount(), 200001);
+        QCOMPARE(progress.last().at(0).toLongLong(), qint64(text.size()));
+    }
+
     // More text than a QString can hold: opened, checked line by line and followed.
     void fileAboveTwoGibibytes()
     {
@@ -517,11 +594,6 @@ private Q_SLOTS:
         QSKIP("Too slow under the sanitizers");
 #endif
         const qint64 fileBytes = qint64(2200) << 20;
-        const qint64 needed = fileBytes * 2 + (qint64(1) << 30);
-        if (availableMemory() < needed)
-            QSKIP(qPrintable(QStringLiteral("Needs %1 MiB of available memory, has %2 MiB")
-                                 .arg(needed >> 20)
-                                 .arg(availableMemory() >> 20)));
         if (QStorageInfo(m_dir->path()).bytesAvailable() < fileBytes + (qint64(512) << 20))
             QSKIP("Needs 2.7 GiB of free disk space for the generated file");
 
@@ -543,11 +615,14 @@ private Q_SLOTS:
         }
 
         FileLineProvider provider(m_path);
-        QSignalSpy changes(&provider, &LineProvider::lineCountChanged);
-        QVERIFY(changes.wait(300000));
-        QCOMPARE(changes.count(), 1);
-        QCOMPARE(changes.at(0).at(0).toLongLong(), lineCount);
-        QCOMPARE(changes.at(0).at(1).toInt(), 0);
+        Consumer consumer(&provider);
+        QSignalSpy progress(&provider, &LineProvider::readProgressChanged);
+        QTRY_COMPARE_WITH_TIMEOUT(qint64(provider.lineCount()), lineCount, 300000);
+        QVERIFY(consumer.consistent);
+        // The read showed its progress and ended it.
+        QTRY_VERIFY(!progress.isEmpty());
+        QCOMPARE(progress.constLast().at(0).toLongLong(), QFile(m_path).size());
+        QCOMPARE(progress.constLast().at(1).toLongLong(), QFile(m_path).size());
         for (qint64 i = 0; i < lineCount; ++i) {
             const QByteArray expected = bigFileLine(i);
             const QStringRef line = provider.line(int(i));
@@ -557,10 +632,11 @@ private Q_SLOTS:
                                      .arg(line.toString(), QString::fromUtf8(expected))));
         }
 
+        QSignalSpy changes(&provider, &LineProvider::lineCountChanged);
         writeFile(m_path, "appended\n", QIODevice::Append);
         QVERIFY(changes.wait(60000));
-        QCOMPARE(changes.at(1).at(0).toLongLong(), lineCount + 1);
-        QCOMPARE(changes.at(1).at(1).toLongLong(), lineCount);
+        QCOMPARE(changes.at(0).at(0).toLongLong(), lineCount + 1);
+        QCOMPARE(changes.at(0).at(1).toLongLong(), lineCount);
         QCOMPARE(provider.line(int(lineCount)).toString(), QStringLiteral("appended"));
         QCOMPARE(provider.line(int(lineCount / 2)).toString(),
                  QString::fromUtf8(bigFileLine(lineCount / 2)));

@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -17,8 +18,11 @@ namespace
 class Helper : public QObject
 {
 public:
-    explicit Helper(const char *mode)
+    // inputFile: standard input is that file instead of a pipe.
+    explicit Helper(const char *mode, const QString &inputFile = {})
     {
+        if (!inputFile.isEmpty())
+            process.setStandardInputFile(inputFile);
         connect(&process, &QProcess::readyReadStandardOutput, this, [this] {
             output += process.readAllStandardOutput();
             int newline;
@@ -161,6 +165,45 @@ private Q_SLOTS:
         QCOMPARE(helper.process.exitCode(), 0);
         QTRY_COMPARE(helper.messages, strings({"ready", "stopped"}));
         QCOMPARE(helper.lines.value(0), QStringLiteral("line 0\n"));
+    }
+
+    // Standard input is a regular file that grows after it was read to its end: the reader
+    // keeps looking and reads what was appended.
+    void regularFileAppendedAfterItsEnd()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("input.log"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("one\ntwo\n"), qint64(8));
+        QVERIFY(file.flush());
+        Helper helper("stdin", path);
+        QTRY_COMPARE(helper.lines, strings({"one\n", "two\n"}));
+        QCOMPARE(file.write("three\n"), qint64(6));
+        QVERIFY(file.flush());
+        QTRY_COMPARE(helper.lines, strings({"one\n", "two\n", "three\n"}));
+        QVERIFY(!helper.messages.contains(QStringLiteral("bad announcement")));
+    }
+
+    // A flood larger than what the source keeps in memory goes on in a temporary file; every
+    // line arrives and reads back intact.
+    void inputBeyondMemoryGoesToAFile()
+    {
+        Helper helper("stdin");
+        QTRY_COMPARE(helper.messages, QStringList{QStringLiteral("ready")});
+        QByteArray input;
+        QStringList lines;
+        for (int i = 0; input.size() < (40 << 20); ++i) {
+            const QByteArray line = "line " + QByteArray::number(i) + " \xC3\xA9 " +
+                                    QByteArray(int(i % 300), 'y') + '\n';
+            input += line;
+            lines.append(QString::fromUtf8(line));
+        }
+        helper.process.write(input);
+        helper.process.closeWriteChannel();
+        QTRY_COMPARE_WITH_TIMEOUT(helper.lines.size(), lines.size(), 120000);
+        QCOMPARE(helper.lines, lines);
     }
 
     void unreadableStandardInput()

@@ -1,0 +1,249 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Tarnview developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Starts a log viewer as a user does and measures, from outside, when its window answers.
+
+    guiprobe.py --lines N [--scroll-to-end] [--timeout S] -- COMMAND...
+
+Run inside an X server and a D-Bus session (xvfb-run … dbus-run-session -- guiprobe.py …). The
+viewer runs with Qt's accessibility on, so it joins the accessibility bus; every 20 ms the probe
+asks it something there directly (no registry in between), which the viewer answers from its GUI
+thread, so a gap between answers is a time the window did not answer. It knows two viewers by
+their windows:
+  tarnview  the table "Log lines" has N rows: every line is indexed and shown;
+  glogg     the label with the file's details says "N lines".
+It goes on probing for a second after that; with --scroll-to-end it then presses Ctrl+End
+(xdotool) and goes on probing for 3 s.
+
+Prints one line of figures: answer= (launch until the window first answered), indexed= (launch
+until all N lines were there), gap= (the longest time between two answers from the first one
+on), scroll_gap= (the same after Ctrl+End), rss_kib= (peak resident memory), status=, and
+exited= when the viewer ended by itself (a negative value is the signal that ended it).
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+from gi.repository import Gio, GLib
+
+PERIOD = 0.02
+
+
+class Accessible:
+    """An object of the viewer on the accessibility bus."""
+
+    def __init__(self, bus, name, path):
+        self.bus = bus
+        self.name = name
+        self.path = path
+
+    def call(self, interface, method, args=None, reply=None):
+        return self.bus.call_sync(self.name, self.path, interface, method, args,
+                                  GLib.VariantType(reply) if reply else None,
+                                  Gio.DBusCallFlags.NONE, 10000, None).unpack()
+
+    def prop(self, interface, name):
+        return self.call("org.freedesktop.DBus.Properties", "Get",
+                         GLib.Variant("(ss)", (interface, name)), "(v)")[0]
+
+    def role(self):
+        return self.call("org.a11y.atspi.Accessible", "GetRoleName", None, "(s)")[0]
+
+    def title(self):
+        return self.prop("org.a11y.atspi.Accessible", "Name")
+
+    def children(self):
+        count = self.prop("org.a11y.atspi.Accessible", "ChildCount")
+        for i in range(count):
+            name, path = self.call("org.a11y.atspi.Accessible", "GetChildAtIndex",
+                                   GLib.Variant("(i)", (i,)), "((so))")[0]
+            yield Accessible(self.bus, name, path)
+
+
+def find(node, test, depth=0):
+    """The first accessible below node that passes test, not looking into tables and lists."""
+    try:
+        if test(node):
+            return node
+        if depth > 12 or node.role() in ("table", "tree table", "list", "tree"):
+            return None
+        for child in node.children():
+            found = find(child, test, depth + 1)
+            if found is not None:
+                return found
+    except GLib.Error:
+        return None
+    return None
+
+
+def accessibility_bus(session):
+    """The accessibility bus, started through the session bus if it is not running yet."""
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000,
+                                None).unpack()[0]
+    return Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+
+def connection_of(bus, pid):
+    """The unique name of the process's connection to the bus, or None."""
+    names = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "ListNames", None, GLib.VariantType("(as)"), Gio.DBusCallFlags.NONE,
+                          10000, None).unpack()[0]
+    for name in names:
+        if not name.startswith(":"):
+            continue
+        try:
+            owner = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                  "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                                  GLib.Variant("(s)", (name,)), GLib.VariantType("(u)"),
+                                  Gio.DBusCallFlags.NONE, 10000, None).unpack()[0]
+        except GLib.Error:
+            continue
+        if owner == pid:
+            return name
+    return None
+
+
+def peak_rss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return -1
+
+
+class Viewer:
+    """How to ask a viewer something and how to tell that all lines are there."""
+
+    def __init__(self, app, lines):
+        self.app = app  # the root object of the viewer
+        self.lines = lines
+        self.table = None
+        self.label = None
+
+    def ask(self):
+        """Asks the viewer one question; returns whether every line is there."""
+        if self.table is None and self.label is None:
+            self.table = find(self.app, lambda a: a.role() in ("table", "tree table", "tree")
+                              and a.title() == "Log lines")
+            if self.table is None:
+                self.label = find(self.app, lambda a: a.role() == "label"
+                                  and " lines - " in a.title())
+            if self.table is None and self.label is None:
+                self.app.prop("org.a11y.atspi.Accessible", "ChildCount")  # an answer all the same
+                return False
+        if self.table is not None:
+            return self.table.prop("org.a11y.atspi.Table", "NRows") >= self.lines
+        return f" {self.lines} lines" in self.label.title().replace(",", "")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--lines", type=int, required=True)
+    parser.add_argument("--scroll-to-end", action="store_true")
+    parser.add_argument("--timeout", type=float, default=120)
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    args = parser.parse_args()
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    print(probe(args, command, session))
+
+
+def probe(args, command, session):
+    """One start of the viewer: its line of figures. A viewer that has not answered after 20 s
+    has missed the accessibility bus (see below): answer= is then −1."""
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    start = time.monotonic()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    # The accessibility bus is started once the viewer is on the session bus: Qt 5.15 misses the
+    # accessibility bus when it is already running (and has published its address on the X
+    # server) before the viewer's accessibility starts, and then never answers there.
+    while connection_of(session, process.pid) is None and process.poll() is None \
+            and time.monotonic() - start < min(args.timeout, 20):
+        time.sleep(0.002)
+    bus = accessibility_bus(session)
+    answer = indexed = settled = None
+    exited = None
+    last_answer = None
+    gap = scroll_gap = 0.0
+    scroll_start = None
+    viewer = None
+    status = 1
+    rss = -1
+    try:
+        while time.monotonic() - start < args.timeout:
+            rss = max(rss, peak_rss_kib(process.pid))
+            if process.poll() is not None:
+                exited = process.returncode
+                break
+            if answer is None and time.monotonic() - start > 20:
+                break  # missed the accessibility bus
+            now = time.monotonic()
+            if viewer is None:
+                name = connection_of(bus, process.pid)
+                root = Accessible(bus, name, "/org/a11y/atspi/accessible/root") if name else None
+                try:
+                    # The window is there once the application object has it as a child.
+                    if root is not None and root.prop("org.a11y.atspi.Accessible",
+                                                      "ChildCount") > 0:
+                        viewer = Viewer(root, args.lines)
+                except GLib.Error:
+                    pass
+                if viewer is None:
+                    time.sleep(PERIOD)
+                    continue
+            try:
+                complete = viewer.ask()
+            except GLib.Error:
+                time.sleep(PERIOD)
+                continue
+            now = time.monotonic()
+            if answer is None:
+                answer = now - start
+            if last_answer is not None:
+                if scroll_start is None:
+                    gap = max(gap, now - last_answer)
+                else:
+                    scroll_gap = max(scroll_gap, now - last_answer)
+            last_answer = now
+            if complete and indexed is None:
+                indexed = now - start
+                settled = now
+            # The window goes on working after the last line arrived (laying out the rows):
+            # that second counts for the gaps too.
+            if indexed is not None and not args.scroll_to_end and now - settled >= 1:
+                status = 0
+                break
+            if complete and scroll_start is None and args.scroll_to_end and now - settled >= 1:
+                subprocess.run(["xdotool", "search", "--pid", str(process.pid), "--onlyvisible",
+                                "windowactivate", "--sync", "key", "ctrl+End"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                scroll_start = time.monotonic()
+                last_answer = scroll_start
+            if scroll_start is not None and now - scroll_start > 3:
+                status = 0
+                break
+            time.sleep(max(0.0, PERIOD - (time.monotonic() - now)))
+    finally:
+        rss = max(rss, peak_rss_kib(process.pid))
+        process.kill()
+        process.wait()
+    figures = "answer=%.4f indexed=%.4f gap=%.4f scroll_gap=%.4f rss_kib=%d status=%d" % (
+        answer if answer is not None else -1, indexed if indexed is not None else -1, gap,
+        scroll_gap, rss, status)
+    if exited is not None:
+        figures += " exited=%d" % exited  # the viewer ended by itself (negative: by a signal)
+    return figures
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,292 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lines/fileindexer.h"
+
+#include "lines/filebytes.h"
+#include "lines/linescanner.h"
+#include "lines/threadwaker.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// How many of the file's first and last bytes read are kept to recognise a file rewritten in
+// place.
+constexpr int sampleBytes = 4096;
+// How long after a change of the modification time alone the file is looked at again.
+constexpr std::chrono::milliseconds recheck(50);
+// One read adds at most one line per byte (plus a few cut lines), so stopping here keeps the
+// line count within an int.
+constexpr int mostLinesBeforeRead =
+    std::numeric_limits<int>::max() - 2 * int(FileIndexer::readBytes);
+
+QByteArray readSample(const FileBytes &file, qint64 offset, qint64 size)
+{
+    QByteArray sample(int(size), Qt::Uninitialized);
+    const qint64 got = file.read(offset, sample.data(), size);
+    sample.resize(int(std::max<qint64>(got, 0)));
+    return sample;
+}
+
+} // namespace
+
+struct FileIndexer::State
+{
+    std::shared_ptr<FileBytes> file;
+    int generation = 0;
+    LineScanner scanner;
+    QByteArray head;             // the first bytes read
+    QByteArray tail;             // the last bytes read, before scanner.scanned()
+    qint64 modified = -1;        // the modification time when scanned() was the file's size
+    qint64 suspectModified = -1; // another one seen with the same size, to be looked at again
+    bool replaced = false;
+    QString readError;
+    bool tooManyLines = false; // to be told
+    bool tooManyLinesTold = false;
+    int handedLines = 0; // the lines of the last hand-over
+};
+
+FileIndexer::FileIndexer(QObject *parent)
+    : QObject(parent)
+    , m_state(std::make_unique<State>())
+    , m_waker(new ThreadWaker(this))
+{
+    connect(m_waker, &ThreadWaker::woken, this, &FileIndexer::reportReady);
+    m_thread = std::thread([this] { run(); });
+}
+
+FileIndexer::~FileIndexer()
+{
+    {
+        std::unique_lock<std::mutex> locker(m_mutex);
+        m_command.stop = true;
+        m_wake.notify_all();
+    }
+    m_thread.join();
+}
+
+void FileIndexer::follow(std::shared_ptr<FileBytes> file)
+{
+    std::unique_lock<std::mutex> locker(m_mutex);
+    ++m_generation;
+    m_report.reset();
+    m_command.newFile = true;
+    m_command.file = std::move(file);
+    m_command.look = true;
+    m_wake.notify_all();
+}
+
+void FileIndexer::stopFollowing()
+{
+    follow(nullptr);
+}
+
+void FileIndexer::look(bool reread)
+{
+    std::unique_lock<std::mutex> locker(m_mutex);
+    m_command.look = true;
+    m_command.reread = m_command.reread || reread;
+    m_wake.notify_all();
+}
+
+std::optional<FileIndexer::Report> FileIndexer::take()
+{
+    std::unique_lock<std::mutex> locker(m_mutex);
+    return std::exchange(m_report, std::nullopt);
+}
+
+void FileIndexer::run()
+{
+    State &state = *m_state;
+    for (;;) {
+        bool reread = false;
+        {
+            std::unique_lock<std::mutex> locker(m_mutex);
+            while (!m_command.stop && !m_command.look) {
+                // A modification time that changed without the size is looked at again.
+                if (state.suspectModified < 0)
+                    m_wake.wait(locker);
+                else if (m_wake.wait_for(locker, recheck) == std::cv_status::timeout)
+                    m_command.look = true;
+            }
+            if (m_command.stop)
+                break;
+            if (m_command.newFile) {
+                state.file = std::move(m_command.file);
+                state.generation = m_generation;
+                state.scanner.clear();
+                state.head.clear();
+                state.tail.clear();
+                state.modified = -1;
+                state.suspectModified = -1;
+                state.replaced = false;
+                state.readError.clear();
+                state.tooManyLines = false;
+                state.tooManyLinesTold = false;
+                state.handedLines = 0;
+                m_command.newFile = false;
+            }
+            reread = m_command.reread;
+            m_command.look = false;
+            m_command.reread = false;
+        }
+        if (!state.file)
+            continue;
+        if (reread && state.scanner.scanned() > 0) {
+            state.replaced = true;
+        }
+        lookAtFile();
+    }
+    state.file.reset();
+}
+
+bool FileIndexer::commandWaiting()
+{
+    std::unique_lock<std::mutex> locker(m_mutex);
+    return m_command.stop || m_command.newFile;
+}
+
+void FileIndexer::lookAtFile()
+{
+    State &state = *m_state;
+    struct stat status;
+    if (::fstat(state.file->descriptor(), &status) != 0)
+        return;
+    const qint64 size = status.st_size;
+    const qint64 modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    if (state.replaced || (state.scanner.scanned() > 0 && replacedInPlace(size, modified))) {
+        // Readers of the old lines learn that they are stale; the new ones read the same open
+        // file through bytes of their own.
+        state.file->markStale();
+        const int fd = ::fcntl(state.file->descriptor(), F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            return;
+        state.file = std::make_shared<FileBytes>(fd);
+        state.scanner.clear();
+        state.head.clear();
+        state.tail.clear();
+        state.suspectModified = -1;
+        state.replaced = true;
+    }
+    const qint64 start = state.scanner.scanned();
+    const bool showProgress = size - start > progressBytes;
+    QElapsedTimer sinceHandOver;
+    sinceHandOver.start();
+    bool complete = true;
+    while (state.scanner.scanned() < size) {
+        if (state.scanner.index().lineCount() > mostLinesBeforeRead) {
+            state.tooManyLines = !state.tooManyLinesTold;
+            state.tooManyLinesTold = true;
+            break;
+        }
+        if (commandWaiting()) {
+            complete = false;
+            break;
+        }
+        if (!state.scanner.scan(*state.file, size, readBytes)) {
+            // The file shrank under the read (look again at once), or cannot be read.
+            const int error = errno;
+            if (::fstat(state.file->descriptor(), &status) == 0 && status.st_size < size)
+                look();
+            else
+                state.readError = QString::fromLocal8Bit(std::strerror(error));
+            complete = false;
+            break;
+        }
+        if (sinceHandOver.elapsed() >= handOverMs) {
+            handOver(showProgress ? state.scanner.scanned() - start : 0,
+                     showProgress ? size - start : 0);
+            sinceHandOver.restart();
+        }
+    }
+    if (complete && state.suspectModified < 0)
+        state.modified = modified;
+    // The reads do not move the descriptor's position; it is set to how far the file was read,
+    // which is where tools that watch a process's progress on a file look.
+    ::lseek(state.file->descriptor(), state.scanner.scanned(), SEEK_SET);
+    takeSamples();
+    handOver(showProgress ? size - start : 0, showProgress ? size - start : 0);
+}
+
+// Whether the file was rewritten in place since the last look: cut shorter, its first or last
+// bytes before the old size changed, or the same size with another modification time.
+bool FileIndexer::replacedInPlace(qint64 size, qint64 modified)
+{
+    State &state = *m_state;
+    const qint64 scanned = state.scanner.scanned();
+    if (size < scanned)
+        return true;
+    if (readSample(*state.file, 0, state.head.size()) != state.head)
+        return true;
+    if (readSample(*state.file, scanned - state.tail.size(), state.tail.size()) != state.tail)
+        return true;
+    if (size != scanned || state.modified < 0 || modified == state.modified) {
+        state.suspectModified = -1;
+        return false;
+    }
+    // A write in progress may have set the time and not yet the size: only a time that stays
+    // when looked at again tells a rewrite.
+    if (modified == state.suspectModified)
+        return true;
+    state.suspectModified = modified;
+    return false;
+}
+
+void FileIndexer::takeSamples()
+{
+    State &state = *m_state;
+    const qint64 scanned = state.scanner.scanned();
+    const qint64 sample = std::min<qint64>(sampleBytes, scanned);
+    if (state.head.size() < sample)
+        state.head = readSample(*state.file, 0, sample);
+    state.tail = readSample(*state.file, scanned - sample, sample);
+}
+
+void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal)
+{
+    State &state = *m_state;
+    const int cuts = state.scanner.takeCuts();
+    const int lines = state.scanner.index().lineCount();
+    if (!state.replaced && cuts == 0 && state.readError.isEmpty() && !state.tooManyLines &&
+        progressTotal == 0 && lines == state.handedLines)
+        return;
+    // The snapshot is made outside the lock, which the GUI thread takes too.
+    LineReader reader(state.scanner.index().snapshot(), state.file,
+                      LineReader::Terminators::Stripped);
+    bool announce = false;
+    {
+        std::unique_lock<std::mutex> locker(m_mutex);
+        if (state.generation != m_generation)
+            return;
+        if (!m_report) {
+            m_report = Report();
+            announce = true;
+        }
+        m_report->replaced = m_report->replaced || state.replaced;
+        m_report->reader = std::move(reader);
+        m_report->cutLines += cuts;
+        if (!state.readError.isEmpty())
+            m_report->readError = state.readError;
+        m_report->tooManyLines = m_report->tooManyLines || state.tooManyLines;
+        m_report->progressDone = progressDone;
+        m_report->progressTotal = progressTotal;
+    }
+    state.handedLines = lines;
+    state.replaced = false;
+    state.readError.clear();
+    state.tooManyLines = false;
+    if (announce)
+        m_waker->wake();
+}

@@ -1,0 +1,96 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lines/linereader.h"
+
+#include "lines/bytesource.h"
+#include "lines/linedecoder.h"
+
+#include <QByteArray>
+
+#include <cstring>
+
+namespace
+{
+
+// A read buffer larger than this (an overlong line) is given back after the read.
+constexpr int largestKeptBuffer = 16 << 20;
+
+} // namespace
+
+LineReader::LineReader() = default;
+
+LineReader::LineReader(LineIndex index, std::shared_ptr<const ByteSource> bytes,
+                       Terminators terminators)
+    : m_index(std::move(index))
+    , m_bytes(std::move(bytes))
+    , m_terminators(terminators)
+{}
+
+LineReader::~LineReader() = default;
+LineReader::LineReader(const LineReader &) = default;
+LineReader &LineReader::operator=(const LineReader &) = default;
+
+qint64 LineReader::byteCount(int first, int count) const
+{
+    if (count <= 0)
+        return 0;
+    return m_index.lineEnd(first + count - 1) - m_index.lineStart(first);
+}
+
+LineReader::Status LineReader::read(int first, int count, Lines &lines) const
+{
+    Q_ASSERT(first >= 0 && count >= 0 && first + count <= lineCount());
+    lines.first = first;
+    lines.starts.clear();
+    lines.starts.reserve(size_t(count) + 1);
+    lines.starts.push_back(0);
+    if (count <= 0) {
+        lines.text.clear();
+        return Status::Ok;
+    }
+    if (!m_bytes || m_bytes->isStale())
+        return Status::Stale;
+    const qint64 start = m_index.lineStart(first);
+    const qint64 size = m_index.lineEnd(first + count - 1) - start;
+    // Thread-local, so that concurrent readers never share it; grows to the largest read.
+    thread_local QByteArray bytes;
+    if (bytes.size() < size)
+        bytes.resize(int(size));
+    if (m_bytes->read(start, bytes.data(), size) != size || m_bytes->isStale()) {
+        bytes = QByteArray();
+        return Status::Stale;
+    }
+    // A byte never gives more than one code unit; a cut line kept with its terminator gains one.
+    lines.text.resize(int(size + count));
+    auto *const out = reinterpret_cast<char16_t *>(lines.text.data());
+    qint64 written = 0;
+    const bool kept = m_terminators == Terminators::Kept;
+    for (int i = 0; i < count; ++i) {
+        const int line = first + i;
+        const char *const begin = bytes.constData() + (m_index.lineStart(line) - start);
+        qint64 length = m_index.lineEnd(line) - m_index.lineStart(line);
+        // The bytes must still be a line: a newline at its end only, unless it was cut or is the
+        // last line of an input that ended. Anything else means the file changed.
+        const bool newlineEnded = begin[length - 1] == '\n';
+        const bool cut = !newlineEnded && m_index.isCut(line);
+        if (std::memchr(begin, '\n', size_t(length - 1)))
+            return Status::Stale;
+        if (!newlineEnded && !cut && !kept)
+            return Status::Stale;
+        const char *from = begin;
+        if (m_index.lineStart(line) == 0 && LineDecoder::startsWithByteOrderMark(from, length)) {
+            from += 3;
+            length -= 3;
+        }
+        if (newlineEnded && !kept)
+            --length;
+        written += LineDecoder::decode(from, length, out + written);
+        if (cut && kept)
+            out[written++] = u'\n';
+        lines.starts.push_back(int(written));
+    }
+    lines.text.resize(int(written));
+    if (bytes.size() > largestKeptBuffer)
+        bytes = QByteArray();
+    return Status::Ok;
+}

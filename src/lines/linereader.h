@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "lines/lineindex.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class ByteSource;
+
+/**
+ * Reads and decodes lines of a log on demand: a snapshot of its line index together with the
+ * bytes behind it. Copies are cheap and independent, and every function is safe on any thread, so
+ * that workers read row ranges at the same time as the GUI thread and as each other; a reader
+ * touches no QObject and holds no lock.
+ *
+ * The bytes are read where they lie (pread() for a file) each time. When the log changed under
+ * the reader (the file was cut short or rewritten, or its source found it so and marked the bytes
+ * stale), a read fails as Stale: it never crashes and never hands out bytes from outside the
+ * line, and the caller drops what it derived from this reader and waits for the source's next
+ * announcement. A file renamed away (rotated) is still read as it was: its lines are not stale.
+ */
+class LineReader
+{
+public:
+    enum class Terminators
+    {
+        // A line's text ends before its newline. For files: every line ends in a newline or was
+        // cut as overlong, and any other line means that the file changed.
+        Stripped,
+        // A line's text ends after its newline, and a cut line gets one added. For standard
+        // input, whose last line before the input ended may have none.
+        Kept,
+    };
+    enum class Status
+    {
+        Ok,
+        Stale,
+    };
+    // Lines decoded together: the text of line first + i is text.mid(starts[i], starts[i + 1] −
+    // starts[i]).
+    struct Lines
+    {
+        int first = 0;
+        QString text;
+        std::vector<int> starts;
+    };
+
+    LineReader();
+    LineReader(LineIndex index, std::shared_ptr<const ByteSource> bytes, Terminators terminators);
+    ~LineReader();
+    LineReader(const LineReader &);
+    LineReader &operator=(const LineReader &);
+
+    int lineCount() const { return m_index.lineCount(); }
+    const LineIndex &index() const { return m_index; }
+
+    // Decodes count lines from first (all within lineCount()) into lines, reusing its memory.
+    Status read(int first, int count, Lines &lines) const;
+    // The bytes that read(first, count, …) reads.
+    qint64 byteCount(int first, int count) const;
+
+private:
+    LineIndex m_index;
+    std::shared_ptr<const ByteSource> m_bytes;
+    Terminators m_terminators = Terminators::Stripped;
+};

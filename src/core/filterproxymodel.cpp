@@ -77,8 +77,7 @@ int FilterProxyModel::rowAtOrAfter(int sourceRow) const
 
 QModelIndex FilterProxyModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (parent.isValid() || row < 0 || row >= m_rowCount || column < 0 ||
-        column >= columnCount()) {
+    if (parent.isValid() || row < 0 || row >= m_rowCount || column < 0 || column >= columnCount()) {
         return {};
     }
     return createIndex(row, column);
@@ -147,7 +146,7 @@ FilterProxyModel::FilterKey FilterProxyModel::currentKey() const
 }
 
 // Drops what was found and decides every row again by the current filters; the caller
-// announces it as a reset.
+// announces it as a reset, and the progress after it.
 void FilterProxyModel::restart()
 {
     m_scan->stop();
@@ -171,13 +170,12 @@ void FilterProxyModel::restart()
         m_rowCount = 0;
         const LineReader reader = m_logModel->lineReader();
         m_queuedEnd = std::min(sourceRows(), reader.lineCount());
-        m_scan->start(reader,
-                      std::make_shared<ConditionPredicate>(m_logFormat->parser(), conditions,
-                                                           showMatching),
-                      {RowScan::Range{0, m_queuedEnd, false}});
+        m_scan->start(
+            reader,
+            std::make_shared<ConditionPredicate>(m_logFormat->parser(), conditions, showMatching),
+            {RowScan::Range{0, m_queuedEnd, false}});
     }
     m_lastPublish.invalidate();
-    reportProgress();
 }
 
 int FilterProxyModel::sourceRows() const
@@ -195,6 +193,7 @@ void FilterProxyModel::onFormatChanged()
     beginResetModel();
     restart();
     endResetModel();
+    reportProgress();
 }
 
 void FilterProxyModel::onSourceAboutToBeReset()
@@ -204,13 +203,17 @@ void FilterProxyModel::onSourceAboutToBeReset()
 
 void FilterProxyModel::onSourceReset()
 {
-    if (currentKey() != m_key || m_logModel->contentVersion() != m_contentVersion ||
-        sourceRows() < (m_mode == Mode::Filtered ? m_queuedEnd : m_rowCount)) {
+    const bool again = currentKey() != m_key || m_logModel->contentVersion() != m_contentVersion ||
+                       sourceRows() < (m_mode == Mode::Filtered ? m_queuedEnd : m_rowCount);
+    if (again) {
         restart();
     } else if (m_mode == Mode::All) {
         m_rowCount = sourceRows();
     }
     endResetModel();
+    if (again) {
+        reportProgress();
+    }
 }
 
 void FilterProxyModel::onSourceRowsInserted(const QModelIndex &parent, int first, int last)

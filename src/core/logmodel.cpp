@@ -219,8 +219,8 @@ void LogModel::updateColumns()
 {
     const QRegularExpression &parser = m_logFormat->parser();
     m_columns = parser.isValid() ? parser.namedCaptureGroups().mid(1) : QStringList();
-    m_parser = std::make_unique<LineParser>(std::make_shared<const PcrePattern>(parser),
-                                            m_columns.size());
+    m_parser =
+        std::make_unique<LineParser>(std::make_shared<const PcrePattern>(parser), m_columns.size());
     m_highlightMatchers.clear();
     for (const auto &highlight : m_logFormat->highlights()) {
         const Condition *condition = highlight->condition();

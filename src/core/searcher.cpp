@@ -60,6 +60,7 @@ void Searcher::search(const LineReader &reader, int rowCount,
         passes = {{0, start + 1, true}, {start + 1, count, true}};
     }
     m_scan->start(reader, std::move(predicate), passes);
+    Q_EMIT progressChanged(0, m_scan->rowsQueued());
 }
 
 void Searcher::stop()

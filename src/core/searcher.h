@@ -19,7 +19,7 @@ class ScanPool;
  * and the first row found in that order ends it.
  *
  * finished() comes from the event loop exactly once for each search that is not stopped; a new
- * search or stop() stops the one running, which then reports nothing. While a search runs,
+ * search or stop() stops the one running, which then reports nothing. From its start on,
  * progressChanged(done, total) tells the rows tested in order (done == total once it ended,
  * (0, 0) when it was stopped). The main controller owns one and connects to finished(); so does
  * the format panel.

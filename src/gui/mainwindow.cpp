@@ -541,17 +541,19 @@ void MainWindow::restoreSelection(int first, int last)
     }
     const std::optional<int> currentRow = m_controller->currentRow();
     const QModelIndex current =
-        currentRow ? proxy->mapFromSource(proxy->logModel()->index(*currentRow, 0))
-                   : QModelIndex();
-    const bool currentArrived = current.isValid() && current.row() >= first &&
-                                current.row() <= last;
+        currentRow ? proxy->mapFromSource(proxy->logModel()->index(*currentRow, 0)) : QModelIndex();
+    const bool currentArrived =
+        current.isValid() && current.row() >= first && current.row() <= last;
     m_selecting = true;
     if (!selection.isEmpty()) {
         selectionModel->select(selection, QItemSelectionModel::Select);
     }
     if (currentArrived) {
         selectionModel->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-        m_ui->treeView->scrollTo(current);
+        // Deferred, so that the view has taken in the new rows first.
+        QTimer::singleShot(0, this, [this] {
+            m_ui->treeView->scrollTo(m_ui->treeView->selectionModel()->currentIndex());
+        });
     }
     m_selecting = false;
     updateCopyAction();

@@ -216,8 +216,7 @@ void FilterProxyModelTest::appendedLinesAreFiltered()
 
     chain.source.append(
         {QStringLiteral("DEBUG noise"), QStringLiteral("WARN hot"), QStringLiteral("DEBUG more")});
-    QCOMPARE(chain.shown(),
-             (QStringList{QStringLiteral("start"), QStringLiteral("hot")}));
+    QCOMPARE(chain.shown(), (QStringList{QStringLiteral("start"), QStringLiteral("hot")}));
 
     chain.source.replace({QStringLiteral("DEBUG x")});
     QCOMPARE(chain.proxy.rowCount(), 0);
@@ -253,8 +252,7 @@ void FilterProxyModelTest::followsANewFormat()
     first.removeFilter(0);
     QCOMPARE(chain.shown(), QStringList{QStringLiteral("fan")});
     second.setFilterMode(HideMatchingLines);
-    QCOMPARE(chain.shown(),
-             (QStringList{QStringLiteral("disk"), QStringLiteral("boot")}));
+    QCOMPARE(chain.shown(), (QStringList{QStringLiteral("disk"), QStringLiteral("boot")}));
 
     // The proxy alone, on a format the model does not use yet, filters at once too.
     chain.proxy.setLogFormat(&first);
@@ -343,8 +341,8 @@ void FilterProxyModelTest::scansManyChunksThroughAppendsAndRestarts()
     filter->setConditionText(QStringLiteral("level = ERROR"));
     QStringList lines;
     for (int i = 0; i < 5 * RowScan::ChunkRows + 17; ++i) {
-        lines.append((i % 7 == 3 ? QStringLiteral("ERROR m%1") : QStringLiteral("INFO m%1"))
-                         .arg(i));
+        lines.append(
+            (i % 7 == 3 ? QStringLiteral("ERROR m%1") : QStringLiteral("INFO m%1")).arg(i));
     }
     Chain chain(lines, &format);
     QSignalSpy inserted(&chain.proxy, &QAbstractItemModel::rowsInserted);

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void searchDoesNothingWithoutLogOrCondition();
     void searchFromAStaleRow();
     void searchAnEmptyLog();
+    void changesStopTheSearchRunning();
 
 private:
     QString writeLog(const QString &name, const QStringList &lines);
@@ -697,6 +699,51 @@ void MainControllerTest::searchAnEmptyLog()
     m_controller->startSearch(SearchDirection::Up);
     QTRY_COMPARE(responses.count(), 1);
     QCOMPARE(rows.count(), 0);
+}
+
+// A search runs in the background; whatever makes its answer void stops it, and it answers
+// nothing then.
+void MainControllerTest::changesStopTheSearchRunning()
+{
+    LogFormat *format = m_controller->logFormat();
+    Highlight *highlight = format->addHighlight();
+    highlight->setConditionText(QStringLiteral("line contains hit"));
+    const QString path =
+        writeLog(QStringLiteral("a.log"), {QStringLiteral("miss"), QStringLiteral("hit")});
+    m_controller->loadLog(path);
+    waitForRows(2);
+    m_controller->setCurrentHighlight(highlight);
+    QSignalSpy responses(m_controller->searcher(), &Searcher::finished);
+    LogFormat *web = addFormat(QStringLiteral("web"));
+
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"stopped", [this] { m_controller->stopSearch(); }},
+        {"another search", [this] { m_controller->startSearch(SearchDirection::Up); }},
+        {"the format edited", [format] { format->addFilter(); }},
+        {"another format", [this, web] { m_controller->setLogFormat(web); }},
+        {"another log", [this, path] { m_controller->loadLog(path); }},
+    };
+    for (const auto &[name, change] : changes) {
+        m_controller->setLogFormat(format);
+        m_controller->setCurrentHighlight(highlight);
+        waitForRows(2);
+        responses.clear();
+        m_controller->setCurrentRow(std::nullopt);
+        m_controller->startSearch(SearchDirection::Down);
+        QVERIFY2(m_controller->searcher()->isSearching(), name);
+        change();
+        const bool searchedAgain = std::string(name) == "another search";
+        QCOMPARE(m_controller->searcher()->isSearching(), searchedAgain);
+        if (searchedAgain) {
+            QTRY_COMPARE(responses.count(), 1);
+            QCOMPARE(responses.at(0).at(0).value<SearchResponse>(),
+                     (SearchResponse{SearchResponse::HitTop, 1}));
+        } else {
+            QVERIFY2(!responses.wait(100), name);
+        }
+        QVERIFY2(responses.count() <= 1, name);
+        QCOMPARE(m_controller->currentRow(), searchedAgain ? std::optional<int>(1) : std::nullopt);
+    }
 }
 
 QTEST_MAIN(MainControllerTest)

@@ -24,10 +24,7 @@ public:
         : m_passing(passing.cbegin(), passing.cend())
     {}
 
-    std::unique_ptr<Tester> tester() const override
-    {
-        return std::make_unique<RowTester>(*this);
-    }
+    std::unique_ptr<Tester> tester() const override { return std::make_unique<RowTester>(*this); }
 
     std::vector<int> tested() const
     {
@@ -156,8 +153,8 @@ void SearcherTest::search_data()
     QTest::newRow("chunks, up, wrapped: the last from the bottom")
         << many << QList<int>{2 * chunk, 3 * chunk + 99} << up << chunk
         << int(SearchResponse::HitTop) << 3 * chunk + 99;
-    QTest::newRow("chunks, no match") << many << QList<int>{} << up << chunk
-                                      << int(SearchResponse::NoMatch) << -1;
+    QTest::newRow("chunks, no match")
+        << many << QList<int>{} << up << chunk << int(SearchResponse::NoMatch) << -1;
 }
 
 void SearcherTest::search()
@@ -227,10 +224,12 @@ void SearcherTest::newSearchOrStopEndsTheOneRunning()
     progress.clear();
     searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{}),
                     SearchDirection::Up, count - 1);
+    QCOMPARE(progress.size(), 1);
+    QCOMPARE(progress.at(0), (QList<QVariant>{qint64(0), qint64(count)}));
     searcher.stop();
     QVERIFY(!searcher.isSearching());
-    QCOMPARE(progress.size(), 1);
-    QCOMPARE(progress.at(0), (QList<QVariant>{qint64(0), qint64(0)}));
+    QCOMPARE(progress.size(), 2);
+    QCOMPARE(progress.at(1), (QList<QVariant>{qint64(0), qint64(0)}));
     QVERIFY(!spy.wait(100));
 }
 

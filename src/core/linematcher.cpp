@@ -19,6 +19,10 @@ LineMatcher::LineMatcher(std::shared_ptr<const PcrePattern> pattern)
     }
     m_matchData = pcre2_match_data_create_from_pattern(m_pattern->code(), nullptr);
     m_matchContext = pcre2_match_context_create(nullptr);
+    if (m_matchData) {
+        m_ovector = pcre2_get_ovector_pointer(m_matchData);
+    }
+    static_assert(unset == PCRE2_UNSET, "the engine marks unset groups otherwise");
 }
 
 LineMatcher::~LineMatcher()
@@ -56,25 +60,4 @@ bool LineMatcher::match(QStringView text, bool withoutControlCharacters)
     }
     m_setGroups = result;
     return true;
-}
-
-int LineMatcher::capturedStart(int group) const
-{
-    if (group < 0 || group >= m_setGroups) {
-        return -1;
-    }
-    const PCRE2_SIZE start = pcre2_get_ovector_pointer(m_matchData)[2 * group];
-    return start == PCRE2_UNSET ? -1 : int(start);
-}
-
-int LineMatcher::capturedLength(int group) const
-{
-    if (group < 0 || group >= m_setGroups) {
-        return 0;
-    }
-    const PCRE2_SIZE *const ovector = pcre2_get_ovector_pointer(m_matchData);
-    if (ovector[2 * group] == PCRE2_UNSET) {
-        return 0;
-    }
-    return int(ovector[2 * group + 1] - ovector[2 * group]);
 }

@@ -4,6 +4,8 @@
 
 #include <QStringView>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class PcrePattern;
@@ -39,15 +41,33 @@ public:
     // below U+0020 other than the tab (so no line break either), which allows the faster form.
     bool match(QStringView text, bool withoutControlCharacters = false);
     // The start of group in the last match, -1 when the group took no part (or does not exist).
-    int capturedStart(int group) const;
+    // Inline: a parse asks for every group of every line.
+    int capturedStart(int group) const
+    {
+        if (group < 0 || group >= m_setGroups || m_ovector[2 * group] == unset) {
+            return -1;
+        }
+        return int(m_ovector[2 * group]);
+    }
     // Its length, 0 when it took no part.
-    int capturedLength(int group) const;
+    int capturedLength(int group) const
+    {
+        if (group < 0 || group >= m_setGroups || m_ovector[2 * group] == unset) {
+            return 0;
+        }
+        return int(m_ovector[2 * group + 1] - m_ovector[2 * group]);
+    }
 
 private:
+    // PCRE2_UNSET: the engine's mark of a group that took no part.
+    static constexpr std::size_t unset = SIZE_MAX;
+
     std::shared_ptr<const PcrePattern> m_pattern;
     pcre2_real_match_data_16 *m_matchData = nullptr;
     pcre2_real_match_context_16 *m_matchContext = nullptr;
     pcre2_real_jit_stack_16 *m_jitStack = nullptr;
+    // The match data's start and end of each group.
+    const std::size_t *m_ovector = nullptr;
     // The groups set by the last match (the whole match counts), 0 after a failed one.
     int m_setGroups = 0;
 };

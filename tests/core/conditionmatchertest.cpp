@@ -130,6 +130,37 @@ void ConditionMatcherTest::plainConditionsMatchAsTheirOwn_data()
         << QStringLiteral("contains") << QStringLiteral("Disk") << QStringLiteral("disk") << false;
     QTest::newRow("contains nothing")
         << QStringLiteral("contains") << QString() << QStringLiteral("x") << true;
+    QTest::newRow("contains, at the very end")
+        << QStringLiteral("contains") << QStringLiteral("end") << QStringLiteral("the end") << true;
+    QTest::newRow("contains, at the very start")
+        << QStringLiteral("contains") << QStringLiteral("the") << QStringLiteral("the end") << true;
+    QTest::newRow("contains, after a false start")
+        << QStringLiteral("contains") << QStringLiteral("aab") << QStringLiteral("aaab") << true;
+    QTest::newRow("contains, cut off at the end")
+        << QStringLiteral("contains") << QStringLiteral("endless") << QStringLiteral("the end")
+        << false;
+    QTest::newRow("contains, longer than the text")
+        << QStringLiteral("contains") << QStringLiteral("abc") << QStringLiteral("ab") << false;
+    QTest::newRow("contains, in an empty text")
+        << QStringLiteral("contains") << QStringLiteral("a") << QString() << false;
+    // Long texts go eight places at a time, and the rest one by one.
+    QTest::newRow("contains, far into a long text")
+        << QStringLiteral("contains") << QStringLiteral("needle")
+        << QString(QStringLiteral("n").repeated(37) + QStringLiteral("needle") +
+                   QStringLiteral("x").repeated(20))
+        << true;
+    QTest::newRow("contains, in the last places of a long text")
+        << QStringLiteral("contains") << QStringLiteral("ne")
+        << QString(QStringLiteral("xn").repeated(13) + QStringLiteral("ne")) << true;
+    QTest::newRow("contains, one unit, in the last place of a long text")
+        << QStringLiteral("contains") << QStringLiteral("z")
+        << QString(QStringLiteral("y").repeated(40) + QStringLiteral("z")) << true;
+    QTest::newRow("contains, first and last units everywhere, the whole nowhere")
+        << QStringLiteral("contains") << QStringLiteral("aba")
+        << QString(QStringLiteral("aa").repeated(30)) << false;
+    QTest::newRow("contains, half a surrogate pair")
+        << QStringLiteral("contains") << QString(QChar(0xDE00))
+        << QString(QStringLiteral("x") + QChar(0xD83D) + QChar(0xDE00)) << true;
 }
 
 void ConditionMatcherTest::plainConditionsMatchAsTheirOwn()

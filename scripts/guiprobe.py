@@ -14,8 +14,8 @@ their windows:
   glogg     the label with the file's details says "N lines".
 It goes on probing for a second after that; with --scroll-to-end it then presses Ctrl+End
 (xdotool) and goes on probing for 3 s. With --switch-to N2 (tarnview only) it then switches the
-filter mode of the format panel (the Filters tab over the accessibility bus, Down on its mode
-box with xdotool), as a user does, and probes until the table shows N2 rows and a second after.
+filter mode of the format panel (the Filters tab over the accessibility bus, then a click on its
+mode box, Down and Return with xdotool), as a user does, and probes until the table shows N2 rows and a second after.
 
 Prints one line of figures: answer= (launch until the window first answered), first= (launch
 until it showed a first line), indexed= (launch until all N lines were there), switch_first= and
@@ -57,8 +57,10 @@ class Accessible:
         return self.call("org.a11y.atspi.Action", "DoAction", GLib.Variant("(i)", (index,)),
                          "(b)")[0]
 
-    def grab_focus(self):
-        return self.call("org.a11y.atspi.Component", "GrabFocus", None, "(b)")[0]
+    def extents(self):
+        """Where it is on the screen: x, y, width, height."""
+        return self.call("org.a11y.atspi.Component", "GetExtents", GLib.Variant("(u)", (0,)),
+                         "((iiii))")[0]
 
     def role(self):
         return self.call("org.a11y.atspi.Accessible", "GetRoleName", None, "(s)")[0]
@@ -158,17 +160,20 @@ class Viewer:
 
 
 def switch_filter_mode(app, pid):
-    """Shows the Filters tab of the format panel and steps its filter mode box to the next mode,
-    as a user does with the keyboard."""
+    """Shows the Filters tab of the format panel and chooses the next entry of its filter mode
+    box, as a user does: a click opens the box, Down and Return choose."""
     tab = find(app, lambda a: a.role() == "page tab" and a.title() == "Filters")
     tab.action(0)
     box = find(app, lambda a: a.role() == "combo box"
                and a.title().startswith(("Hide lines", "Show lines")))
+    x, y, width, height = box.extents()
+    quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     subprocess.run(["xdotool", "search", "--pid", str(pid), "--onlyvisible", "windowactivate",
-                    "--sync"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    box.grab_focus()
-    subprocess.run(["xdotool", "key", "Down"], stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+                    "--sync"], **quiet)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2),
+                    "click", "1"], **quiet)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "Down", "Return"], **quiet)
 
 
 def main():

@@ -56,7 +56,8 @@ int runTarnview(int argc, char **argv)
                          QStringLiteral(":/logformats"));
     MainWindow window(&config, &store);
 
-    // The format is applied before the file is opened, so a format remembered for the file wins.
+    // Chosen before the file is opened, the format wins over the one remembered for the file and
+    // over the one the file's lines would suggest.
     if (parser.isSet(formatOption)) {
         if (LogFormat *format = store.byName(parser.value(formatOption))) {
             window.setLogFormat(format);

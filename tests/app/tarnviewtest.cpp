@@ -164,7 +164,7 @@ private Q_SLOTS:
     void emptyPathOpensNothing();
     void standardInputIsReadAndNeverRecorded();
     void formatOptionAppliesToAFileWithoutRememberedFormat();
-    void rememberedFormatWinsOverTheFormatOption();
+    void formatOptionWinsOverTheRememberedFormat();
     void unknownFormatIsReportedAndTheFileStillOpens();
     void badInputIsShownAndTheProgramGoesOn_data();
     void badInputIsShownAndTheProgramGoesOn();
@@ -293,7 +293,7 @@ void TarnviewTest::formatOptionAppliesToAFileWithoutRememberedFormat()
              QJsonObject({{log, QStringLiteral("beta")}}));
 }
 
-void TarnviewTest::rememberedFormatWinsOverTheFormatOption()
+void TarnviewTest::formatOptionWinsOverTheRememberedFormat()
 {
     Run run;
     run.addFormat(QStringLiteral("alpha"));
@@ -302,11 +302,11 @@ void TarnviewTest::rememberedFormatWinsOverTheFormatOption()
     run.rememberFormat(log, QStringLiteral("alpha"));
     run.start({QStringLiteral("--format"), QStringLiteral("beta"), log});
     QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
-    // Opening the file made the remembered format current, which records it again; had the
-    // option been applied afterwards, it would have recorded beta.
+    // The format given on the command line is the user's choice for the file: it is used, and
+    // remembered in place of the other one.
     QCOMPARE(run.config().value(QStringLiteral("recentLogFiles")).toArray(), QJsonArray({log}));
     QCOMPARE(run.config().value(QStringLiteral("logFormatForFile")).toObject(),
-             QJsonObject({{log, QStringLiteral("alpha")}}));
+             QJsonObject({{log, QStringLiteral("beta")}}));
 }
 
 void TarnviewTest::unknownFormatIsReportedAndTheFileStillOpens()

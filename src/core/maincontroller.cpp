@@ -176,6 +176,7 @@ void MainController::rememberLogFormat()
 
 void MainController::detectLogFormat()
 {
+    // Every format is read now, if it has not been yet: a few small files, once per run.
     QStringList parsers;
     m_detectionCandidates.clear();
     for (int i = 0; i < m_logFormatStore->count(); ++i) {

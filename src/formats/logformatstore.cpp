@@ -165,6 +165,8 @@ bool LogFormatStore::copyBuiltInFormat(LogFormat *format, const QString &path)
         qWarning() << "Could not create the log format directory" << m_dirPath;
         return false;
     }
+    // A file of that name that another instance of the program has written since the listing
+    // is replaced: the format in memory is the one the user is editing here.
     if (!format->saveToFile(path))
         return false;
     const auto found = std::find_if(

@@ -7,11 +7,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QRegularExpression>
 #include <QStringView>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace
@@ -23,7 +23,10 @@ constexpr qint64 ReadChunkBytes = 64 * 1024;
 
 FormatDetector::FormatDetector(QObject *parent)
     : QObject(parent)
-{}
+{
+    connect(this, &FormatDetector::resultLeft, this, &FormatDetector::deliverResult,
+            Qt::QueuedConnection);
+}
 
 FormatDetector::~FormatDetector()
 {
@@ -74,17 +77,27 @@ void FormatDetector::start(std::function<QStringList(const std::atomic_bool &)> 
         if (m_cancelled) {
             return;
         }
-        // Delivered on the detector's thread. The detector waits for this thread before it is
-        // destroyed, and the event dies with it when it is destroyed before the event arrives.
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, best, count = lines.size()] {
-                if (generation == m_generation) {
-                    Q_EMIT detected(best, count);
-                }
-            },
-            Qt::QueuedConnection);
+        {
+            const std::lock_guard<std::mutex> lock(m_resultMutex);
+            m_result = Result{generation, best, lines.size()};
+        }
+        // The detector waits for this thread before it is destroyed, and a signal still queued
+        // then dies with it.
+        Q_EMIT resultLeft(QPrivateSignal());
     });
+}
+
+void FormatDetector::deliverResult()
+{
+    std::optional<Result> result;
+    {
+        const std::lock_guard<std::mutex> lock(m_resultMutex);
+        result = std::exchange(m_result, std::nullopt);
+    }
+    // A result left by a detection abandoned since is dropped.
+    if (result && result->generation == m_generation) {
+        Q_EMIT detected(result->parserIndex, result->lineCount);
+    }
 }
 
 int FormatDetector::bestParser(const QStringList &lines, const QStringList &parsers,

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 class LineProvider;
@@ -56,14 +58,27 @@ Q_SIGNALS:
     // The result of the last detection started: the index of the parser that fits, or -1, and
     // the number of lines looked at.
     void detected(int parserIndex, int lineCount);
+    // Emitted by the worker once it has left its result; delivered on the detector's thread.
+    void resultLeft(QPrivateSignal);
 
 private:
+    struct Result
+    {
+        quint64 generation;
+        int parserIndex;
+        int lineCount;
+    };
+
     void start(std::function<QStringList(const std::atomic_bool &)> readLines,
                const QStringList &parsers);
+    void deliverResult();
 
     std::thread m_worker;
     std::atomic_bool m_cancelled{false};
     // Tells the result of the detection last started from those of earlier ones, which may
-    // still wait in the event queue.
+    // still be on their way.
     quint64 m_generation = 0;
+    // The hand-over: the worker leaves its result here, the detector's thread takes it.
+    std::mutex m_resultMutex;
+    std::optional<Result> m_result;
 };

@@ -38,7 +38,8 @@ public:
     // Reads the first complete lines of the file at path, as UTF-8 with U+FFFD for invalid
     // bytes, straight from the file on the worker, and tries the parsers on them.
     void detect(const QString &path, const QStringList &parsers);
-    // Tries the parsers on the first lines that the source holds now; they are copied here.
+    // Tries the parsers on the first lines that the source holds now, at most MaximumLines of
+    // them and MaximumBytes characters; they are copied here.
     void detect(const LineProvider &lineProvider, const QStringList &parsers);
     // Abandons the detection running, if any: it reports nothing.
     void cancel();

@@ -13,14 +13,18 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -155,6 +159,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_recentLogsMenu(new QMenu(this))
     , m_openProblemLabel(new QLabel(this))
     , m_readProgress(new QLabel(this))
+    , m_saveWidthsTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
     retranslateUi();
@@ -215,6 +220,18 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
             qobject_cast<QToolButton *>(m_ui->toolBar->widgetForAction(m_ui->openAction))) {
         openButton->setPopupMode(QToolButton::MenuButtonPopup);
     }
+
+    // A drag resizes a column many times a second; its widths are saved once it has settled.
+    m_saveWidthsTimer->setSingleShot(true);
+    m_saveWidthsTimer->setInterval(1000);
+    connect(m_saveWidthsTimer, &QTimer::timeout, this, &MainWindow::saveColumnWidths);
+    connect(m_ui->treeView->header(), &QHeaderView::sectionResized, this,
+            &MainWindow::onSectionResized);
+    // The widths set for a format are saved as soon as the table turns to another one.
+    connect(m_controller.get(), &MainController::logFormatChanged, this,
+            &MainWindow::saveColumnWidths);
+
+    restoreWindowGeometry();
 }
 
 MainWindow::~MainWindow()
@@ -225,6 +242,35 @@ MainWindow::~MainWindow()
     disconnect(m_selectionChangedConnection);
     // The panel works on the controller, so it goes first, explicitly.
     m_logFormatWidget.reset();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    saveColumnWidths();
+    m_controller->config()->setMainWindowGeometry(saveGeometry(), saveState());
+    QMainWindow::closeEvent(event);
+}
+
+QRect MainWindow::defaultGeometry(const QRect &availableGeometry)
+{
+    QRect window(QPoint(), (availableGeometry.size() * 2 / 3)
+                               .expandedTo(QSize(800, 600))
+                               .boundedTo(availableGeometry.size()));
+    window.moveCenter(availableGeometry.center());
+    return window;
+}
+
+// As the window was closed last time, else as it opens the first time. A geometry saved on a
+// screen that is gone (a monitor removed) is brought onto one that is there by restoreGeometry()
+// itself.
+void MainWindow::restoreWindowGeometry()
+{
+    const Config *config = m_controller->config();
+    const bool restored = restoreGeometry(config->mainWindowGeometry());
+    restoreState(config->mainWindowState());
+    if (!restored) {
+        setGeometry(defaultGeometry(screen()->availableGeometry()));
+    }
 }
 
 void MainWindow::retranslateUi()
@@ -246,7 +292,9 @@ void MainWindow::loadLog(const QString &path)
     disconnect(m_rowsInsertedConnection);
     disconnect(m_modelResetConnection);
     disconnect(m_selectionChangedConnection);
+    saveColumnWidths();
     m_fittedHeaders.clear();
+    m_fittedFormatName.clear();
 
     m_controller->loadLog(path);
     showOpenProblem(path);
@@ -416,9 +464,11 @@ void MainWindow::onModelReset()
     QTimer::singleShot(0, this, &MainWindow::fitColumnsToNewHeaders);
 }
 
-// Fits the column widths to the lines in view when the table has got lines with a set of
-// columns it has not been fitted to: after a log is opened, or when the parser's groups change.
-// Other resets (a highlight edit, a truncated log) keep the widths the user may have set.
+// Gives the table's columns their widths when the table has got lines with a set of columns it
+// has not been fitted to: after a log is opened, when the format changes, or when the parser's
+// groups change. A column of a named format takes the width the user last gave it, any other
+// one the width of the lines in view. Other resets (a highlight edit, a truncated log) keep the
+// widths the user may have set.
 void MainWindow::fitColumnsToNewHeaders()
 {
     const QAbstractItemModel *model = m_ui->treeView->model();
@@ -429,14 +479,53 @@ void MainWindow::fitColumnsToNewHeaders()
     for (int column = 0; column < model->columnCount(); ++column) {
         headers.append(model->headerData(column, Qt::Horizontal).toString());
     }
-    if (headers == m_fittedHeaders) {
+    const QString formatName = m_controller->logFormat()->name();
+    if (headers == m_fittedHeaders && formatName == m_fittedFormatName) {
         return;
     }
+    saveColumnWidths();
     m_fittedHeaders = headers;
+    m_fittedFormatName = formatName;
+    m_columnWidths = formatName.isEmpty() ? QHash<QString, int>()
+                                          : m_controller->config()->columnWidths(formatName);
+    const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
     // The last column stretches to the edge and holds the rest of the line.
     for (int column = 0; column + 1 < model->columnCount(); ++column) {
-        m_ui->treeView->resizeColumnToContents(column);
+        const int width = m_columnWidths.value(headers.at(column));
+        if (width > 0) {
+            m_ui->treeView->setColumnWidth(column, width);
+        } else {
+            m_ui->treeView->resizeColumnToContents(column);
+        }
     }
+}
+
+// Notes a width the user gave a column of a named format. The header also resizes sections by
+// itself: the stretching last one, and any while it takes in the columns of another format or
+// parser, which it shows before the table has been fitted to them.
+void MainWindow::onSectionResized(int column, int oldWidth, int newWidth)
+{
+    Q_UNUSED(oldWidth)
+    const QAbstractItemModel *model = m_ui->treeView->model();
+    if (m_fittingColumns || m_fittedFormatName.isEmpty() || !model ||
+        column + 1 >= m_fittedHeaders.size() || model->columnCount() != m_fittedHeaders.size() ||
+        model->headerData(column, Qt::Horizontal).toString() != m_fittedHeaders.at(column) ||
+        m_controller->logFormat()->name() != m_fittedFormatName) {
+        return;
+    }
+    m_columnWidths.insert(m_fittedHeaders.at(column), newWidth);
+    m_unsavedWidthsFormatName = m_fittedFormatName;
+    m_saveWidthsTimer->start();
+}
+
+void MainWindow::saveColumnWidths()
+{
+    m_saveWidthsTimer->stop();
+    if (m_unsavedWidthsFormatName.isEmpty()) {
+        return;
+    }
+    m_controller->config()->setColumnWidths(m_unsavedWidthsFormatName, m_columnWidths);
+    m_unsavedWidthsFormatName.clear();
 }
 
 void MainWindow::fillRecentLogsMenu()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QStringList>
@@ -18,6 +19,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QModelIndex;
+class QTimer;
 
 namespace Ui
 {
@@ -32,6 +34,9 @@ class MainWindow;
  * Owns the MainController and the panel; the config and the store are not owned and outlive the
  * window. The table shows the controller's filter proxy, so its rows are converted through the
  * proxy before they reach the controller, which deals in lines of the log only.
+ *
+ * Keeps its geometry, the place of its dock and, per log format, the column widths the user set
+ * in the settings file, and opens as it was closed, on a screen that is there.
  */
 class MainWindow : public QMainWindow
 {
@@ -44,6 +49,13 @@ public:
     void loadLog(const QString &path);
     void setLogFormat(LogFormat *logFormat);
 
+    // Where the window opens the first time on a screen with this available area: about two
+    // thirds of it, no smaller than 800 × 600 where it has room, in its middle.
+    static QRect defaultGeometry(const QRect &availableGeometry);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void retranslateUi();
     void showOpenProblem(const QString &path);
@@ -55,6 +67,9 @@ private:
     void onRowsInserted(const QModelIndex &parent, int first);
     void onModelReset();
     void fitColumnsToNewHeaders();
+    void restoreWindowGeometry();
+    void onSectionResized(int column, int oldWidth, int newWidth);
+    void saveColumnWidths();
     void fillRecentLogsMenu();
     void showOpenLogDialog();
     void showAboutDialog();
@@ -75,6 +90,12 @@ private:
     QMetaObject::Connection m_rowsInsertedConnection;
     QMetaObject::Connection m_modelResetConnection;
     QMetaObject::Connection m_selectionChangedConnection;
-    // The column titles the table's column widths were last fitted to.
+    // The column titles the table's column widths were last fitted to, and the format then.
     QStringList m_fittedHeaders;
+    QString m_fittedFormatName;
+    bool m_fittingColumns = false;
+    // The widths of the fitted format's columns as the user set them, waiting to be saved.
+    QHash<QString, int> m_columnWidths;
+    QString m_unsavedWidthsFormatName;
+    QTimer *m_saveWidthsTimer;
 };

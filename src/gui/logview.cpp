@@ -55,7 +55,12 @@ LogView::LogView(QWidget *parent)
     connect(m_header, &QHeaderView::geometriesChanged, this, &LogView::updateGeometries);
 }
 
-LogView::~LogView() = default;
+LogView::~LogView()
+{
+    // The header outlives this part of the view and still signals while the widget goes down.
+    disconnect(m_header, nullptr, this, nullptr);
+    disconnect(m_header, nullptr, viewport(), nullptr);
+}
 
 void LogView::setModel(QAbstractItemModel *model)
 {
@@ -349,7 +354,9 @@ QModelIndex LogView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers
         ++row;
         break;
     case MovePageUp:
-        row -= pageRows();
+        // The row a viewport's height above, rounded up as in a tree view: a row partly in view
+        // counts whole going up.
+        row -= qMax(1, (viewport()->height() + rowHeight() - 1) / rowHeight());
         break;
     case MovePageDown:
         row += pageRows();

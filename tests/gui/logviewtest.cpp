@@ -43,6 +43,7 @@ public:
         if (role != Qt::DisplayRole || !index.isValid()) {
             return {};
         }
+        rowsRead.insert(index.row());
         const QString text = QStringLiteral("%1:%2").arg(lineOf(index.row())).arg(index.column());
         return index.row() == m_longRow && index.column() == 0 ? text.repeated(20) : text;
     }
@@ -84,6 +85,9 @@ public:
     }
     // One row whose first cell is twenty times as wide as the others.
     void setLongRow(int row) { m_longRow = row; }
+
+    // The rows whose text has been asked for.
+    mutable std::set<int> rowsRead;
 
 private:
     int m_rows;
@@ -225,6 +229,7 @@ private Q_SLOTS:
     void hundredMillionRows();
     void paintsThroughTheDelegate();
     void fitsColumnsToTheRowsOnScreen();
+    void typingReadsNoRowsOffScreen();
     void accessibleTable();
 };
 
@@ -676,6 +681,25 @@ void LogViewTest::fitsColumnsToTheRowsOnScreen()
     view.scrollTo(model.index(500, 0), QAbstractItemView::PositionAtTop);
     view.resizeColumnToContents(0);
     QVERIFY(view.columnWidth(0) > narrow * 5);
+}
+
+// Item views find a row by the letters typed on them by reading row after row; on a log of
+// millions of lines that held the window for as long as parsing all of them takes.
+void LogViewTest::typingReadsNoRowsOffScreen()
+{
+    CountingModel model(1000, 3);
+    LogView view;
+    view.setModel(&model);
+    showTenRows(view, view.rowHeight());
+    view.setFocus();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view.visualRect(model.index(2, 0)).center());
+    model.rowsRead.clear();
+    QTest::keyClicks(&view, QStringLiteral("x9"));
+    QVERIFY(std::all_of(model.rowsRead.cbegin(), model.rowsRead.cend(),
+                        [&view](int row) { return row <= view.bottomRow(); }));
+    QCOMPARE(view.currentIndex().row(), 2);
+    QCOMPARE(selectedRows(view), QList<int>({2}));
 }
 
 void LogViewTest::accessibleTable()

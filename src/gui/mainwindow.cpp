@@ -8,6 +8,7 @@
 #include "core/maincontroller.h"
 #include "formatpanel/logformatwidget.h"
 #include "gui/aboutdialog.h"
+#include "gui/logview.h"
 #include "gui/thinplaintextedit.h"
 #include "settings/config.h"
 
@@ -30,7 +31,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace Ui
@@ -45,7 +45,7 @@ public:
     QWidget *centralwidget = nullptr;
     QVBoxLayout *verticalLayout = nullptr;
     QSplitter *splitter = nullptr;
-    QTreeView *treeView = nullptr;
+    LogView *treeView = nullptr;
     ThinPlainTextEdit *logLineView = nullptr;
     QToolBar *toolBar = nullptr;
     QDockWidget *logFormatDockWidget = nullptr;
@@ -79,15 +79,13 @@ public:
         splitter->setObjectName(QStringLiteral("splitter"));
         splitter->setOrientation(Qt::Vertical);
 
-        treeView = new QTreeView(splitter);
+        treeView = new LogView(splitter);
         treeView->setObjectName(QStringLiteral("treeView"));
         QSizePolicy treePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         treePolicy.setHorizontalStretch(0);
         treePolicy.setVerticalStretch(1);
         treeView->setSizePolicy(treePolicy);
         treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        treeView->setRootIsDecorated(false);
-        treeView->setUniformRowHeights(true);
         splitter->addWidget(treeView);
 
         logLineView = new ThinPlainTextEdit(splitter);
@@ -337,7 +335,7 @@ void MainWindow::setLogFormat(LogFormat *logFormat)
 void MainWindow::onSelectionChanged()
 {
     const QItemSelectionModel *selection = m_ui->treeView->selectionModel();
-    const int count = selection->selectedRows(0).size();
+    const int count = m_ui->treeView->selectedRowCount();
     m_copyAction->setEnabled(count > 0);
     m_copyAction->setText(tr("Copy %n line(s)", nullptr, count));
 

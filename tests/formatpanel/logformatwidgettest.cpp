@@ -16,6 +16,7 @@
 #include "formats/highlight.h"
 #include "formats/logformat.h"
 #include "formats/logformatstore.h"
+#include "gui/logview.h"
 #include "settings/config.h"
 
 #include <QAbstractItemModelTester>
@@ -47,7 +48,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -114,7 +114,7 @@ QJsonObject readJson(const QString &path)
 } // namespace
 
 // The real chain: settings and formats in a temporary directory, a controller with a log file
-// open, a tree view over its filter proxy, and the panel on the controller, shown and active.
+// open, the log table over its filter proxy, and the panel on the controller, shown and active.
 // The log's lines are INFO start, ERROR disk full, INFO running, WARN low memory, ERROR crash.
 struct PanelFixture
 {
@@ -198,7 +198,7 @@ struct PanelFixture
     Config config;
     LogFormatStore store;
     MainController controller;
-    QTreeView view;
+    LogView view;
     LogFormatWidget panel;
     // The panel's three list models, checked through every test.
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;

@@ -9,6 +9,7 @@
 #include "formats/highlight.h"
 #include "formats/logformat.h"
 #include "formats/logformatstore.h"
+#include "gui/logview.h"
 #include "settings/config.h"
 
 #include "formatsamples.h"
@@ -48,7 +49,6 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTranslator>
-#include <QTreeView>
 #include <QWindow>
 
 #include <memory>
@@ -70,7 +70,7 @@ struct Fixture
     LogFormatStore store{dir.filePath(QStringLiteral("logformats"))};
     std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(&config, &store);
 
-    QTreeView *view() const { return window->findChild<QTreeView *>(QStringLiteral("treeView")); }
+    LogView *view() const { return window->findChild<LogView *>(QStringLiteral("treeView")); }
     QPlainTextEdit *pane() const
     {
         return window->findChild<QPlainTextEdit *>(QStringLiteral("logLineView"));
@@ -146,7 +146,7 @@ QStringList numberedLines(int from, int count)
     return lines;
 }
 
-bool lastRowVisible(QTreeView *view)
+bool lastRowVisible(LogView *view)
 {
     const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
     return view->viewport()->rect().contains(view->visualRect(last));
@@ -217,7 +217,8 @@ void MainWindowTest::startsEmpty()
     QVERIFY(!f.copyAction()->isEnabled());
     QCOMPARE(f.copyAction()->shortcut(), QKeySequence(QKeySequence::Copy));
     QCOMPARE(f.view()->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QVERIFY(!f.view()->rootIsDecorated());
+    QCOMPARE(f.view()->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(f.view()->sizePolicy().verticalStretch(), 1);
     QVERIFY(!f.view()->accessibleName().isEmpty());
     QVERIFY(!f.pane()->accessibleName().isEmpty());
 

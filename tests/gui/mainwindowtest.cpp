@@ -1081,7 +1081,7 @@ void MainWindowTest::opensALogWithTheBuiltInFormatThatFits()
             .toUtf8()));
 
     window.loadLog(path);
-    auto *view = window.findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *view = window.findChild<LogView *>(QStringLiteral("treeView"));
     QTRY_COMPARE(view->model()->columnCount(), 6);
     QStringList headers;
     for (int column = 0; column < view->model()->columnCount(); ++column)

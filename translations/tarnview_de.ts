@@ -124,6 +124,13 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
     </message>
 </context>
 <context>
+    <name>LogFormatModel</name>
+    <message>
+        <source>%1 (built in)</source>
+        <translation>%1 (mitgeliefert)</translation>
+    </message>
+</context>
+<context>
     <name>LogFormatStore</name>
     <message>
         <source>There is already a log format named &apos;%1&apos;.</source>

@@ -50,11 +50,14 @@ int runTarnview(int argc, char **argv)
         qWarning() << "Could not create dir" << settingsDir;
     }
     Config config(settingsDir + QStringLiteral("/config.json"));
+    // The user's formats, then those that ship with the program.
     LogFormatStore store(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
-                         QStringLiteral("/logformats"));
+                             QStringLiteral("/logformats"),
+                         QStringLiteral(":/logformats"));
     MainWindow window(&config, &store);
 
-    // The format is applied before the file is opened, so a format remembered for the file wins.
+    // Chosen before the file is opened, the format wins over the one remembered for the file and
+    // over the one the file's lines would suggest.
     if (parser.isSet(formatOption)) {
         if (LogFormat *format = store.byName(parser.value(formatOption))) {
             window.setLogFormat(format);

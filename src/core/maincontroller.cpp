@@ -4,15 +4,20 @@
 
 #include "core/conditionpredicate.h"
 #include "core/filterproxymodel.h"
+#include "core/formatdetector.h"
 #include "core/logmodel.h"
 #include "core/scanpool.h"
 #include "core/searcher.h"
 #include "formats/logformatstore.h"
 #include "lines/filelineprovider.h"
+#include "lines/lineprovider.h"
 #include "lines/stdinlineprovider.h"
 #include "settings/config.h"
 
+#include <QDebug>
+
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -33,11 +38,14 @@ MainController::MainController(Config *config, LogFormatStore *logFormatStore, Q
     , m_scanPool(std::make_unique<ScanPool>())
     , m_defaultFormat(LogFormat::createDefault())
     , m_searcher(std::make_unique<Searcher>(m_scanPool.get()))
+    , m_formatDetector(std::make_unique<FormatDetector>())
     , m_logFormat(m_defaultFormat.get())
 {
     qRegisterMetaType<std::optional<int>>();
     qRegisterMetaType<Highlight *>();
     connect(m_searcher.get(), &Searcher::finished, this, &MainController::onSearchFinished);
+    connect(m_formatDetector.get(), &FormatDetector::detected, this,
+            &MainController::onLogFormatDetected);
     connect(m_logFormat, &LogFormat::highlightRemoved, this, &MainController::onHighlightRemoved);
 }
 
@@ -46,16 +54,21 @@ MainController::~MainController() = default;
 void MainController::loadLog(const QString &path)
 {
     stopSearch();
+    stopDetectingLogFormat();
     m_logPath = path;
-    LogFormat *candidate = m_logFormat;
+    // The user's choice wins over the format remembered for the file, and that over a guess.
+    const bool chosen = std::exchange(m_logFormatChosen, false);
+    LogFormat *candidate = chosen ? m_logFormat : nullptr;
     if (!isStdin()) {
         addLogToRecentFiles();
-        const QString formatName = m_config->logFormatForFile(path);
+        const QString formatName = chosen ? QString() : m_config->logFormatForFile(path);
         if (!formatName.isEmpty()) {
-            if (LogFormat *recorded = m_logFormatStore->byName(formatName)) {
-                candidate = recorded;
-            }
+            candidate = m_logFormatStore->byName(formatName);
         }
+    }
+    const bool detect = !candidate;
+    if (detect) {
+        candidate = m_defaultFormat.get();
     }
 
     std::unique_ptr<LineProvider> lineProvider;
@@ -80,7 +93,10 @@ void MainController::loadLog(const QString &path)
     if (candidate == m_logFormat) {
         rememberLogFormat();
     } else {
-        makeLogFormatCurrent(candidate);
+        makeLogFormatCurrent(candidate, true);
+    }
+    if (detect) {
+        detectLogFormat();
     }
 }
 
@@ -89,7 +105,11 @@ void MainController::setLogFormat(LogFormat *logFormat)
     if (!logFormat || logFormat == m_logFormat) {
         return;
     }
-    makeLogFormatCurrent(logFormat);
+    if (!m_logModel) {
+        m_logFormatChosen = true;
+    }
+    stopDetectingLogFormat();
+    makeLogFormatCurrent(logFormat, true);
 }
 
 void MainController::setCurrentRow(std::optional<int> currentRow)
@@ -145,7 +165,7 @@ bool MainController::isStdin() const
     return m_logPath == stdinPath();
 }
 
-void MainController::makeLogFormatCurrent(LogFormat *logFormat)
+void MainController::makeLogFormatCurrent(LogFormat *logFormat, bool remember)
 {
     stopSearch();
     disconnect(m_logFormat, &LogFormat::highlightRemoved, this,
@@ -153,7 +173,9 @@ void MainController::makeLogFormatCurrent(LogFormat *logFormat)
     m_logFormat = logFormat;
     connect(m_logFormat, &LogFormat::highlightRemoved, this, &MainController::onHighlightRemoved);
     if (m_logModel) {
-        rememberLogFormat();
+        if (remember) {
+            rememberLogFormat();
+        }
         m_logModel->setLogFormat(m_logFormat);
         m_filterProxyModel->setLogFormat(m_logFormat);
     }
@@ -170,6 +192,76 @@ void MainController::rememberLogFormat()
         return;
     }
     m_config->setLogFormatForFile(m_logPath, m_logFormat->name());
+}
+
+void MainController::detectLogFormat()
+{
+    // Every format is read now, if it has not been yet: a few small files, once per run.
+    QStringList parsers;
+    m_detectionCandidates.clear();
+    for (int i = 0; i < m_logFormatStore->count(); ++i) {
+        LogFormat *format = m_logFormatStore->logFormatAt(i);
+        m_detectionCandidates.push_back(format);
+        parsers.append(format->parserPattern());
+    }
+    if (m_detectionCandidates.empty()) {
+        return;
+    }
+    // A file is read by the detector itself, off this thread; standard input has no file to
+    // read again, so its first lines are taken from the source once they have come.
+    if (!isStdin()) {
+        m_formatDetector->detect(m_logPath, parsers);
+    } else if (m_lineProvider->lineCount() > 0) {
+        m_formatDetector->detect(*m_lineProvider, parsers);
+    } else {
+        detectLogFormatWhenLinesArrive();
+    }
+}
+
+void MainController::detectLogFormatWhenLinesArrive()
+{
+    m_firstLinesConnection =
+        connect(m_lineProvider.get(), &LineProvider::lineCountChanged, this, [this](int newCount) {
+            if (newCount > 0) {
+                disconnect(m_firstLinesConnection);
+                detectLogFormat();
+            }
+        });
+}
+
+void MainController::onLogFormatDetected(int parserIndex, int lineCount)
+{
+    if (m_detectionCandidates.empty()) {
+        return;
+    }
+    // A file that had no complete line yet (a log just created, or not there at all) is tried
+    // once more when its first lines have come. Not again: a file whose first line is longer
+    // than the detector reads would have it read over and over.
+    if (lineCount == 0 && !isStdin() && !m_detectionRetried) {
+        m_detectionRetried = true;
+        if (m_lineProvider->lineCount() > 0) {
+            detectLogFormat();
+        } else {
+            detectLogFormatWhenLinesArrive();
+        }
+        return;
+    }
+    LogFormat *found = parserIndex >= 0 ? m_detectionCandidates.at(size_t(parserIndex)) : nullptr;
+    m_detectionCandidates.clear();
+    // A guess: not remembered for the file, so that it is made again the next time.
+    if (found && found != m_logFormat) {
+        qInfo() << "Using the log format that fits the first lines of" << m_logPath << ":"
+                << found->name();
+        makeLogFormatCurrent(found, false);
+    }
+}
+
+void MainController::stopDetectingLogFormat()
+{
+    m_formatDetector->cancel();
+    disconnect(m_firstLinesConnection);
+    m_detectionCandidates.clear();
+    m_detectionRetried = false;
 }
 
 void MainController::addLogToRecentFiles()

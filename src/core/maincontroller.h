@@ -13,9 +13,11 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Config;
 class FilterProxyModel;
+class FormatDetector;
 class LineProvider;
 class LogFormatStore;
 class LogModel;
@@ -29,8 +31,10 @@ class Searcher;
  * of the filtered view) and the current highlight.
  *
  * Owned by the main window; the config and the store are not owned and outlive it. Keeps the
- * config's recent files and per-file formats up to date. Each of its signals is emitted once
- * per real change of the value it announces.
+ * config's recent files and per-file formats up to date. A log opened with no format chosen or
+ * remembered for it starts with the default format, and the stored format that fits its first
+ * lines best (FormatDetector) becomes current when it is found, unless the user has chosen one
+ * by then. Each of its signals is emitted once per real change of the value it announces.
  */
 class MainController : public QObject
 {
@@ -40,11 +44,15 @@ public:
     ~MainController() override;
 
     // Opens a log file, or standard input for "-", replacing the line source and both models.
-    // A file is moved to the front of the recent files, and the format last used with it
-    // becomes current when the store still has it.
+    // A file is moved to the front of the recent files. The format chosen before any log was
+    // open is used and remembered for it; else the format last used with the file, when the
+    // store still has it; else the default format, while the stored formats are tried on the
+    // log's first lines.
     void loadLog(const QString &path);
-    // Makes logFormat current: the models parse, colour and filter by it, a file that is open
-    // remembers it, and the current highlight is cleared.
+    // The user's choice: makes logFormat current, so that the models parse, colour and filter by
+    // it; a file that is open remembers it, and a format still being looked for it is not
+    // applied; the current highlight is cleared. Chosen while no log is open, it is the format of
+    // the next log opened.
     void setLogFormat(LogFormat *logFormat);
     void setCurrentRow(std::optional<int> currentRow);
     // A highlight of the current format, or null.
@@ -70,10 +78,14 @@ public:
     // Null before the first loadLog(); a new object after each.
     LogModel *logModel() const { return m_logModel.get(); }
     Searcher *searcher() const { return m_searcher.get(); }
+    FormatDetector *formatDetector() const { return m_formatDetector.get(); }
     QString logPath() const { return m_logPath; }
     bool isStdin() const;
     std::optional<int> currentRow() const { return m_currentRow; }
     Highlight *currentHighlight() const { return m_currentHighlight; }
+    // Whether the stored formats are being tried on the open log (or wait for its first lines);
+    // a format that fits may still become current.
+    bool isDetectingLogFormat() const { return !m_detectionCandidates.empty(); }
 
 Q_SIGNALS:
     void logFormatChanged(LogFormat *logFormat);
@@ -84,8 +96,13 @@ Q_SIGNALS:
     void readProgressChanged(qint64 done, qint64 total);
 
 private:
-    void makeLogFormatCurrent(LogFormat *logFormat);
+    void makeLogFormatCurrent(LogFormat *logFormat, bool remember);
     void rememberLogFormat();
+    // Tries every stored format on the first lines of the log just opened.
+    void detectLogFormat();
+    void detectLogFormatWhenLinesArrive();
+    void onLogFormatDetected(int parserIndex, int lineCount);
+    void stopDetectingLogFormat();
     void addLogToRecentFiles();
     void onSearchFinished(const SearchResponse &response);
     void onHighlightRemoved();
@@ -97,6 +114,7 @@ private:
     std::unique_ptr<ScanPool> m_scanPool;
     std::unique_ptr<LogFormat> m_defaultFormat;
     std::unique_ptr<Searcher> m_searcher;
+    std::unique_ptr<FormatDetector> m_formatDetector;
     std::unique_ptr<LineProvider> m_lineProvider;
     std::unique_ptr<LogModel> m_logModel;
     std::unique_ptr<FilterProxyModel> m_filterProxyModel;
@@ -104,6 +122,15 @@ private:
     QString m_logPath;
     std::optional<int> m_currentRow;
     Highlight *m_currentHighlight = nullptr;
+    // The format was chosen while no log was open: the next log is opened with it.
+    bool m_logFormatChosen = false;
+    // The formats being tried on the open log, in the order of the detector's parsers; empty
+    // while no detection is under way.
+    std::vector<LogFormat *> m_detectionCandidates;
+    // Waits for the log's first lines, when there were none to try the formats on.
+    QMetaObject::Connection m_firstLinesConnection;
+    // The formats have been tried once on a file that had no lines.
+    bool m_detectionRetried = false;
 };
 
 Q_DECLARE_METATYPE(std::optional<int>)

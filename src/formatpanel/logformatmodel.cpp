@@ -11,6 +11,8 @@ LogFormatModel::LogFormatModel(LogFormatStore *logFormatStore, QObject *parent)
 {
     connect(m_logFormatStore, &LogFormatStore::logFormatAdded, this,
             &LogFormatModel::onLogFormatAdded);
+    connect(m_logFormatStore, &LogFormatStore::builtInLogFormatCopied, this,
+            &LogFormatModel::onBuiltInLogFormatCopied);
 }
 
 LogFormatModel::~LogFormatModel() = default;
@@ -22,24 +24,67 @@ int LogFormatModel::rowCount(const QModelIndex &parent) const
 
 QVariant LogFormatModel::data(const QModelIndex &index, int role) const
 {
-    if (index.row() < 0 || index.row() >= m_rowCount || role != Qt::DisplayRole) {
+    if (index.row() < 0 || index.row() >= m_rowCount) {
         return {};
     }
-    return m_logFormatStore->nameAt(index.row());
+    const int row = storeIndex(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        if (m_logFormatStore->isBuiltIn(row)) {
+            return tr("%1 (built in)").arg(m_logFormatStore->nameAt(row));
+        }
+        return m_logFormatStore->nameAt(row);
+    case NameRole:
+        return m_logFormatStore->nameAt(row);
+    default:
+        return {};
+    }
+}
+
+int LogFormatModel::storeIndex(int row) const
+{
+    if (m_insertedAt >= 0 && row >= m_insertedAt) {
+        return row + 1;
+    }
+    if (m_movedFrom >= 0) {
+        if (row == m_movedFrom) {
+            return m_movedTo;
+        }
+        if (row >= m_movedTo && row < m_movedFrom) {
+            return row + 1;
+        }
+    }
+    return row;
 }
 
 LogFormat *LogFormatModel::logFormatForIndex(const QModelIndex &index) const
 {
-    return m_logFormatStore->logFormatAt(index.row());
+    return m_logFormatStore->logFormatAt(storeIndex(index.row()));
 }
 
-void LogFormatModel::onLogFormatAdded()
+void LogFormatModel::onLogFormatAdded(int index)
 {
-    const int count = m_logFormatStore->count();
-    if (count <= m_rowCount) {
+    if (m_logFormatStore->count() <= m_rowCount) {
         return;
     }
-    beginInsertRows(QModelIndex(), m_rowCount, count - 1);
-    m_rowCount = count;
+    m_insertedAt = index;
+    beginInsertRows(QModelIndex(), index, index);
+    m_insertedAt = -1;
+    ++m_rowCount;
     endInsertRows();
+}
+
+void LogFormatModel::onBuiltInLogFormatCopied(int from, int to)
+{
+    // A move onto itself is no move; either way the row has lost its mark.
+    if (from != to) {
+        m_movedFrom = from;
+        m_movedTo = to;
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to);
+        m_movedFrom = -1;
+        m_movedTo = -1;
+        endMoveRows();
+    }
+    const QModelIndex moved = index(to, 0);
+    Q_EMIT dataChanged(moved, moved, {Qt::DisplayRole});
 }

@@ -8,16 +8,24 @@ class LogFormat;
 class LogFormatStore;
 
 /**
- * The names of all log formats of a store, one row each, in the store's order; feeds the format
- * combo box of the format panel. Reads the store on every request.
+ * The log formats of a store, one row each, in the store's order; feeds the format combo box of
+ * the format panel. Shows each format's name, marked when the format ships with the program, and
+ * gives the bare name in NameRole. Reads the store on every request.
  *
  * Owned by the panel; the store is not owned and outlives the model. Inserts a row when the store
- * announces a new format (the store never removes or renames one).
+ * announces a new format, and moves a built-in format's row (unmarking it) when the store
+ * announces that it became the user's; the store never removes or renames a format.
  */
 class LogFormatModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
+    enum Roles
+    {
+        // The format's name, as the store and the settings know it.
+        NameRole = Qt::UserRole,
+    };
+
     explicit LogFormatModel(LogFormatStore *logFormatStore, QObject *parent = nullptr);
     ~LogFormatModel() override;
 
@@ -28,10 +36,17 @@ public:
     LogFormat *logFormatForIndex(const QModelIndex &index) const;
 
 private:
-    void onLogFormatAdded();
+    void onLogFormatAdded(int index);
+    void onBuiltInLogFormatCopied(int from, int to);
+    // The store's index of a row as the views know it.
+    int storeIndex(int row) const;
 
     LogFormatStore *m_logFormatStore;
-    // The rows announced to views so far. The store appends before it signals, so the model
-    // must keep reporting the old count until it has begun the insertion.
+    // The rows announced to views so far. The store changes its list before it signals, so
+    // until the model has begun announcing a change it keeps reporting the rows as they were:
+    // their count, and the place of a row that was inserted or moved.
     int m_rowCount;
+    int m_insertedAt = -1;
+    int m_movedFrom = -1;
+    int m_movedTo = -1;
 };

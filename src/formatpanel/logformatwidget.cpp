@@ -33,6 +33,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QTabWidget>
 #include <QToolButton>
@@ -329,8 +330,9 @@ void LogFormatWidget::setLogFormat(LogFormat *logFormat)
 
 void LogFormatWidget::selectLogFormat(const QString &name)
 {
-    const int index =
-        m_logFormatComboBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // By name: the entry of a built-in format shows more than its name.
+    const int index = m_logFormatComboBox->findData(name, LogFormatModel::NameRole,
+                                                    Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
         m_logFormatComboBox->setCurrentIndex(index);
     }
@@ -344,7 +346,15 @@ void LogFormatWidget::createLogFormat()
     if (name.isEmpty()) {
         return;
     }
-    if (const std::optional<QString> error = m_controller->logFormatStore()->addLogFormat(name)) {
+    // The new entry goes before the built-in formats, which moves the combo's current entry to
+    // another row, or makes the first entry current in an empty list: that is no choice of the
+    // user's. The new format is.
+    std::optional<QString> error;
+    {
+        const QSignalBlocker blocker(m_logFormatComboBox);
+        error = m_controller->logFormatStore()->addLogFormat(name);
+    }
+    if (error) {
         QMessageBox box(this);
         box.setIcon(QMessageBox::Warning);
         box.setText(tr("Could not add format."));
@@ -352,7 +362,7 @@ void LogFormatWidget::createLogFormat()
         box.exec();
         return;
     }
-    selectLogFormat(name);
+    m_controller->setLogFormat(m_controller->logFormatStore()->byName(name));
 }
 
 void LogFormatWidget::onLogFormatChosen(int index)

@@ -43,9 +43,11 @@ bool keepUnreadableCopy(const QString &path)
 
 } // namespace
 
-LogFormatStore::LogFormatStore(const QString &dirPath, QObject *parent)
+LogFormatStore::LogFormatStore(const QString &dirPath, const QString &builtInDirPath,
+                               QObject *parent)
     : QObject(parent)
     , m_dirPath(dirPath)
+    , m_builtInDirPath(builtInDirPath)
 {
     loadNames();
 }
@@ -62,6 +64,12 @@ QString LogFormatStore::nameAt(int index) const
     return m_names.at(index);
 }
 
+bool LogFormatStore::isBuiltIn(int index) const
+{
+    Q_ASSERT(index >= 0 && index < count());
+    return index >= m_userCount;
+}
+
 LogFormat *LogFormatStore::logFormatAt(int index)
 {
     Q_ASSERT(index >= 0 && index < count());
@@ -69,23 +77,32 @@ LogFormat *LogFormatStore::logFormatAt(int index)
     if (slot)
         return slot.get();
 
+    // A built-in format is read from the program's folder, but saved, like every other, to the
+    // user's.
     const QString path = filePath(m_names.at(index));
-    slot = LogFormat::fromFile(path);
+    bool builtIn = isBuiltIn(index);
+    slot = LogFormat::fromFile(
+        builtIn ? QStringLiteral("%1/%2.json").arg(m_builtInDirPath, m_names.at(index)) : path);
     LogFormat *format = slot.get();
     // A file that exists but could not be read (a typo made by hand, a copy cut short) still
     // holds the user's work, while the format in memory is the default. Its first save keeps a
     // copy of that file before replacing it.
-    bool unreadableFile = format->name().isEmpty() && QFileInfo(path).isFile();
+    bool unreadableFile = !builtIn && format->name().isEmpty() && QFileInfo(path).isFile();
     // Every change is written at once; the format is the context, so the connection ends
-    // with it.
-    connect(format, &LogFormat::changed, format, [format, path, unreadableFile]() mutable {
-        if (unreadableFile) {
-            if (!keepUnreadableCopy(path))
-                return;
-            unreadableFile = false;
-        }
-        format->saveToFile(path);
-    });
+    // with it, and the store owns the format, so it outlives the connection.
+    connect(format, &LogFormat::changed, format,
+            [this, format, path, builtIn, unreadableFile]() mutable {
+                if (builtIn) {
+                    builtIn = !copyBuiltInFormat(format, path);
+                    return;
+                }
+                if (unreadableFile) {
+                    if (!keepUnreadableCopy(path))
+                        return;
+                    unreadableFile = false;
+                }
+                format->saveToFile(path);
+            });
     return format;
 }
 
@@ -128,22 +145,48 @@ std::optional<QString> LogFormatStore::addLogFormat(const QString &name)
     // in case on a file system that ignores case, a directory) is refused.
     const QString path = filePath(name);
     if (QFileInfo::exists(path)) {
-        if (!listFormatNames().contains(name))
+        if (!listFormatNames(m_dirPath).contains(name))
             return tr("There is already a log format named '%1'.").arg(name);
     } else if (!LogFormat::createDefault()->saveToFile(path)) {
         return tr("Could not create file '%1'.").arg(path);
     }
 
-    m_names.append(name);
-    m_formats.emplace_back();
-    Q_EMIT logFormatAdded();
+    const int index = m_userCount;
+    m_names.insert(index, name);
+    m_formats.emplace(m_formats.begin() + index);
+    ++m_userCount;
+    Q_EMIT logFormatAdded(index);
     return std::nullopt;
 }
 
-QStringList LogFormatStore::listFormatNames() const
+bool LogFormatStore::copyBuiltInFormat(LogFormat *format, const QString &path)
+{
+    if (!QDir().mkpath(m_dirPath) || !QFileInfo(m_dirPath).isDir()) {
+        qWarning() << "Could not create the log format directory" << m_dirPath;
+        return false;
+    }
+    // A file of that name that another instance of the program has written since the listing
+    // is replaced: the format in memory is the one the user is editing here.
+    if (!format->saveToFile(path))
+        return false;
+    const auto found = std::find_if(
+        m_formats.begin(), m_formats.end(),
+        [format](const std::unique_ptr<LogFormat> &slot) { return slot.get() == format; });
+    Q_ASSERT(found != m_formats.end());
+    const int from = int(found - m_formats.begin());
+    const int to = m_userCount;
+    // The formats move in their slots, not in memory: the pointers handed out stay valid.
+    m_names.move(from, to);
+    std::rotate(m_formats.begin() + to, found, found + 1);
+    ++m_userCount;
+    Q_EMIT builtInLogFormatCopied(from, to);
+    return true;
+}
+
+QStringList LogFormatStore::listFormatNames(const QString &dirPath)
 {
     // Only "*.json" in that exact case: a format is opened again as its name plus ".json".
-    const QDir dir(m_dirPath);
+    const QDir dir(dirPath);
     QStringList files = dir.entryList({QStringLiteral("*") + Extension},
                                       QDir::Files | QDir::CaseSensitive, QDir::NoSort);
     std::sort(files.begin(), files.end());
@@ -154,7 +197,16 @@ QStringList LogFormatStore::listFormatNames() const
 
 void LogFormatStore::loadNames()
 {
-    m_names = listFormatNames();
+    m_names = listFormatNames(m_dirPath);
+    m_userCount = m_names.size();
+    // The user's format of a name wins over the built-in one.
+    if (!m_builtInDirPath.isEmpty()) {
+        const QStringList builtInNames = listFormatNames(m_builtInDirPath);
+        for (const QString &name : builtInNames) {
+            if (!m_names.contains(name))
+                m_names.append(name);
+        }
+    }
     m_formats.clear();
     m_formats.resize(size_t(m_names.size()));
 }

@@ -9,25 +9,29 @@
 #include "core/searcher.h"
 #include "formatpanel/logformatwidget.h"
 #include "gui/aboutdialog.h"
+#include "gui/logview.h"
 #include "gui/thinplaintextedit.h"
 #include "settings/config.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace Ui
@@ -42,7 +46,7 @@ public:
     QWidget *centralwidget = nullptr;
     QVBoxLayout *verticalLayout = nullptr;
     QSplitter *splitter = nullptr;
-    QTreeView *treeView = nullptr;
+    LogView *treeView = nullptr;
     ThinPlainTextEdit *logLineView = nullptr;
     QToolBar *toolBar = nullptr;
     QDockWidget *logFormatDockWidget = nullptr;
@@ -76,15 +80,13 @@ public:
         splitter->setObjectName(QStringLiteral("splitter"));
         splitter->setOrientation(Qt::Vertical);
 
-        treeView = new QTreeView(splitter);
+        treeView = new LogView(splitter);
         treeView->setObjectName(QStringLiteral("treeView"));
         QSizePolicy treePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         treePolicy.setHorizontalStretch(0);
         treePolicy.setVerticalStretch(1);
         treeView->setSizePolicy(treePolicy);
         treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        treeView->setRootIsDecorated(false);
-        treeView->setUniformRowHeights(true);
         splitter->addWidget(treeView);
 
         logLineView = new ThinPlainTextEdit(splitter);
@@ -159,6 +161,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_scanProgress(new QLabel(this))
     , m_lineCount(new QLabel(this))
     , m_stopSearchAction(new QAction(this))
+    , m_saveWidthsTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
     retranslateUi();
@@ -239,6 +242,18 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
             qobject_cast<QToolButton *>(m_ui->toolBar->widgetForAction(m_ui->openAction))) {
         openButton->setPopupMode(QToolButton::MenuButtonPopup);
     }
+
+    // A drag resizes a column many times a second; its widths are saved once it has settled.
+    m_saveWidthsTimer->setSingleShot(true);
+    m_saveWidthsTimer->setInterval(1000);
+    connect(m_saveWidthsTimer, &QTimer::timeout, this, &MainWindow::saveColumnWidths);
+    connect(m_ui->treeView->header(), &QHeaderView::sectionResized, this,
+            &MainWindow::onSectionResized);
+    // The widths set for a format are saved as soon as the table turns to another one.
+    connect(m_controller.get(), &MainController::logFormatChanged, this,
+            &MainWindow::saveColumnWidths);
+
+    restoreWindowGeometry();
 }
 
 MainWindow::~MainWindow()
@@ -250,6 +265,35 @@ MainWindow::~MainWindow()
     disconnect(m_controller->searcher(), nullptr, this, nullptr);
     // The panel works on the controller, so it goes first, explicitly.
     m_logFormatWidget.reset();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    saveColumnWidths();
+    m_controller->config()->setMainWindowGeometry(saveGeometry(), saveState());
+    QMainWindow::closeEvent(event);
+}
+
+QRect MainWindow::defaultGeometry(const QRect &availableGeometry)
+{
+    QRect window(QPoint(), (availableGeometry.size() * 2 / 3)
+                               .expandedTo(QSize(800, 600))
+                               .boundedTo(availableGeometry.size()));
+    window.moveCenter(availableGeometry.center());
+    return window;
+}
+
+// As the window was closed last time, else as it opens the first time. A geometry saved on a
+// screen that is gone (a monitor removed) is brought onto one that is there by restoreGeometry()
+// itself.
+void MainWindow::restoreWindowGeometry()
+{
+    const Config *config = m_controller->config();
+    const bool restored = restoreGeometry(config->mainWindowGeometry());
+    restoreState(config->mainWindowState());
+    if (!restored) {
+        setGeometry(defaultGeometry(screen()->availableGeometry()));
+    }
 }
 
 void MainWindow::retranslateUi()
@@ -277,6 +321,8 @@ void MainWindow::loadLog(const QString &path)
     m_keptSelection.clear();
     m_restoring = false;
     m_filterProgress = {0, 0};
+    saveColumnWidths();
+    m_fittedFormatName.clear();
 
     m_controller->loadLog(path);
     showOpenProblem(path);
@@ -353,7 +399,7 @@ void MainWindow::onSelectionChanged()
 
 void MainWindow::updateCopyAction()
 {
-    const int count = m_ui->treeView->selectionModel()->selectedRows(0).size();
+    const int count = m_ui->treeView->selectedRowCount();
     m_copyAction->setEnabled(count > 0);
     m_copyAction->setText(tr("Copy %n line(s)", nullptr, count));
 }
@@ -595,9 +641,11 @@ void MainWindow::finishRestoring()
     }
 }
 
-// Fits the column widths to the lines in view when the table has got lines with a set of
-// columns it has not been fitted to: after a log is opened, or when the parser's groups change.
-// Other resets (a highlight edit, a truncated log) keep the widths the user may have set.
+// Gives the table's columns their widths when the table has got lines with a set of columns it
+// has not been fitted to: after a log is opened, when the format changes, or when the parser's
+// groups change. A column of a named format takes the width the user last gave it, any other
+// one the width of the lines in view. Other resets (a highlight edit, a truncated log) keep the
+// widths the user may have set.
 void MainWindow::fitColumnsToNewHeaders()
 {
     const QAbstractItemModel *model = m_ui->treeView->model();
@@ -608,14 +656,53 @@ void MainWindow::fitColumnsToNewHeaders()
     for (int column = 0; column < model->columnCount(); ++column) {
         headers.append(model->headerData(column, Qt::Horizontal).toString());
     }
-    if (headers == m_fittedHeaders) {
+    const QString formatName = m_controller->logFormat()->name();
+    if (headers == m_fittedHeaders && formatName == m_fittedFormatName) {
         return;
     }
+    saveColumnWidths();
     m_fittedHeaders = headers;
+    m_fittedFormatName = formatName;
+    m_columnWidths = formatName.isEmpty() ? QHash<QString, int>()
+                                          : m_controller->config()->columnWidths(formatName);
+    const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
     // The last column stretches to the edge and holds the rest of the line.
     for (int column = 0; column + 1 < model->columnCount(); ++column) {
-        m_ui->treeView->resizeColumnToContents(column);
+        const int width = m_columnWidths.value(headers.at(column));
+        if (width > 0) {
+            m_ui->treeView->setColumnWidth(column, width);
+        } else {
+            m_ui->treeView->resizeColumnToContents(column);
+        }
     }
+}
+
+// Notes a width the user gave a column of a named format. The header also resizes sections by
+// itself: the stretching last one, and any while it takes in the columns of another format or
+// parser, which it shows before the table has been fitted to them.
+void MainWindow::onSectionResized(int column, int oldWidth, int newWidth)
+{
+    Q_UNUSED(oldWidth)
+    const QAbstractItemModel *model = m_ui->treeView->model();
+    if (m_fittingColumns || m_fittedFormatName.isEmpty() || !model ||
+        column + 1 >= m_fittedHeaders.size() || model->columnCount() != m_fittedHeaders.size() ||
+        model->headerData(column, Qt::Horizontal).toString() != m_fittedHeaders.at(column) ||
+        m_controller->logFormat()->name() != m_fittedFormatName) {
+        return;
+    }
+    m_columnWidths.insert(m_fittedHeaders.at(column), newWidth);
+    m_unsavedWidthsFormatName = m_fittedFormatName;
+    m_saveWidthsTimer->start();
+}
+
+void MainWindow::saveColumnWidths()
+{
+    m_saveWidthsTimer->stop();
+    if (m_unsavedWidthsFormatName.isEmpty()) {
+        return;
+    }
+    m_controller->config()->setColumnWidths(m_unsavedWidthsFormatName, m_columnWidths);
+    m_unsavedWidthsFormatName.clear();
 }
 
 void MainWindow::fillRecentLogsMenu()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QStringList>
@@ -20,6 +21,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QModelIndex;
+class QTimer;
 
 namespace Ui
 {
@@ -38,6 +40,9 @@ class MainWindow;
  * Owns the MainController and the panel; the config and the store are not owned and outlive the
  * window. The table shows the controller's filter proxy, so its rows are converted through the
  * proxy before they reach the controller, which deals in lines of the log only.
+ *
+ * Keeps its geometry, the place of its dock and, per log format, the column widths the user set
+ * in the settings file, and opens as it was closed, on a screen that is there.
  */
 class MainWindow : public QMainWindow
 {
@@ -49,6 +54,13 @@ public:
     // Opens a log file, or standard input for "-".
     void loadLog(const QString &path);
     void setLogFormat(LogFormat *logFormat);
+
+    // Where the window opens the first time on a screen with this available area: about two
+    // thirds of it, no smaller than 800 × 600 where it has room, in its middle.
+    static QRect defaultGeometry(const QRect &availableGeometry);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void retranslateUi();
@@ -67,6 +79,9 @@ private:
     void showLineCount();
     void showScanProgress();
     void fitColumnsToNewHeaders();
+    void restoreWindowGeometry();
+    void onSectionResized(int column, int oldWidth, int newWidth);
+    void saveColumnWidths();
     void fillRecentLogsMenu();
     void showOpenLogDialog();
     void showAboutDialog();
@@ -101,6 +116,12 @@ private:
     std::vector<std::pair<int, int>> m_keptSelection;
     bool m_restoring = false;
     bool m_selecting = false;
-    // The column titles the table's column widths were last fitted to.
+    // The column titles the table's column widths were last fitted to, and the format then.
     QStringList m_fittedHeaders;
+    QString m_fittedFormatName;
+    bool m_fittingColumns = false;
+    // The widths of the fitted format's columns as the user set them, waiting to be saved.
+    QHash<QString, int> m_columnWidths;
+    QString m_unsavedWidthsFormatName;
+    QTimer *m_saveWidthsTimer;
 };

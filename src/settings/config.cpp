@@ -26,6 +26,24 @@ QString logFormatForFileKey()
     return QStringLiteral("logFormatForFile");
 }
 
+// {"geometry": base64, "state": base64}
+QString mainWindowKey()
+{
+    return QStringLiteral("mainWindow");
+}
+
+// {format name: {"widths": {column name: pixels}}}: one object per format, so that more about
+// its columns can be kept beside the widths.
+QString logFormatColumnsKey()
+{
+    return QStringLiteral("logFormatColumns");
+}
+
+QString widthsKey()
+{
+    return QStringLiteral("widths");
+}
+
 // Modification times are coarse on some file systems (two seconds on FAT, one on older Unix
 // file systems, a clock tick on Linux). A file whose modification time was less than this long
 // before we looked at it may be written again without its time changing.
@@ -108,6 +126,8 @@ struct ConfigPrivate
     void setStringList(const QString &key, const QStringList &list);
     QVariantHash variantHash(const QString &key);
     void setVariantHash(const QString &key, const QVariantHash &hash);
+    QJsonObject object(const QString &key);
+    void setObject(const QString &key, const QJsonObject &object);
 
     const QString path;
     QJsonObject document;
@@ -236,6 +256,19 @@ void ConfigPrivate::setVariantHash(const QString &key, const QVariantHash &hash)
     save();
 }
 
+QJsonObject ConfigPrivate::object(const QString &key)
+{
+    reloadIfChanged();
+    return document.value(key).toObject();
+}
+
+void ConfigPrivate::setObject(const QString &key, const QJsonObject &object)
+{
+    reloadIfChanged();
+    document.insert(key, object);
+    save();
+}
+
 Config::Config(const QString &path, QObject *parent)
     : QObject(parent)
     , d(std::make_unique<ConfigPrivate>(path))
@@ -263,4 +296,52 @@ void Config::setLogFormatForFile(const QString &logFile, const QString &logForma
     QVariantHash formats = d->variantHash(logFormatForFileKey());
     formats.insert(logFile, logFormatName);
     d->setVariantHash(logFormatForFileKey(), formats);
+}
+
+QByteArray Config::mainWindowGeometry() const
+{
+    return QByteArray::fromBase64(
+        d->object(mainWindowKey()).value(QStringLiteral("geometry")).toString().toLatin1());
+}
+
+QByteArray Config::mainWindowState() const
+{
+    return QByteArray::fromBase64(
+        d->object(mainWindowKey()).value(QStringLiteral("state")).toString().toLatin1());
+}
+
+void Config::setMainWindowGeometry(const QByteArray &geometry, const QByteArray &state)
+{
+    QJsonObject window = d->object(mainWindowKey());
+    window.insert(QStringLiteral("geometry"), QString::fromLatin1(geometry.toBase64()));
+    window.insert(QStringLiteral("state"), QString::fromLatin1(state.toBase64()));
+    d->setObject(mainWindowKey(), window);
+}
+
+QHash<QString, int> Config::columnWidths(const QString &logFormatName) const
+{
+    const QJsonObject widths = d->object(logFormatColumnsKey())
+                                   .value(logFormatName)
+                                   .toObject()
+                                   .value(widthsKey())
+                                   .toObject();
+    QHash<QString, int> result;
+    for (auto it = widths.begin(); it != widths.end(); ++it) {
+        const double width = it.value().toDouble();
+        if (width >= 1 && width < MaximumColumnWidth && width == int(width))
+            result.insert(it.key(), int(width));
+    }
+    return result;
+}
+
+void Config::setColumnWidths(const QString &logFormatName, const QHash<QString, int> &widths)
+{
+    QJsonObject widthsObject;
+    for (auto it = widths.begin(); it != widths.end(); ++it)
+        widthsObject.insert(it.key(), it.value());
+    QJsonObject formats = d->object(logFormatColumnsKey());
+    QJsonObject format = formats.value(logFormatName).toObject();
+    format.insert(widthsKey(), widthsObject);
+    formats.insert(logFormatName, format);
+    d->setObject(logFormatColumnsKey(), formats);
 }

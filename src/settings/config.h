@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -9,8 +11,9 @@
 
 struct ConfigPrivate;
 
-// The per-user settings file (config.json): the recently opened log files and, for each log
-// file, the name of the log format last used with it. The entry routine owns it for the whole run.
+// The per-user settings file (config.json): the recently opened log files, for each log file the
+// name of the log format last used with it, the main window's geometry and, for each log format,
+// the widths of its table's columns. The entry routine owns it for the whole run.
 //
 // The file is read lazily and read again whenever it has changed on disk since it was last read
 // or written, and every setter writes the whole file at once, atomically. Several running
@@ -36,6 +39,19 @@ public:
     // Paths are compared as given: two spellings of one file are two entries.
     QString logFormatForFile(const QString &logFile) const;
     void setLogFormatForFile(const QString &logFile, const QString &logFormatName);
+
+    // The main window's geometry and the state of its bars and docks, as the window saved them;
+    // empty when nothing was saved.
+    QByteArray mainWindowGeometry() const;
+    QByteArray mainWindowState() const;
+    void setMainWindowGeometry(const QByteArray &geometry, const QByteArray &state);
+
+    // The widths of a log format's table columns, in pixels, by column name. Widths that are no
+    // positive whole number below MaximumColumnWidth are left out.
+    static constexpr int MaximumColumnWidth = 100000;
+    QHash<QString, int> columnWidths(const QString &logFormatName) const;
+    // Replaces the widths kept for the format; what else is kept for its columns stays.
+    void setColumnWidths(const QString &logFormatName, const QHash<QString, int> &widths);
 
 private:
     // The getters re-read the file when it changed, so the record is a cache behind the pointer.

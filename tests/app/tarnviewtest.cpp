@@ -164,8 +164,10 @@ private Q_SLOTS:
     void emptyPathOpensNothing();
     void standardInputIsReadAndNeverRecorded();
     void formatOptionAppliesToAFileWithoutRememberedFormat();
-    void rememberedFormatWinsOverTheFormatOption();
+    void formatOptionWinsOverTheRememberedFormat();
     void unknownFormatIsReportedAndTheFileStillOpens();
+    void aLogGetsTheBuiltInFormatThatFits_data();
+    void aLogGetsTheBuiltInFormatThatFits();
     void badInputIsShownAndTheProgramGoesOn_data();
     void badInputIsShownAndTheProgramGoesOn();
 };
@@ -293,7 +295,7 @@ void TarnviewTest::formatOptionAppliesToAFileWithoutRememberedFormat()
              QJsonObject({{log, QStringLiteral("beta")}}));
 }
 
-void TarnviewTest::rememberedFormatWinsOverTheFormatOption()
+void TarnviewTest::formatOptionWinsOverTheRememberedFormat()
 {
     Run run;
     run.addFormat(QStringLiteral("alpha"));
@@ -302,11 +304,45 @@ void TarnviewTest::rememberedFormatWinsOverTheFormatOption()
     run.rememberFormat(log, QStringLiteral("alpha"));
     run.start({QStringLiteral("--format"), QStringLiteral("beta"), log});
     QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
-    // Opening the file made the remembered format current, which records it again; had the
-    // option been applied afterwards, it would have recorded beta.
+    // The format given on the command line is the user's choice for the file: it is used, and
+    // remembered in place of the other one.
     QCOMPARE(run.config().value(QStringLiteral("recentLogFiles")).toArray(), QJsonArray({log}));
     QCOMPARE(run.config().value(QStringLiteral("logFormatForFile")).toObject(),
-             QJsonObject({{log, QStringLiteral("alpha")}}));
+             QJsonObject({{log, QStringLiteral("beta")}}));
+}
+
+void TarnviewTest::aLogGetsTheBuiltInFormatThatFits_data()
+{
+    QTest::addColumn<bool>("standardInput");
+    QTest::newRow("a file") << false;
+    QTest::newRow("standard input") << true;
+}
+
+// As a new user starts it: no format of their own, none chosen. The formats that ship with the
+// program are there, and the one that fits the log is used, without being remembered.
+void TarnviewTest::aLogGetsTheBuiltInFormatThatFits()
+{
+    QFETCH(bool, standardInput);
+    Run run;
+    const QByteArray lines = "2025-06-24 14:36:25 startup archives unpack\n"
+                             "2025-06-24 14:36:25 upgrade libsystemd0:amd64 252.36-1~deb12u1 "
+                             "252.38-1~deb12u1\n"
+                             "2025-06-24 14:36:25 status half-configured libsystemd0:amd64 "
+                             "252.36-1~deb12u1\n";
+    const QString log = run.home.filePath(QStringLiteral("dpkg.log"));
+    QVERIFY(TestSupport::writeFile(log, lines));
+    run.start({standardInput ? QStringLiteral("-") : log});
+    if (standardInput) {
+        QVERIFY(run.process.waitForStarted());
+        run.process.write(lines);
+    }
+    const QByteArray found = "Using the log format that fits the first lines of \"" +
+                             (standardInput ? QByteArray("-") : QFile::encodeName(log)) +
+                             "\" : \"dpkg\"";
+    QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(found), 30000);
+    QVERIFY(!QFileInfo::exists(run.formatsDir()));
+    QVERIFY(!run.config().contains(QStringLiteral("logFormatForFile")));
+    QCOMPARE(run.process.state(), QProcess::Running);
 }
 
 void TarnviewTest::unknownFormatIsReportedAndTheFileStillOpens()

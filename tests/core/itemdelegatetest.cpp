@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/itemdelegate.h"
 
+#include "gui/logview.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QTest>
-#include <QTreeView>
 
 namespace
 {
@@ -85,7 +86,7 @@ private:
     QImage paintCell(const QModelIndex &index, QStyle::State state);
 
     std::unique_ptr<QStandardItemModel> m_model;
-    std::unique_ptr<QTreeView> m_view;
+    std::unique_ptr<LogView> m_view;
 };
 
 void ItemDelegateTest::initTestCase()
@@ -100,9 +101,7 @@ void ItemDelegateTest::init()
         m_model->setItem(row, 1, new QStandardItem(QStringLiteral("MMMM")));
         m_model->setItem(row, 0, new QStandardItem());
     }
-    m_view = std::make_unique<QTreeView>();
-    m_view->setRootIsDecorated(false);
-    m_view->setUniformRowHeights(true);
+    m_view = std::make_unique<LogView>();
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     QFont font = m_view->font();

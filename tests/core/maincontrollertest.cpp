@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/maincontroller.h"
 #include "core/filterproxymodel.h"
+#include "core/formatdetector.h"
 #include "core/logmodel.h"
 #include "core/searcher.h"
 #include "formats/filter.h"
@@ -69,6 +70,9 @@ private Q_SLOTS:
     void recordedFormatTheStoreLacks();
     void switchingTheFormat();
     void standardInputIsNeverRecorded();
+    void formatIsFoundFromTheLogsLines();
+    void choicesWinOverTheFormatFound();
+    void emptyLogGetsItsFormatWhenLinesCome();
     void currentRow();
     void currentHighlight();
     void removedHighlightIsDropped();
@@ -219,11 +223,14 @@ void MainControllerTest::rememberedFormats()
     QCOMPARE(m_controller->logModel()->logFormat(), web);
     QCOMPARE(m_controller->filterProxyModel()->logFormat(), web);
 
-    // A file with nothing recorded keeps the current format, which it then remembers.
+    // A file with nothing recorded opens with the default format, not the one the last file
+    // had; no stored format fits its lines (one column fits any), and nothing is recorded.
     m_controller->loadLog(second);
-    QVERIFY(log.take().isEmpty());
-    QCOMPARE(m_controller->logFormat(), web);
-    QCOMPARE(m_config->logFormatForFile(second), QStringLiteral("web"));
+    QCOMPARE(log.take(), QStringList{QStringLiteral("format:")});
+    QVERIFY(m_controller->logFormat()->name().isEmpty());
+    QTRY_VERIFY(!m_controller->isDetectingLogFormat());
+    QVERIFY(m_controller->logFormat()->name().isEmpty());
+    QVERIFY(m_config->logFormatForFile(second).isEmpty());
 
     m_controller->setLogFormat(app);
     Highlight *highlight = app->addHighlight();
@@ -317,6 +324,100 @@ void MainControllerTest::standardInputIsNeverRecorded()
     QCOMPARE(file.readAll(), before);
     QCOMPARE(m_config->recentLogFiles(), QStringList{path});
     QVERIFY(m_config->logFormatForFile(QStringLiteral("-")).isEmpty());
+}
+
+// The stored format that fits the first lines of a log with nothing recorded becomes current,
+// without being recorded: the next time it is found again.
+void MainControllerTest::formatIsFoundFromTheLogsLines()
+{
+    LogFormat *web = addFormat(QStringLiteral("web"));
+    LogFormat *app = addFormat(QStringLiteral("app"));
+    app->setParserPattern(
+        QStringLiteral("^(?<time>\\d\\d:\\d\\d) (?<level>[A-Z]+) (?<message>.*)$"));
+    const QString path = writeLog(QStringLiteral("app.log"), {QStringLiteral("09:00 INFO started"),
+                                                              QStringLiteral("09:01 WARN slow"),
+                                                              QStringLiteral("  continued")});
+    // The log opened before had another format.
+    m_controller->setLogFormat(web);
+    m_controller->loadLog(writeLog(QStringLiteral("web.log"), {QStringLiteral("GET /")}));
+    SignalLog log(m_controller.get());
+
+    m_controller->loadLog(path);
+    QVERIFY(m_controller->isDetectingLogFormat());
+    QTRY_COMPARE(m_controller->logFormat(), app);
+    QVERIFY(!m_controller->isDetectingLogFormat());
+    QCOMPARE(log.take(), (QStringList{QStringLiteral("format:"), QStringLiteral("format:app")}));
+    QCOMPARE(m_controller->logModel()->logFormat(), app);
+    QCOMPARE(m_controller->filterProxyModel()->logFormat(), app);
+    waitForRows(3);
+    QVERIFY(m_config->logFormatForFile(path).isEmpty());
+
+    m_controller->loadLog(path);
+    QTRY_COMPARE(m_controller->logFormat(), app);
+    QCOMPARE(log.take(), (QStringList{QStringLiteral("format:"), QStringLiteral("format:app")}));
+    QVERIFY(m_config->logFormatForFile(path).isEmpty());
+}
+
+// A format chosen, before the log was opened, while it is opened, or remembered from an earlier
+// time, is never replaced by one that fits.
+void MainControllerTest::choicesWinOverTheFormatFound()
+{
+    LogFormat *web = addFormat(QStringLiteral("web"));
+    LogFormat *app = addFormat(QStringLiteral("app"));
+    app->setParserPattern(QStringLiteral("^(?<level>[A-Z]+) (?<message>.*)$"));
+    const QStringList lines{QStringLiteral("INFO started"), QStringLiteral("WARN slow")};
+    const QString remembered = writeLog(QStringLiteral("remembered.log"), lines);
+    const QString chosenBefore = writeLog(QStringLiteral("before.log"), lines);
+    const QString chosenWhile = writeLog(QStringLiteral("while.log"), lines);
+    m_config->setLogFormatForFile(remembered, QStringLiteral("web"));
+
+    m_controller->loadLog(remembered);
+    QCOMPARE(m_controller->logFormat(), web);
+    QVERIFY(!m_controller->isDetectingLogFormat());
+
+    // Chosen while no log is open (the command line's format option): it wins over the format
+    // remembered, and is remembered in its place.
+    auto controller = std::make_unique<MainController>(m_config.get(), m_store.get());
+    controller->setLogFormat(web);
+    controller->loadLog(chosenBefore);
+    QVERIFY(!controller->isDetectingLogFormat());
+    QCOMPARE(controller->logFormat(), web);
+    QCOMPARE(m_config->logFormatForFile(chosenBefore), QStringLiteral("web"));
+    controller = std::make_unique<MainController>(m_config.get(), m_store.get());
+    controller->setLogFormat(app);
+    controller->loadLog(remembered);
+    QCOMPARE(controller->logFormat(), app);
+    QCOMPARE(m_config->logFormatForFile(remembered), QStringLiteral("app"));
+    controller.reset();
+
+    // Chosen while the formats are tried: the search for one ends there.
+    m_controller->loadLog(chosenWhile);
+    QVERIFY(m_controller->isDetectingLogFormat());
+    m_controller->setLogFormat(web);
+    QVERIFY(!m_controller->isDetectingLogFormat());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_controller->logFormat(), web);
+    QCOMPARE(m_config->logFormatForFile(chosenWhile), QStringLiteral("web"));
+}
+
+// A log that has no line when it is opened (not even a file yet) is tried again once its first
+// lines have come.
+void MainControllerTest::emptyLogGetsItsFormatWhenLinesCome()
+{
+    LogFormat *app = addFormat(QStringLiteral("app"));
+    app->setParserPattern(QStringLiteral("^(?<level>[A-Z]+) (?<message>.*)$"));
+    const QString path = m_dir->filePath(QStringLiteral("later.log"));
+    QSignalSpy detected(m_controller->formatDetector(), &FormatDetector::detected);
+
+    m_controller->loadLog(path);
+    QVERIFY(detected.wait());
+    QCOMPARE(detected.at(0), (QList<QVariant>{-1, 0}));
+    QVERIFY(m_controller->isDetectingLogFormat());
+    QVERIFY(m_controller->logFormat()->name().isEmpty());
+
+    writeLog(QStringLiteral("later.log"), {QStringLiteral("INFO started")});
+    QTRY_COMPARE(m_controller->logFormat(), app);
+    QVERIFY(!m_controller->isDetectingLogFormat());
 }
 
 void MainControllerTest::currentRow()
@@ -456,10 +557,11 @@ void MainControllerTest::followsTheLogThroughItsChanges()
 {
     LogFormat *defaultFormat = m_controller->logFormat();
     LogFormat *web = addFormat(QStringLiteral("web"));
-    web->setParserPattern(QStringLiteral("(?<level>[A-Z]+) (?<msg>.*)"));
     const QString path = writeLog(QStringLiteral("a.log"),
                                   {QStringLiteral("INFO start"), QStringLiteral("DEBUG noise")});
     m_controller->loadLog(path);
+    // Only now a format that fits: the log keeps the default format until it is switched.
+    web->setParserPattern(QStringLiteral("(?<level>[A-Z]+) (?<msg>.*)"));
     QAbstractItemModelTester modelTester(m_controller->logModel(),
                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
     QAbstractItemModelTester proxyTester(m_controller->filterProxyModel(),

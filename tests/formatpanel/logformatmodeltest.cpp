@@ -5,6 +5,8 @@
 #include "formats/logformat.h"
 #include "formats/logformatstore.h"
 
+#include "testsupport.h"
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -21,6 +23,9 @@ private Q_SLOTS:
     void appendsAFormatAddedToTheStore();
     void ignoresARefusedFormat();
     void handsOutTheStoredFormat();
+    void marksTheBuiltInFormats();
+    void insertsAnAddedFormatBeforeTheBuiltInOnes();
+    void movesABuiltInFormatThatBecameTheUsers();
 
 private:
     // Writes a default format file for each name into a fresh directory.
@@ -115,6 +120,84 @@ void LogFormatModelTest::handsOutTheStoredFormat()
     QCOMPARE(format, store.logFormatAt(1));
     QCOMPARE(format->name(), QStringLiteral("second"));
     QCOMPARE(format->parserPattern(), QStringLiteral("(?<line>.*)"));
+}
+
+void LogFormatModelTest::marksTheBuiltInFormats()
+{
+    LogFormatStore store(makeFormatDir({QStringLiteral("web"), QStringLiteral("syslog")}),
+                         makeFormatDir({QStringLiteral("syslog"), QStringLiteral("dpkg")}));
+    LogFormatModel model(&store);
+
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("syslog"));
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("web"));
+    QCOMPARE(model.index(2, 0).data().toString(), QStringLiteral("dpkg (built in)"));
+    // The name alone, for finding a format's entry.
+    QCOMPARE(model.index(2, 0).data(LogFormatModel::NameRole).toString(), QStringLiteral("dpkg"));
+    QCOMPARE(model.index(1, 0).data(LogFormatModel::NameRole).toString(), QStringLiteral("web"));
+    QVERIFY(!model.index(3, 0).data(LogFormatModel::NameRole).isValid());
+
+    // The mark is a translated text.
+    TestSupport::MarkingTranslator translator("LogFormatModel");
+    QCoreApplication::installTranslator(&translator);
+    const QString marked = model.index(2, 0).data().toString();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(marked, QStringLiteral("[tr] dpkg (built in)"));
+}
+
+void LogFormatModelTest::insertsAnAddedFormatBeforeTheBuiltInOnes()
+{
+    LogFormatStore store(makeFormatDir({QStringLiteral("web")}),
+                         makeFormatDir({QStringLiteral("dpkg")}));
+    LogFormatModel model(&store);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    QCOMPARE(store.addLogFormat(QStringLiteral("app")), std::nullopt);
+
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 1);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 1);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("app"));
+    QCOMPARE(model.index(2, 0).data().toString(), QStringLiteral("dpkg (built in)"));
+}
+
+void LogFormatModelTest::movesABuiltInFormatThatBecameTheUsers()
+{
+    LogFormatStore store(makeFormatDir({QStringLiteral("web")}),
+                         makeFormatDir({QStringLiteral("apt"), QStringLiteral("dpkg")}));
+    LogFormatModel model(&store);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const QPersistentModelIndex dpkgEntry = model.index(2, 0);
+    // Until the move has begun, views see the rows where they were.
+    QStringList beforeMove;
+    connect(&model, &QAbstractItemModel::rowsAboutToBeMoved, this, [&] {
+        for (int row = 0; row < model.rowCount(); ++row)
+            beforeMove.append(model.index(row, 0).data(LogFormatModel::NameRole).toString());
+    });
+
+    model.logFormatForIndex(dpkgEntry)->setFilterMode(ShowMatchingLines);
+    QCOMPARE(beforeMove,
+             (QStringList{QStringLiteral("web"), QStringLiteral("apt"), QStringLiteral("dpkg")}));
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.at(0).at(1).toInt(), 2);
+    QCOMPARE(moved.at(0).at(4).toInt(), 1);
+    QCOMPARE(dpkgEntry.row(), 1);
+    QCOMPARE(dpkgEntry.data().toString(), QStringLiteral("dpkg"));
+    QCOMPARE(model.index(2, 0).data().toString(), QStringLiteral("apt (built in)"));
+    QCOMPARE(changed.count(), 1);
+
+    // Already right after the user's formats: it stays in its row and loses its mark.
+    const QPersistentModelIndex aptEntry = model.index(2, 0);
+    model.logFormatForIndex(aptEntry)->setFilterMode(ShowMatchingLines);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(aptEntry.row(), 2);
+    QCOMPARE(aptEntry.data().toString(), QStringLiteral("apt"));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(1).at(0).toModelIndex(), QModelIndex(aptEntry));
 }
 
 QTEST_GUILESS_MAIN(LogFormatModelTest)

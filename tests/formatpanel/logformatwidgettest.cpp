@@ -16,6 +16,7 @@
 #include "formats/highlight.h"
 #include "formats/logformat.h"
 #include "formats/logformatstore.h"
+#include "gui/logview.h"
 #include "settings/config.h"
 
 #include <QAbstractItemModelTester>
@@ -47,7 +48,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -114,7 +114,7 @@ QJsonObject readJson(const QString &path)
 } // namespace
 
 // The real chain: settings and formats in a temporary directory, a controller with a log file
-// open, a tree view over its filter proxy, and the panel on the controller, shown and active.
+// open, the log table over its filter proxy, and the panel on the controller, shown and active.
 // The log's lines are INFO start, ERROR disk full, INFO running, WARN low memory, ERROR crash.
 struct PanelFixture
 {
@@ -198,7 +198,7 @@ struct PanelFixture
     Config config;
     LogFormatStore store;
     MainController controller;
-    QTreeView view;
+    LogView view;
     LogFormatWidget panel;
     // The panel's three list models, checked through every test.
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
@@ -216,6 +216,7 @@ private Q_SLOTS:
     void followsTheControllersFormat();
     void selectsOnlyAnExactName();
     void createsAFormatThroughTheDialog();
+    void builtInFormatsAreListedMarkedAndBecomeTheUsersWhenEdited();
     void createsNothingWithoutAName_data();
     void createsNothingWithoutAName();
     void refusesANameInTheWarningBox_data();
@@ -519,6 +520,52 @@ void LogFormatWidgetTest::createsAFormatThroughTheDialog()
     QCOMPARE(fixture.child<QListView>("filterListView")->model()->rowCount(), 0);
     QCOMPARE(fixture.config.logFormatForFile(fixture.logPath), QStringLiteral("web server"));
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// The formats that ship with the program follow the user's, marked; a new one goes between
+// them, and a built-in one that is edited is the user's from then on.
+void LogFormatWidgetTest::builtInFormatsAreListedMarkedAndBecomeTheUsersWhenEdited()
+{
+    QTemporaryDir dir;
+    const QString formatDir = dir.filePath(QStringLiteral("logformats"));
+    LogFormatStore store(formatDir, QStringLiteral(":/logformats"));
+    Config config(dir.filePath(QStringLiteral("config.json")));
+    MainController controller(&config, &store);
+    LogFormatWidget panel(&controller);
+    auto *combo = panel.findChild<QComboBox *>(QStringLiteral("logFormatComboBox"));
+    QAbstractItemModelTester tester(combo->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QCOMPARE(combo->count(), store.count());
+    QCOMPARE(combo->itemText(0), store.nameAt(0) + QStringLiteral(" (built in)"));
+
+    // Adding a format makes it current, without choosing another one on the way: while the
+    // default format is current the combo shows the first entry, which the new one moves down.
+    QSignalSpy formatChanged(&controller, &MainController::logFormatChanged);
+    const auto answer = answerDialog<QInputDialog>([](QInputDialog *dialog) {
+        dialog->setTextValue(QStringLiteral("web"));
+        dialog->accept();
+    });
+    QTest::mouseClick(panel.findChild<QToolButton *>(QStringLiteral("addFormatButton")),
+                      Qt::LeftButton);
+    QCOMPARE(formatChanged.count(), 1);
+    QCOMPARE(controller.logFormat()->name(), QStringLiteral("web"));
+    QCOMPARE(combo->itemText(0), QStringLiteral("web"));
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(combo->itemText(1), store.nameAt(1) + QStringLiteral(" (built in)"));
+
+    LogFormat *dpkg = store.byName(QStringLiteral("dpkg"));
+    controller.setLogFormat(dpkg);
+    QCOMPARE(combo->currentText(), QStringLiteral("dpkg (built in)"));
+
+    // Editing a built-in format writes the user's copy; its entry follows the user's formats.
+
+    auto *parser = panel.findChild<QLineEdit *>(QStringLiteral("parserLineEdit"));
+    PanelFixture::enter(parser, dpkg->parserPattern() + QStringLiteral("(?<rest>.*)"));
+    QCOMPARE(controller.logFormat(), dpkg);
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(combo->currentText(), QStringLiteral("dpkg"));
+    QCOMPARE(LogFormat::fromFile(formatDir + QStringLiteral("/dpkg.json"))->parserPattern(),
+             dpkg->parserPattern());
 }
 
 void LogFormatWidgetTest::createsNothingWithoutAName_data()

@@ -4,6 +4,7 @@
 
 #include "formats/logformat.h"
 
+#include "formatsamples.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -89,6 +90,14 @@ private Q_SLOTS:
     void failedSaveKeepsTheChangeForTheNextSave();
     void crashWhileSavingLeavesOldOrNewFile();
 
+    void builtInFormatsFollowTheUsers();
+    void addedFormatsGoBeforeTheBuiltInOnes();
+    void editingABuiltInFormatMakesItTheUsers();
+    void builtInFormatThatCannotBeCopiedStaysBuiltIn();
+    void builtInFormatsParseTheirLogs_data();
+    void builtInFormatsParseTheirLogs();
+    void builtInFormatsAreReady();
+
 private:
     std::unique_ptr<QTemporaryDir> m_root;
     QString m_dirPath;
@@ -97,6 +106,7 @@ private:
 
 void LogFormatStoreTest::initTestCase()
 {
+    Q_INIT_RESOURCE(tarnview);
     QStandardPaths::setTestModeEnabled(true);
 }
 
@@ -652,6 +662,189 @@ void LogFormatStoreTest::crashWhileSavingLeavesOldOrNewFile()
     QCOMPARE(names(store), words({"web"}));
     QCOMPARE(store.logFormatAt(0)->highlights().size(), size_t(500));
 #endif
+}
+
+// Built-in formats in a folder of their own: what is in it must stay as it is.
+void LogFormatStoreTest::builtInFormatsFollowTheUsers()
+{
+    const QString builtInPath = m_root->filePath(QStringLiteral("builtin"));
+    QVERIFY(QDir().mkpath(builtInPath));
+    QVERIFY(QDir().mkpath(m_dirPath));
+    for (const char *file : {"syslog.json", "apt.json", "zeta.json", "notes.txt"})
+        QVERIFY(writeFile(builtInPath + QLatin1Char('/') + QLatin1String(file),
+                          R"j({"parser": {"regex": "(?<shipped>.*)"}})j"));
+    for (const char *file : {"web.json", "syslog.json"})
+        QVERIFY(writeFile(m_dirPath + QLatin1Char('/') + QLatin1String(file),
+                          R"j({"parser": {"regex": "(?<mine>.*)"}})j"));
+
+    LogFormatStore store(m_dirPath, builtInPath);
+    QCOMPARE(store.builtInDirPath(), builtInPath);
+    // The user's syslog wins over the built-in one, which is not listed.
+    QCOMPARE(names(store), words({"syslog", "web", "apt", "zeta"}));
+    QCOMPARE(QList<bool>(
+                 {store.isBuiltIn(0), store.isBuiltIn(1), store.isBuiltIn(2), store.isBuiltIn(3)}),
+             QList<bool>({false, false, true, true}));
+    QCOMPARE(store.byName(QStringLiteral("syslog"))->parserPattern(),
+             QStringLiteral("(?<mine>.*)"));
+    LogFormat *apt = store.byName(QStringLiteral("apt"));
+    QCOMPARE(apt->name(), QStringLiteral("apt"));
+    QCOMPARE(apt->parserPattern(), QStringLiteral("(?<shipped>.*)"));
+    // Read without a trace in the user's folder.
+    QVERIFY(!QFileInfo::exists(m_dirPath + QStringLiteral("/apt.json")));
+}
+
+void LogFormatStoreTest::addedFormatsGoBeforeTheBuiltInOnes()
+{
+    const QString builtInPath = m_root->filePath(QStringLiteral("builtin"));
+    QVERIFY(QDir().mkpath(builtInPath));
+    QVERIFY(writeFile(builtInPath + QStringLiteral("/syslog.json"), defaultDocument()));
+    LogFormatStore store(m_dirPath, builtInPath);
+    QList<int> addedAt;
+    connect(&store, &LogFormatStore::logFormatAdded, this, [&](int index) {
+        addedAt.append(index);
+        QCOMPARE(store.nameAt(index), QStringLiteral("web"));
+    });
+
+    QCOMPARE(store.addLogFormat(QStringLiteral("web")), std::nullopt);
+    QCOMPARE(names(store), words({"web", "syslog"}));
+    QCOMPARE(addedAt, QList<int>{0});
+    QVERIFY(!store.isBuiltIn(0));
+    QVERIFY(store.isBuiltIn(1));
+    // A built-in name is taken: to change that format, the user edits it.
+    QCOMPARE(store.addLogFormat(QStringLiteral("syslog")),
+             QStringLiteral("There is already a log format named 'syslog'."));
+    QCOMPARE(names(store), words({"web", "syslog"}));
+    QVERIFY(!QFileInfo::exists(m_dirPath + QStringLiteral("/syslog.json")));
+}
+
+void LogFormatStoreTest::editingABuiltInFormatMakesItTheUsers()
+{
+    const QString builtInPath = m_root->filePath(QStringLiteral("builtin"));
+    QVERIFY(QDir().mkpath(builtInPath));
+    for (const char *name : {"apt", "zeta"})
+        QVERIFY(writeFile(builtInPath + QLatin1Char('/') + QLatin1String(name) +
+                              QStringLiteral(".json"),
+                          R"j({"parser": {"regex": "(?<shipped>.*) (?<more>.*)"}})j"));
+    const QStringList builtInTree = tree(builtInPath);
+    const QByteArray builtInZeta = readAll(builtInPath + QStringLiteral("/zeta.json"));
+    QVERIFY(QDir().mkpath(m_dirPath));
+    QVERIFY(writeFile(m_dirPath + QStringLiteral("/web.json"), defaultDocument()));
+    LogFormatStore store(m_dirPath, builtInPath);
+    QSignalSpy copied(&store, &LogFormatStore::builtInLogFormatCopied);
+    LogFormat *zeta = store.logFormatAt(2);
+    const QString copyPath = m_dirPath + QStringLiteral("/zeta.json");
+    QVERIFY(!QFileInfo::exists(copyPath));
+
+    // The first change writes the user's copy, and the entry moves to the user's formats.
+    zeta->setFilterMode(ShowMatchingLines);
+    QCOMPARE(copied.count(), 1);
+    QCOMPARE(copied.at(0), (QList<QVariant>{2, 1}));
+    QCOMPARE(names(store), words({"web", "zeta", "apt"}));
+    QVERIFY(!store.isBuiltIn(1));
+    QVERIFY(store.isBuiltIn(2));
+    QCOMPARE(store.logFormatAt(1), zeta);
+    QCOMPARE(store.byName(QStringLiteral("zeta")), zeta);
+    std::unique_ptr<LogFormat> saved = LogFormat::fromFile(copyPath);
+    QCOMPARE(saved->parserPattern(), QStringLiteral("(?<shipped>.*) (?<more>.*)"));
+    QCOMPARE(saved->filterMode(), ShowMatchingLines);
+
+    // From then on the copy is saved like any format of the user's.
+    zeta->addFilter()->setConditionText(QStringLiteral("more = x"));
+    QCOMPARE(copied.count(), 1);
+    saved = LogFormat::fromFile(copyPath);
+    QCOMPARE(saved->filterMode(), ShowMatchingLines);
+    QCOMPARE(saved->filterAt(0)->conditionText(), QStringLiteral("more = x"));
+
+    // The program's own folder never changes.
+    QCOMPARE(tree(builtInPath), builtInTree);
+    QCOMPARE(readAll(builtInPath + QStringLiteral("/zeta.json")), builtInZeta);
+    // The next start lists the copy among the user's formats, and uses it.
+    LogFormatStore next(m_dirPath, builtInPath);
+    QCOMPARE(names(next), words({"web", "zeta", "apt"}));
+    QVERIFY(!next.isBuiltIn(1));
+    QCOMPARE(next.logFormatAt(1)->filterAt(0)->conditionText(), QStringLiteral("more = x"));
+}
+
+void LogFormatStoreTest::builtInFormatThatCannotBeCopiedStaysBuiltIn()
+{
+    // A regular file where the user's format folder should be.
+    const QString blocker = m_root->filePath(QStringLiteral("blocker"));
+    QVERIFY(writeFile(blocker, "x"));
+    const QString dirPath = blocker + QStringLiteral("/logformats");
+    LogFormatStore store(dirPath, QStringLiteral(":/logformats"));
+    QSignalSpy copied(&store, &LogFormatStore::builtInLogFormatCopied);
+    LogFormat *dpkg = store.byName(QStringLiteral("dpkg"));
+    QVERIFY(dpkg);
+
+    m_warnings->expectWarning(
+        QStringLiteral("Could not create the log format directory \"%1\"").arg(dirPath));
+    dpkg->setFilterMode(ShowMatchingLines);
+    QCOMPARE(copied.count(), 0);
+    QVERIFY(store.isBuiltIn(store.count() - 1));
+    // The change is kept in memory, and the next change tries again.
+    QCOMPARE(dpkg->filterMode(), ShowMatchingLines);
+    m_warnings->verify();
+    QFile::remove(blocker);
+    dpkg->addFilter();
+    QCOMPARE(copied.count(), 1);
+    QCOMPARE(LogFormat::fromFile(dirPath + QStringLiteral("/dpkg.json"))->filterMode(),
+             ShowMatchingLines);
+}
+
+void LogFormatStoreTest::builtInFormatsParseTheirLogs_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("columns");
+    for (const FormatSamples::Sample &sample : FormatSamples::samples()) {
+        QTest::addRow("%s: %s", qPrintable(sample.format), qPrintable(sample.line.left(40)))
+            << sample.format << sample.line << sample.columns;
+    }
+}
+
+// Each shipped format splits the lines of its log into its columns, and takes no line of the
+// other logs for one of its own.
+void LogFormatStoreTest::builtInFormatsParseTheirLogs()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, line);
+    QFETCH(QStringList, columns);
+    LogFormatStore store(m_dirPath, QStringLiteral(":/logformats"));
+
+    LogFormat *logFormat = store.byName(format);
+    QVERIFY(logFormat);
+    const QRegularExpressionMatch match = logFormat->parser().match(line);
+    QVERIFY(match.hasMatch());
+    QCOMPARE(match.capturedTexts().mid(1), columns);
+
+    for (int i = 0; i < store.count(); ++i) {
+        const LogFormat *other = store.logFormatAt(i);
+        if (other != logFormat)
+            QVERIFY2(!other->parser().match(line).hasMatch(), qPrintable(other->name()));
+    }
+}
+
+// Every shipped format has named columns, highlights that work and no filter, and lines to
+// show that it works.
+void LogFormatStoreTest::builtInFormatsAreReady()
+{
+    LogFormatStore store(m_dirPath, QStringLiteral(":/logformats"));
+    QStringList builtIn;
+    for (int i = 0; i < store.count(); ++i) {
+        QVERIFY(store.isBuiltIn(i));
+        builtIn.append(store.nameAt(i));
+        const LogFormat *format = store.logFormatAt(i);
+        QVERIFY2(format->parser().isValid(), qPrintable(format->name()));
+        QCOMPARE(format->columnMap().size(), format->parser().captureCount());
+        QVERIFY2(!format->highlights().empty(), qPrintable(format->name()));
+        for (const auto &highlight : format->highlights())
+            QVERIFY2(highlight->condition(), qPrintable(highlight->conditionText()));
+        QVERIFY(format->filters().empty());
+    }
+    std::sort(builtIn.begin(), builtIn.end());
+    QStringList sampled = FormatSamples::formats();
+    std::sort(sampled.begin(), sampled.end());
+    QCOMPARE(builtIn, sampled);
 }
 
 QTEST_GUILESS_MAIN(LogFormatStoreTest)

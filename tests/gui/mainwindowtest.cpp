@@ -9,8 +9,10 @@
 #include "formats/highlight.h"
 #include "formats/logformat.h"
 #include "formats/logformatstore.h"
+#include "gui/logview.h"
 #include "settings/config.h"
 
+#include "formatsamples.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -18,11 +20,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -44,7 +49,6 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTranslator>
-#include <QTreeView>
 #include <QWindow>
 
 #include <memory>
@@ -66,7 +70,7 @@ struct Fixture
     LogFormatStore store{dir.filePath(QStringLiteral("logformats"))};
     std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(&config, &store);
 
-    QTreeView *view() const { return window->findChild<QTreeView *>(QStringLiteral("treeView")); }
+    LogView *view() const { return window->findChild<LogView *>(QStringLiteral("treeView")); }
     QPlainTextEdit *pane() const
     {
         return window->findChild<QPlainTextEdit *>(QStringLiteral("logLineView"));
@@ -142,7 +146,7 @@ QStringList numberedLines(int from, int count)
     return lines;
 }
 
-bool lastRowVisible(QTreeView *view)
+bool lastRowVisible(LogView *view)
 {
     const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
     return view->viewport()->rect().contains(view->visualRect(last));
@@ -186,6 +190,12 @@ private Q_SLOTS:
     void specialFileIsExplainedInTheStatusBar();
     void badInputKeepsTheWindowResponsive_data();
     void badInputKeepsTheWindowResponsive();
+    void opensALogWithTheBuiltInFormatThatFits();
+    void firstSizeIsTwoThirdsOfTheScreen_data();
+    void firstSizeIsTwoThirdsOfTheScreen();
+    void geometrySurvivesARestart();
+    void windowSavedOffScreenComesBack();
+    void columnWidthsAreKeptPerFormat();
 };
 
 void MainWindowTest::initTestCase()
@@ -200,7 +210,8 @@ void MainWindowTest::startsEmpty()
     Fixture f;
     QCOMPARE(f.window->objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Tarnview"));
-    QCOMPARE(f.window->size(), QSize(800, 600));
+    QCOMPARE(f.window->geometry(),
+             MainWindow::defaultGeometry(f.window->screen()->availableGeometry()));
     QVERIFY(!f.view()->model());
     QVERIFY(f.pane()->toPlainText().isEmpty());
     QVERIFY(f.pane()->isReadOnly());
@@ -209,7 +220,8 @@ void MainWindowTest::startsEmpty()
     QVERIFY(!f.copyAction()->isEnabled());
     QCOMPARE(f.copyAction()->shortcut(), QKeySequence(QKeySequence::Copy));
     QCOMPARE(f.view()->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QVERIFY(!f.view()->rootIsDecorated());
+    QCOMPARE(f.view()->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(f.view()->sizePolicy().verticalStretch(), 1);
     QVERIFY(!f.view()->accessibleName().isEmpty());
     QVERIFY(!f.pane()->accessibleName().isEmpty());
 
@@ -416,7 +428,9 @@ void MainWindowTest::searchHitMovesTheTableAndThePane()
     QTRY_COMPARE(f.view()->currentIndex().row(), 30);
     QCOMPARE(f.selectedRows(), QList<int>({30}));
     QCOMPARE(f.pane()->toPlainText(), QStringLiteral("a needle here"));
-    QVERIFY(f.view()->viewport()->rect().contains(f.view()->visualRect(f.view()->currentIndex())));
+    // The table scrolls to the current line once it has taken in the rows.
+    QTRY_VERIFY(
+        f.view()->viewport()->rect().contains(f.view()->visualRect(f.view()->currentIndex())));
 }
 
 void MainWindowTest::searchHitOnAHiddenLineShowsItInThePaneOnly()
@@ -625,7 +639,9 @@ void MainWindowTest::filterChangesKeepTheSelectedLines()
     QCOMPARE(f.pane()->toPlainText(), QStringLiteral("line 30004"));
     QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy 3 line(s)"));
     QTRY_COMPARE(model->rowCount(), count - count / 3 - 1);
-    QVERIFY(f.view()->viewport()->rect().contains(f.view()->visualRect(f.view()->currentIndex())));
+    // The table scrolls to the current line once it has taken in the rows.
+    QTRY_VERIFY(
+        f.view()->viewport()->rect().contains(f.view()->visualRect(f.view()->currentIndex())));
     f.copyAction()->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("line 30001\nline 30002\nline 30004"));
@@ -1165,6 +1181,156 @@ void MainWindowTest::badInputKeepsTheWindowResponsive()
     QTRY_VERIFY(turned);
     QVERIFY(f.window->close());
     QVERIFY(!f.window->isVisible());
+}
+
+// What a new user sees: a log with nothing remembered gets the columns of the format that
+// ships for it.
+void MainWindowTest::opensALogWithTheBuiltInFormatThatFits()
+{
+    QTemporaryDir dir;
+    Config config(dir.filePath(QStringLiteral("config.json")));
+    LogFormatStore store(dir.filePath(QStringLiteral("logformats")),
+                         QStringLiteral(":/logformats"));
+    MainWindow window(&config, &store);
+    const QString path = dir.filePath(QStringLiteral("dpkg.log"));
+    QVERIFY(TestSupport::writeFile(
+        path,
+        (FormatSamples::lines(QStringLiteral("dpkg")).join(QLatin1Char('\n')) + QLatin1Char('\n'))
+            .toUtf8()));
+
+    window.loadLog(path);
+    auto *view = window.findChild<LogView *>(QStringLiteral("treeView"));
+    QTRY_COMPARE(view->model()->columnCount(), 6);
+    QStringList headers;
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+        headers.append(view->model()->headerData(column, Qt::Horizontal).toString());
+    QCOMPARE(headers,
+             TestSupport::words({"time", "action", "state", "package", "version", "new_version"}));
+    QTRY_COMPARE(view->model()->index(1, 3).data().toString(), QStringLiteral("libsystemd0:amd64"));
+    QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("logFormatComboBox"))->currentText(),
+             QStringLiteral("dpkg (built in)"));
+    // A guess, not the user's choice: nothing is remembered for the file.
+    QVERIFY(config.logFormatForFile(path).isEmpty());
+}
+
+void MainWindowTest::firstSizeIsTwoThirdsOfTheScreen_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("window");
+    QTest::newRow("full HD") << QRect(0, 0, 1920, 1080) << QRect(320, 180, 1280, 720);
+    QTest::newRow("below a top panel") << QRect(0, 32, 2560, 1408) << QRect(426, 266, 1707, 939);
+    QTest::newRow("a second screen") << QRect(1920, 0, 1920, 1200) << QRect(2240, 200, 1280, 800);
+    QTest::newRow("small laptop: no lower than 600")
+        << QRect(0, 0, 1366, 740) << QRect(227, 70, 911, 600);
+    QTest::newRow("screen smaller than 800 x 600")
+        << QRect(0, 0, 640, 480) << QRect(0, 0, 640, 480);
+}
+
+void MainWindowTest::firstSizeIsTwoThirdsOfTheScreen()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, window);
+    QCOMPARE(MainWindow::defaultGeometry(screen), window);
+}
+
+void MainWindowTest::geometrySurvivesARestart()
+{
+    Fixture f;
+    f.show();
+    const QRect geometry(60, 40, 700, 520);
+    f.window->setGeometry(geometry);
+    auto *dock = f.window->findChild<QDockWidget *>(QStringLiteral("logFormatDockWidget"));
+    f.window->addDockWidget(Qt::RightDockWidgetArea, dock);
+    QTRY_COMPARE(f.window->geometry(), geometry);
+    QVERIFY(f.window->close());
+    f.window.reset();
+
+    MainWindow next(&f.config, &f.store);
+    QCOMPARE(next.geometry(), geometry);
+    auto *nextDock = next.findChild<QDockWidget *>(QStringLiteral("logFormatDockWidget"));
+    QCOMPARE(next.dockWidgetArea(nextDock), Qt::RightDockWidgetArea);
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QCOMPARE(next.geometry(), geometry);
+}
+
+// Saved on a screen that is no longer there, the window opens on one that is.
+void MainWindowTest::windowSavedOffScreenComesBack()
+{
+    Fixture f;
+    f.show();
+    f.window->move(5000, 4000);
+    QTRY_COMPARE(f.window->pos(), QPoint(5000, 4000));
+    QVERIFY(f.window->close());
+    f.window.reset();
+
+    MainWindow next(&f.config, &f.store);
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    const QRect screen = next.screen()->availableGeometry();
+    QVERIFY2(screen.contains(next.frameGeometry().topLeft()) &&
+                 screen.intersected(next.frameGeometry()).width() >= next.width() / 2,
+             qPrintable(QStringLiteral("%1,%2 on %3x%4")
+                            .arg(next.x())
+                            .arg(next.y())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+}
+
+// A width the user gives a column is the column's width whenever the table shows that format,
+// also after a restart; other columns, and other formats, are fitted to their lines.
+void MainWindowTest::columnWidthsAreKeptPerFormat()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("app")));
+    LogFormat *web = f.store.byName(QStringLiteral("web"));
+    LogFormat *app = f.store.byName(QStringLiteral("app"));
+    web->setParserPattern(QStringLiteral("(?<time>\\S+) (?<level>\\S+) (?<message>.*)"));
+    app->setParserPattern(QStringLiteral("(?<time>\\S+) (?<message>.*)"));
+    const QString stamp = QStringLiteral("2026-12-16T09:00:01.123456+01:00");
+    const QString path =
+        f.writeLog(QStringLiteral("app.log"), {stamp + QStringLiteral(" INFO started")});
+    f.window->setLogFormat(web);
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 1);
+    const int stampWidth = f.view()->fontMetrics().horizontalAdvance(stamp);
+    QTRY_VERIFY(f.view()->columnWidth(0) > stampWidth);
+    const int levelWidth = f.view()->columnWidth(1);
+
+    // As the user drags a column's edge.
+    for (int width : {200, 120, 77})
+        f.view()->header()->resizeSection(0, width);
+    QTRY_COMPARE(f.config.columnWidths(QStringLiteral("web")),
+                 (QHash<QString, int>{{QStringLiteral("time"), 77}}));
+
+    f.window->setLogFormat(app);
+    QTRY_VERIFY(f.view()->columnWidth(0) > stampWidth);
+    f.window->setLogFormat(web);
+    QTRY_COMPARE(f.view()->columnWidth(0), 77);
+    QCOMPARE(f.view()->columnWidth(1), levelWidth);
+
+    // Saved as soon as the table turns to another format, not only once the drag has settled.
+    f.view()->header()->resizeSection(1, 90);
+    f.window->setLogFormat(app);
+    QCOMPARE(f.config.columnWidths(QStringLiteral("web")).value(QStringLiteral("level")), 90);
+    QVERIFY(f.config.columnWidths(QStringLiteral("app")).isEmpty());
+
+    // And when the window closes.
+    f.window->setLogFormat(web);
+    QTRY_COMPARE(f.view()->columnWidth(1), 90);
+    f.view()->header()->resizeSection(1, 95);
+    QVERIFY(f.window->close());
+    f.window.reset();
+    QCOMPARE(f.config.columnWidths(QStringLiteral("web")).value(QStringLiteral("level")), 95);
+
+    f.window = std::make_unique<MainWindow>(&f.config, &f.store);
+    f.window->setLogFormat(web);
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->columnWidth(0), 77);
+    QCOMPARE(f.view()->columnWidth(1), 95);
 }
 
 QTEST_MAIN(MainWindowTest)

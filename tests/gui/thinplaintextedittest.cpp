@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/thinplaintextedit.h"
+#include "gui/logview.h"
 
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTest>
-#include <QTreeView>
 
 class ThinPlainTextEditTest : public QObject
 {
@@ -41,7 +41,7 @@ void ThinPlainTextEditTest::sizeHintIsThreeLinesTall()
 void ThinPlainTextEditTest::splitterGivesTheRestToTheTable()
 {
     QSplitter splitter(Qt::Vertical);
-    auto *table = new QTreeView(&splitter);
+    auto *table = new LogView(&splitter);
     table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     QSizePolicy tablePolicy = table->sizePolicy();
     tablePolicy.setVerticalStretch(1);

@@ -129,6 +129,11 @@ private Q_SLOTS:
     void failedCommitLeavesFileUnchanged();
     void crashWhileSavingLeavesOldOrNewFile();
 
+    void keepsTheWindowGeometry();
+    void keepsColumnWidthsPerFormat();
+    void readsOnlyUsableColumnWidths_data();
+    void readsOnlyUsableColumnWidths();
+
 private:
     // Expects this exact warning next; cleanup() fails on any warning not expected.
     void expectWarning(const QString &text) { m_warnings->expectWarning(text); }
@@ -780,6 +785,86 @@ void ConfigTest::crashWhileSavingLeavesOldOrNewFile()
     const QStringList recent = Config(m_path).recentLogFiles();
     QVERIFY(recent == first || recent == second);
 #endif
+}
+
+void ConfigTest::keepsTheWindowGeometry()
+{
+    const QByteArray geometry("\x01\xd9\xd0\xcb\x00\x03\x00\x00\xff", 9);
+    const QByteArray state("\x00\x00\x00\xff\x00\x00", 6);
+    {
+        Config config(m_path);
+        QCOMPARE(config.mainWindowGeometry(), QByteArray());
+        QCOMPARE(config.mainWindowState(), QByteArray());
+        config.setMainWindowGeometry(geometry, state);
+    }
+    Config fresh(m_path);
+    QCOMPARE(fresh.mainWindowGeometry(), geometry);
+    QCOMPARE(fresh.mainWindowState(), state);
+    // Text in the file, which stays valid JSON.
+    const QJsonObject window = QJsonDocument::fromJson(readAll(m_path))
+                                   .object()
+                                   .value(QStringLiteral("mainWindow"))
+                                   .toObject();
+    QCOMPARE(window.value(QStringLiteral("geometry")).toString(),
+             QString::fromLatin1(geometry.toBase64()));
+    QCOMPARE(window.value(QStringLiteral("state")).toString(),
+             QString::fromLatin1(state.toBase64()));
+}
+
+// Per format, in an object of its own that can hold more about its columns beside the widths.
+void ConfigTest::keepsColumnWidthsPerFormat()
+{
+    QVERIFY(writeFile(m_path, R"({"logFormatColumns": {"dpkg": {"hidden": ["state"],
+                                                                "widths": {"action": 40}}}})"));
+    const QHash<QString, int> syslog{{QStringLiteral("time"), 120}, {QStringLiteral("host"), 80}};
+    {
+        Config config(m_path);
+        QCOMPARE(config.columnWidths(QStringLiteral("dpkg")),
+                 (QHash<QString, int>{{QStringLiteral("action"), 40}}));
+        QVERIFY(config.columnWidths(QStringLiteral("syslog")).isEmpty());
+        config.setColumnWidths(QStringLiteral("syslog"), syslog);
+        config.setColumnWidths(QStringLiteral("dpkg"), {{QStringLiteral("time"), 150}});
+    }
+    Config fresh(m_path);
+    QCOMPARE(fresh.columnWidths(QStringLiteral("syslog")), syslog);
+    QCOMPARE(fresh.columnWidths(QStringLiteral("dpkg")),
+             (QHash<QString, int>{{QStringLiteral("time"), 150}}));
+    QCOMPARE(QJsonDocument::fromJson(readAll(m_path))
+                 .object()
+                 .value(QStringLiteral("logFormatColumns"))
+                 .toObject()
+                 .value(QStringLiteral("dpkg"))
+                 .toObject()
+                 .value(QStringLiteral("hidden")),
+             QJsonValue(QJsonArray{QStringLiteral("state")}));
+}
+
+void ConfigTest::readsOnlyUsableColumnWidths_data()
+{
+    QTest::addColumn<QByteArray>("widths");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("a whole number") << QByteArray("120") << 120;
+    QTest::newRow("one pixel") << QByteArray("1") << 1;
+    QTest::newRow("zero") << QByteArray("0") << 0;
+    QTest::newRow("negative") << QByteArray("-5") << 0;
+    QTest::newRow("a fraction") << QByteArray("12.5") << 0;
+    QTest::newRow("wider than any screen") << QByteArray("100000") << 0;
+    QTest::newRow("beyond an int") << QByteArray("1e12") << 0;
+    QTest::newRow("text") << QByteArray("\"120\"") << 0;
+    QTest::newRow("null") << QByteArray("null") << 0;
+}
+
+void ConfigTest::readsOnlyUsableColumnWidths()
+{
+    QFETCH(QByteArray, widths);
+    QFETCH(int, expected);
+    QVERIFY(writeFile(m_path, R"({"logFormatColumns": {"web": {"widths": {"time": )" + widths +
+                                  R"(, "level": 60}}}})"));
+    QHash<QString, int> usable{{QStringLiteral("level"), 60}};
+    if (expected > 0)
+        usable.insert(QStringLiteral("time"), expected);
+    QCOMPARE(Config(m_path).columnWidths(QStringLiteral("web")), usable);
 }
 
 QTEST_GUILESS_MAIN(ConfigTest)

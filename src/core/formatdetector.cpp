@@ -1,0 +1,173 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/formatdetector.h"
+
+#include "lines/lineprovider.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringView>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr qint64 ReadChunkBytes = 64 * 1024;
+
+} // namespace
+
+FormatDetector::FormatDetector(QObject *parent)
+    : QObject(parent)
+{
+    connect(this, &FormatDetector::resultLeft, this, &FormatDetector::deliverResult,
+            Qt::QueuedConnection);
+}
+
+FormatDetector::~FormatDetector()
+{
+    cancel();
+}
+
+void FormatDetector::detect(const QString &path, const QStringList &parsers)
+{
+    start([path](const std::atomic_bool &cancelled) { return readFirstLines(path, cancelled); },
+          parsers);
+}
+
+void FormatDetector::detect(const LineProvider &lineProvider, const QStringList &parsers)
+{
+    QStringList lines;
+    qint64 characters = 0;
+    const int count = std::min(lineProvider.lineCount(), MaximumLines);
+    for (int i = 0; i < count; ++i) {
+        // Whatever the source hands out, as a string of its own for the worker.
+        QString line = QStringView(lineProvider.line(i)).toString();
+        characters += line.size();
+        if (characters > MaximumBytes) {
+            break;
+        }
+        lines.append(std::move(line));
+    }
+    start([lines](const std::atomic_bool &) { return lines; }, parsers);
+}
+
+void FormatDetector::cancel()
+{
+    ++m_generation;
+    m_cancelled = true;
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+    m_cancelled = false;
+}
+
+void FormatDetector::start(std::function<QStringList(const std::atomic_bool &)> readLines,
+                           const QStringList &parsers)
+{
+    cancel();
+    const quint64 generation = m_generation;
+    m_worker = std::thread([this, generation, readLines = std::move(readLines), parsers] {
+        const QStringList lines = readLines(m_cancelled);
+        const int best = bestParser(lines, parsers, m_cancelled);
+        if (m_cancelled) {
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_resultMutex);
+            m_result = Result{generation, best, lines.size()};
+        }
+        // The detector waits for this thread before it is destroyed, and a signal still queued
+        // then dies with it.
+        Q_EMIT resultLeft(QPrivateSignal());
+    });
+}
+
+void FormatDetector::deliverResult()
+{
+    std::optional<Result> result;
+    {
+        const std::lock_guard<std::mutex> lock(m_resultMutex);
+        result = std::exchange(m_result, std::nullopt);
+    }
+    // A result left by a detection abandoned since is dropped.
+    if (result && result->generation == m_generation) {
+        Q_EMIT detected(result->parserIndex, result->lineCount);
+    }
+}
+
+int FormatDetector::bestParser(const QStringList &lines, const QStringList &parsers,
+                               const std::atomic_bool &cancelled)
+{
+    int best = -1;
+    int bestMatches = 0;
+    int bestColumns = 0;
+    for (int i = 0; i < parsers.size(); ++i) {
+        // A copy of its own: compiled, and matched, on this thread only.
+        const QRegularExpression parser(parsers.at(i));
+        const int columns = parser.captureCount();
+        if (!parser.isValid() || columns < 2) {
+            continue;
+        }
+        int matches = 0;
+        for (const QString &line : lines) {
+            if (cancelled) {
+                return -1;
+            }
+            if (parser.match(line).hasMatch()) {
+                ++matches;
+            }
+        }
+        if (matches > bestMatches ||
+            (matches == bestMatches && matches > 0 && columns > bestColumns)) {
+            best = i;
+            bestMatches = matches;
+            bestColumns = columns;
+        }
+    }
+    // At least half of the lines.
+    return best >= 0 && 2 * qint64(bestMatches) >= qint64(lines.size()) ? best : -1;
+}
+
+QStringList FormatDetector::readFirstLines(const QString &path, const std::atomic_bool &cancelled)
+{
+    if (!QFileInfo(path).isFile()) {
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    // In chunks, to stop early once enough lines have come and to notice cancellation.
+    QByteArray data;
+    int newlines = 0;
+    while (data.size() < MaximumBytes && newlines < MaximumLines && !cancelled) {
+        const QByteArray chunk =
+            file.read(std::min<qint64>(ReadChunkBytes, MaximumBytes - data.size()));
+        if (chunk.isEmpty()) {
+            break;
+        }
+        newlines += chunk.count('\n');
+        data += chunk;
+    }
+    if (cancelled) {
+        return {};
+    }
+    // Complete lines only, as the file source shows them; a newline never cuts a character.
+    data.truncate(data.lastIndexOf('\n') + 1);
+    QString text = QString::fromUtf8(data);
+    if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+    }
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // The empty piece after the last newline.
+    lines.removeLast();
+    if (lines.size() > MaximumLines) {
+        lines.erase(lines.begin() + MaximumLines, lines.end());
+    }
+    return lines;
+}

@@ -1,0 +1,350 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/formatdetector.h"
+
+#include "formats/logformat.h"
+#include "formats/logformatstore.h"
+
+#include "formatsamples.h"
+#include "stringlineprovider.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace
+{
+
+using TestSupport::words;
+
+QStringList repeated(const QStringList &lines, int times)
+{
+    QStringList all;
+    for (int i = 0; i < times; ++i)
+        all.append(lines);
+    return all;
+}
+
+} // namespace
+
+class FormatDetectorTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+
+    void bestParser_data();
+    void bestParser();
+    void bestParserStopsWhenCancelled();
+    void readFirstLines_data();
+    void readFirstLines();
+    void readsNothingButRegularFiles();
+
+    void findsTheBuiltInFormatOfEachLog_data();
+    void findsTheBuiltInFormatOfEachLog();
+    void triesTheLinesOfASource();
+    void onlyTheLastDetectionReports();
+    void destroyedWhileDetecting();
+
+private:
+    QString writeFile(const QByteArray &content);
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+void FormatDetectorTest::initTestCase()
+{
+    Q_INIT_RESOURCE(tarnview);
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_dir.isValid());
+}
+
+QString FormatDetectorTest::writeFile(const QByteArray &content)
+{
+    const QString path = m_dir.filePath(QStringLiteral("log%1").arg(++m_files));
+    if (!TestSupport::writeFile(path, content))
+        qFatal("cannot write a test log");
+    return path;
+}
+
+void FormatDetectorTest::bestParser_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("parsers");
+    QTest::addColumn<int>("expected");
+
+    const QString level = QStringLiteral("^(?<level>[A-Z]+) (?<message>.*)$");
+    const QString time = QStringLiteral("^(?<time>\\d\\d:\\d\\d) (?<message>.*)$");
+    const QString timeLevel =
+        QStringLiteral("^(?<time>\\d\\d:\\d\\d) (?<level>[A-Z]+) (?<message>.*)$");
+    const QStringList timed = words({"09:00 INFO start", "09:01 WARN slow", "09:02 INFO done"});
+
+    QTest::newRow("the parser that matches the most lines")
+        << words({"INFO start", "09:01 slow", "WARN hot"}) << QStringList{time, level} << 1;
+    QTest::newRow("a tie goes to the one with more columns")
+        << timed << QStringList{time, timeLevel} << 1;
+    QTest::newRow("a tie of as many columns goes to the first")
+        << timed << QStringList{time, QStringLiteral("^(?<stamp>\\S+) (?<rest>.*)$")} << 0;
+    QTest::newRow("half of the lines is enough")
+        << words({"INFO start", "WARN hot", "  at main()", "  at run()"}) << QStringList{level}
+        << 0;
+    QTest::newRow("less than half is not")
+        << words({"INFO start", "  at main()", "  at run()"}) << QStringList{level} << -1;
+    QTest::newRow("one column fits any line and is not tried")
+        << words({"INFO start", "WARN hot", "  at main()"})
+        << QStringList{QStringLiteral("(?<line>.*)"), QStringLiteral("^(?<message>.*)$"), level}
+        << 2;
+    QTest::newRow("only one column") << timed << QStringList{QStringLiteral("(?<line>.*)")} << -1;
+    QTest::newRow("a parser that does not compile is skipped")
+        << timed << QStringList{QStringLiteral("(?<time>(.*) (?<message>.*)"), time} << 1;
+    QTest::newRow("a parser matches anywhere in the line")
+        << words({"[09:00] INFO start", "[09:01] WARN hot"})
+        << QStringList{QStringLiteral("(?<level>[A-Z]{4}) (?<message>\\w+)")} << 0;
+    QTest::newRow("no line") << QStringList() << QStringList{level} << -1;
+    QTest::newRow("no parser") << timed << QStringList() << -1;
+}
+
+void FormatDetectorTest::bestParser()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, parsers);
+    QFETCH(int, expected);
+    const std::atomic_bool cancelled{false};
+    QCOMPARE(FormatDetector::bestParser(lines, parsers, cancelled), expected);
+}
+
+void FormatDetectorTest::bestParserStopsWhenCancelled()
+{
+    const std::atomic_bool cancelled{true};
+    QCOMPARE(FormatDetector::bestParser(words({"INFO start"}),
+                                        {QStringLiteral("(?<level>\\w+) (?<message>.*)")},
+                                        cancelled),
+             -1);
+}
+
+void FormatDetectorTest::readFirstLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("complete lines only: the last one may still be written")
+        << QByteArray("first\nsecond\nthird") << words({"first", "second"});
+    QTest::newRow("a carriage return stays, as the file source keeps it")
+        << QByteArray("first\r\nsecond\r\n") << words({"first\r", "second\r"});
+    QTest::newRow("invalid UTF-8 becomes U+FFFD")
+        << QByteArray("caf\xC3\xA9 \xFF!\n") << QStringList{QStringLiteral("caf\u00E9 \uFFFD!")};
+    QTest::newRow("a byte order mark is no text") << QByteArray("\xEF\xBB\xBF"
+                                                                "first\n")
+                                                  << words({"first"});
+    QTest::newRow("empty lines count") << QByteArray("\n\nx\n") << words({"", "", "x"});
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+
+    QByteArray many;
+    QStringList first;
+    for (int i = 0; i < 1500; ++i) {
+        many += "line " + QByteArray::number(i) + '\n';
+        if (i < FormatDetector::MaximumLines)
+            first.append(QStringLiteral("line %1").arg(i));
+    }
+    QTest::newRow("at most 1000 lines") << many << first;
+
+    const QByteArray long400k(400 * 1024, 'x');
+    QTest::newRow("at most the first MiB: a line that ends beyond it is left out")
+        << QByteArray(long400k + '\n' + long400k + '\n' + long400k + '\n')
+        << QStringList{QString::fromLatin1(long400k), QString::fromLatin1(long400k)};
+    QTest::newRow("a first line longer than a MiB gives none")
+        << QByteArray(QByteArray(FormatDetector::MaximumBytes + 10, 'y') + '\n') << QStringList();
+}
+
+void FormatDetectorTest::readFirstLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, expected);
+    const std::atomic_bool cancelled{false};
+    QCOMPARE(FormatDetector::readFirstLines(writeFile(content), cancelled), expected);
+
+    const std::atomic_bool stopped{true};
+    QCOMPARE(FormatDetector::readFirstLines(writeFile(content), stopped), QStringList());
+}
+
+void FormatDetectorTest::readsNothingButRegularFiles()
+{
+    const std::atomic_bool cancelled{false};
+    QCOMPARE(FormatDetector::readFirstLines(m_dir.filePath(QStringLiteral("missing")), cancelled),
+             QStringList());
+    QCOMPARE(FormatDetector::readFirstLines(m_dir.path(), cancelled), QStringList());
+#ifdef Q_OS_UNIX
+    // Opening a named pipe with no writer would wait for one.
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QCOMPARE(FormatDetector::readFirstLines(pipe, cancelled), QStringList());
+#endif
+}
+
+void FormatDetectorTest::findsTheBuiltInFormatOfEachLog_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("format");
+
+    using FormatSamples::lines;
+    QTest::newRow("syslog") << repeated(lines(QStringLiteral("syslog")), 5)
+                            << QStringLiteral("syslog");
+    QTest::newRow("syslog with ISO 8601 times, after a reboot")
+        << (repeated(lines(QStringLiteral("syslog-iso")), 3) +
+            words({"-- Boot 3c0e8a1d5b6f4e2d9a7c1b0e8f6d4c2a --"}) +
+            lines(QStringLiteral("syslog-iso")))
+        << QStringLiteral("syslog-iso");
+    QTest::newRow("dpkg.log") << repeated(lines(QStringLiteral("dpkg")), 4)
+                              << QStringLiteral("dpkg");
+    QTest::newRow("apt's history.log, blocks between empty lines")
+        << repeated(QStringList{QString()} + lines(QStringLiteral("apt-history")), 3)
+        << QStringLiteral("apt-history");
+    QTest::newRow("access log, common format")
+        << repeated(lines(QStringLiteral("access-common")), 4) << QStringLiteral("access-common");
+    QTest::newRow("access log, combined format")
+        << repeated(lines(QStringLiteral("access-combined")), 4)
+        << QStringLiteral("access-combined");
+    QTest::newRow("nginx error log")
+        << repeated(lines(QStringLiteral("nginx-error")), 4) << QStringLiteral("nginx-error");
+    QTest::newRow("Python logging, with a traceback")
+        << (repeated(lines(QStringLiteral("python-logging")), 2) +
+            words({"Traceback (most recent call last):",
+                   "  File \"/srv/shop/orders.py\", line 88, in total",
+                   "    return order.total / order.count", "ZeroDivisionError: division by zero"}))
+        << QStringLiteral("python-logging");
+    QTest::newRow("glog file, with its header")
+        << (words({"Log file created at: 2026/12/16 20:40:04", "Running on machine: tarn-host",
+                   "Running duration (h:mm:ss): 0:00:00",
+                   "Log line format: [IWEF]yyyymmdd hh:mm:ss.uuuuuu threadid file:line] msg"}) +
+            repeated(lines(QStringLiteral("glog")), 3))
+        << QStringLiteral("glog");
+    QTest::newRow("time, level, message")
+        << repeated(lines(QStringLiteral("timestamp-level-message")), 4)
+        << QStringLiteral("timestamp-level-message");
+    QTest::newRow("syslog with a few lines of another program")
+        << (repeated(lines(QStringLiteral("syslog")), 3) + lines(QStringLiteral("python-logging")))
+        << QStringLiteral("syslog");
+    // No format: the default one stays.
+    QTest::newRow("a text that is no log")
+        << words({"# Tarnview", "",
+                  "Tarnview is a desktop viewer for text log files, built with C++17 on Qt 5.",
+                  "It opens a log file (or reads standard input) and shows it as a table:",
+                  "every line is matched against the regular expression of the current format,",
+                  "and every capturing group becomes a column.", "", "## Quick start",
+                  "./run.sh /var/log/dpkg.log", "Note: logs are followed while they grow."})
+        << QString();
+    QTest::newRow("source code") << words({"int main(int argc, char **argv)", "{",
+                                           "    QApplication app(argc, argv);",
+                                           "    return app.exec();", "}"})
+                                 << QString();
+}
+
+// The formats that ship with the program, tried on a file as the program tries them.
+void FormatDetectorTest::findsTheBuiltInFormatOfEachLog()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, format);
+    LogFormatStore store(m_dir.filePath(QStringLiteral("none")), QStringLiteral(":/logformats"));
+    QStringList names;
+    QStringList parsers;
+    for (int i = 0; i < store.count(); ++i) {
+        names.append(store.nameAt(i));
+        parsers.append(store.logFormatAt(i)->parserPattern());
+    }
+    FormatDetector detector;
+    QSignalSpy detected(&detector, &FormatDetector::detected);
+
+    detector.detect(writeFile((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()),
+                    parsers);
+    QVERIFY(detected.wait());
+    QCOMPARE(detected.count(), 1);
+    const int found = detected.at(0).at(0).toInt();
+    QCOMPARE(found >= 0 ? names.at(found) : QString(), format);
+    QCOMPARE(detected.at(0).at(1).toInt(), lines.size());
+}
+
+void FormatDetectorTest::triesTheLinesOfASource()
+{
+    const QStringList parsers{QStringLiteral("^(?<time>\\S+) (?<message>.*)$"),
+                              QStringLiteral("^(?<level>[A-Z]+):(?<logger>[^:]*):(?<message>.*)$")};
+    StringLineProvider source(FormatSamples::lines(QStringLiteral("python-logging")));
+    FormatDetector detector;
+    QSignalSpy detected(&detector, &FormatDetector::detected);
+
+    detector.detect(source, parsers);
+    // The lines were copied: the source may change at once.
+    source.replace(words({"09:00 start", "09:01 stop"}));
+    QVERIFY(detected.wait());
+    QCOMPARE(detected.at(0), (QList<QVariant>{1, 3}));
+
+    // No more lines than the detector looks at.
+    source.replace(repeated(words({"09:00 start"}), 3000));
+    detector.detect(source, parsers);
+    QVERIFY(detected.wait());
+    QCOMPARE(detected.at(1), (QList<QVariant>{0, FormatDetector::MaximumLines}));
+}
+
+// A detection that another one replaces, or that is cancelled, reports nothing: not even when
+// its worker had finished before.
+void FormatDetectorTest::onlyTheLastDetectionReports()
+{
+    const QStringList parsers{QStringLiteral("^(?<level>INFO) (?<message>.*)$"),
+                              QStringLiteral("^(?<level>WARN) (?<message>.*)$")};
+    const QString infoLog = writeFile("INFO a\nINFO b\n");
+    const QString warnLog = writeFile("WARN a\nWARN b\n");
+    FormatDetector detector;
+    QSignalSpy detected(&detector, &FormatDetector::detected);
+
+    detector.detect(infoLog, parsers);
+    // Not a wait for anything: it lets the first worker deliver its result, which then waits in
+    // the event queue, where a result it should not report would be.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    detector.detect(warnLog, parsers);
+    QVERIFY(detected.wait());
+    QCoreApplication::processEvents();
+    QCOMPARE(detected.count(), 1);
+    QCOMPARE(detected.at(0).at(0).toInt(), 1);
+
+    detector.detect(infoLog, parsers);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    detector.cancel();
+    // The next result shows that the queue holds nothing from before.
+    detector.detect(warnLog, parsers);
+    QVERIFY(detected.wait());
+    QCoreApplication::processEvents();
+    QCOMPARE(detected.count(), 2);
+    QCOMPARE(detected.at(1).at(0).toInt(), 1);
+}
+
+void FormatDetectorTest::destroyedWhileDetecting()
+{
+    QByteArray big;
+    for (int i = 0; i < FormatDetector::MaximumLines; ++i)
+        big += "2026-12-16 09:00:01 INFO line " + QByteArray::number(i) + '\n';
+    const QString path = writeFile(big);
+    QStringList parsers;
+    for (int i = 0; i < 50; ++i)
+        parsers.append(QStringLiteral("^(?<time>\\S+ \\S+) (?<level>\\w+) (?<n%1>.*)$").arg(i));
+    bool reported = false;
+    {
+        FormatDetector detector;
+        connect(&detector, &FormatDetector::detected, this, [&reported] { reported = true; });
+        detector.detect(path, parsers);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!reported);
+}
+
+QTEST_GUILESS_MAIN(FormatDetectorTest)
+#include "formatdetectortest.moc"

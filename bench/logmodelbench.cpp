@@ -2,17 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The log view chain over a 100 MB syslog-style log read by the file line source: how long it
-// takes to parse and colour every row, to filter every row (with the parse cache cold, warm, and
-// after the filter mode was toggled), to search the whole log for its last line, how much memory
+// takes to parse and colour every row, to filter every row and to search the whole log for its
+// last line in the background (with one thread and with one per core), how much memory
 // the parse cache takes per MiB of log, and what matching the parser costs per line. The log is
 // written and loaded once per run, untimed.
 //
 //   tarnview_bench_core                                 everything (about a minute)
 //   tarnview_bench_core --benchmark_filter=Filter       the filter passes only
 
+#include "core/conditionpredicate.h"
 #include "core/filterproxymodel.h"
 #include "core/linematcher.h"
 #include "core/logmodel.h"
+#include "core/scanpool.h"
 #include "core/searcher.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -267,103 +270,79 @@ void checkShownRows(benchmark::State &state, int shown)
         state.SkipWithError("Unexpected number of shown rows");
 }
 
-// The first filter pass after a change of the format: every row is parsed again, then tested.
-void BM_FilterColdPass(benchmark::State &state)
+// A filter pass in the background after a change of the format, with one thread and with one
+// per core: every row is read, parsed and tested on the scan threads, the proxy inserts the rows
+// it shows as they come in.
+void BM_FilterPass(benchmark::State &state)
 {
     const LoadedLog &log = loadedLog();
     const std::unique_ptr<LogFormat> format = syslogFormat();
     LogModel model(log.provider.get(), format.get());
-    FilterProxyModel proxy(&model, format.get());
-    int shown = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // Each change resets the model; the proxy filters again when it is next asked.
-        format->setFilterMode(HideMatchingLines);
-        format->setFilterMode(ShowMatchingLines);
-        state.ResumeTiming();
-        shown = proxy.rowCount();
-    }
-    checkShownRows(state, shown);
-    state.SetItemsProcessed(state.iterations() * model.rowCount());
-}
-BENCHMARK(BM_FilterColdPass)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// A filter pass right after another: the rows still in the (bounded) parse cache are not parsed
-// again, only the filter's condition runs for them.
-void BM_FilterWarmPass(benchmark::State &state)
-{
-    const LoadedLog &log = loadedLog();
-    const std::unique_ptr<LogFormat> format = syslogFormat();
-    LogModel model(log.provider.get(), format.get());
-    FilterProxyModel proxy(&model, format.get());
-    int shown = proxy.rowCount(); // fills the cache
-    for (auto _ : state) {
-        // Filters again at once, without resetting the model.
-        proxy.setLogFormat(format.get());
-        shown = proxy.rowCount();
-    }
-    checkShownRows(state, shown);
-    state.SetItemsProcessed(state.iterations() * model.rowCount());
-}
-BENCHMARK(BM_FilterWarmPass)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-// Toggling the filter mode back to ShowMatchingLines after a pass in the other mode filled the
-// cache. The mode change is a change of the format, so it resets the model: the timed part frees
-// the cache and parses every row again.
-void BM_FilterModeToggled(benchmark::State &state)
-{
-    const LoadedLog &log = loadedLog();
-    const std::unique_ptr<LogFormat> format = syslogFormat();
-    LogModel model(log.provider.get(), format.get());
-    FilterProxyModel proxy(&model, format.get());
+    ScanPool pool(int(state.range(0)));
+    FilterProxyModel proxy(&model, format.get(), &pool);
     int shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
         format->setFilterMode(HideMatchingLines);
-        benchmark::DoNotOptimize(proxy.rowCount());
         state.ResumeTiming();
         format->setFilterMode(ShowMatchingLines);
+        QEventLoop loop;
+        QObject::connect(&proxy, &FilterProxyModel::filterProgressChanged, &loop,
+                         [&loop](qint64 done, qint64 total) {
+                             if (done == total)
+                                 loop.quit();
+                         });
+        loop.exec();
         shown = proxy.rowCount();
     }
     checkShownRows(state, shown);
     state.SetItemsProcessed(state.iterations() * model.rowCount());
 }
-BENCHMARK(BM_FilterModeToggled)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterPass)
+    ->Arg(1)
+    ->Arg(QThread::idealThreadCount())
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Searching down from the first row for the condition of a highlight that only the last line
-// matches: the worst case, every row is tested. Cold: right after a reset of the model.
-void BM_SearchLastLine(benchmark::State &state, bool warm)
+// matches: the worst case, every row is tested; with one thread and with one per core.
+void BM_SearchLastLine(benchmark::State &state)
 {
     const LoadedLog &log = loadedLog();
     const std::unique_ptr<LogFormat> format = syslogFormat();
     Highlight *target = format->addHighlight();
     target->setConditionText(
         QStringLiteral("message contains \"%1\"").arg(QLatin1String(lastLineMessage)));
-    target->setFgColor(ColorValue(QColor(0x00, 0x00, 0xc0)));
     if (!target->condition())
         qFatal("The benchmark search highlight does not parse");
 
     LogModel model(log.provider.get(), format.get());
-    Searcher searcher;
+    ScanPool pool(int(state.range(0)));
+    Searcher searcher(&pool);
     SearchResponse response;
-    QObject::connect(&searcher, &Searcher::finished, &searcher,
-                     [&response](const SearchResponse &found) { response = found; });
-    if (warm)
-        searcher.search(&model, target->condition(), SearchDirection::Down, 0);
+    const auto predicate = std::make_shared<ConditionPredicate>(
+        format->parser(), std::vector<const Condition *>{target->condition()}, true);
     for (auto _ : state) {
-        if (!warm) {
-            state.PauseTiming();
-            model.setLogFormat(format.get()); // resets the model and empties its cache
-            state.ResumeTiming();
-        }
-        searcher.search(&model, target->condition(), SearchDirection::Down, 0);
+        QEventLoop loop;
+        QObject::connect(&searcher, &Searcher::finished, &loop,
+                         [&response, &loop](const SearchResponse &found) {
+                             response = found;
+                             loop.quit();
+                         });
+        searcher.search(model.lineReader(), model.rowCount(), predicate, SearchDirection::Down, 0);
+        loop.exec();
     }
     if (response != SearchResponse{SearchResponse::Match, model.rowCount() - 1})
         state.SkipWithError("The search did not find the last line");
     state.SetItemsProcessed(state.iterations() * model.rowCount());
 }
-BENCHMARK_CAPTURE(BM_SearchLastLine, cold, false)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchLastLine, warm, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchLastLine)
+    ->Arg(1)
+    ->Arg(QThread::idealThreadCount())
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The parser alone against every line: QRegularExpression, which makes a match object and its
 // results for each line, against the LineMatcher the model parses with, which reuses one set.

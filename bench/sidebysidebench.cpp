@@ -3,23 +3,30 @@
 //
 // The Tarnview side of scripts/bench.sh: each step drives the real classes over one log, in a
 // process of its own, and prints one line of key=value figures (seconds, rows, peak resident
-// memory in KiB). The script runs the reference tools the same way and compares.
+// memory in KiB). The script runs the reference tools the same way and compares. The filter and
+// search steps use the threads that TARNVIEW_SCAN_THREADS gives (one per core without it).
 //
-//   tarnview_bench_sidebyside open FILE     the file line source reads FILE until it found every
-//   line tarnview_bench_sidebyside filter FILE   shows only "level = ERROR" over every row (after
-//   open) tarnview_bench_sidebyside search FILE   searches from row 0 for the only line with the
-//   message
-//                                           "end of generated log" (after open, nothing parsed yet)
-//   tarnview_bench_sidebyside follow FILE   appends lines to the followed FILE, each timed until
-//   the
-//                                           model has its row; FILE is cut back to its size after
-//   tarnview_bench_sidebyside stdin LINES   reads standard input until the model has LINES rows
-//   tarnview_bench_sidebyside run COMMAND…  runs COMMAND, its output dropped; its wall time and
-//   peak
-//                                           resident memory
+//   tarnview_bench_sidebyside open FILE          the file line source reads FILE until it found
+//                                                every line
+//   tarnview_bench_sidebyside filter FILE        after open, "level = ERROR" (show matching) is
+//                                                set: first rows shown, every row decided, the
+//                                                longest time the event loop did not run
+//   tarnview_bench_sidebyside openfiltered FILE  FILE opened with that filter active: every line
+//                                                read and decided, the longest time without an
+//                                                answer
+//   tarnview_bench_sidebyside search FILE        searches from row 0 for the only line with the
+//                                                message "end of generated log" (after open)
+//   tarnview_bench_sidebyside follow FILE        appends lines to the followed FILE, each timed
+//                                                until the model has its row; FILE is cut back
+//   tarnview_bench_sidebyside stdin LINES        reads standard input until the model has LINES
+//                                                rows
+//   tarnview_bench_sidebyside run COMMAND…       runs COMMAND, its output dropped; its wall time
+//                                                and peak resident memory
 
+#include "core/conditionpredicate.h"
 #include "core/filterproxymodel.h"
 #include "core/logmodel.h"
+#include "core/scanpool.h"
 #include "core/searcher.h"
 #include "formats/condition.h"
 #include "formats/conditionio.h"
@@ -117,19 +124,112 @@ int open(const QString &path)
     return 0;
 }
 
+// Measures the longest time the event loop did not come round while it runs: a precise timer
+// ticks every millisecond, and the longest time between two ticks is what a window would have
+// gone without an answer.
+class GapMeter
+{
+public:
+    GapMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed());
+            m_sinceTick.start();
+        });
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    double longestSeconds() const { return double(m_longest) / 1e9; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
+// Runs the event loop until the proxy has decided about every row of the model.
+void waitForFilter(FilterProxyModel &proxy, LogModel &model, double *firstRows,
+                   const QElapsedTimer &timer)
+{
+    QEventLoop loop;
+    QObject::connect(&proxy, &QAbstractItemModel::rowsInserted, &loop, [&] {
+        if (*firstRows < 0)
+            *firstRows = seconds(timer);
+    });
+    QObject::connect(&proxy, &FilterProxyModel::filterProgressChanged, &loop,
+                     [&](qint64 done, qint64 total) {
+                         if (done == total && total == model.rowCount())
+                             loop.quit();
+                     });
+    QTimer::singleShot(600000, &loop, [] { fail("the filter did not end in time"); });
+    loop.exec();
+}
+
+// The filter applied to a log that is read: until the first matching rows are shown and until
+// every row is decided, the longest time without an answer meanwhile, with the threads the
+// environment gives (TARNVIEW_SCAN_THREADS).
 int filter(const QString &path)
 {
     FileLineProvider provider(path);
     waitForLines(provider);
     const std::unique_ptr<LogFormat> format = benchFormat();
+    const FilterMode mode = format->filterMode();
+    format->setFilterMode(mode == ShowMatchingLines ? HideMatchingLines : ShowMatchingLines);
+    format->filterAt(0)->setConditionText(QString());
+    ScanPool pool;
     LogModel model(&provider, format.get());
+    FilterProxyModel proxy(&model, format.get(), &pool);
+    GapMeter gaps;
     QElapsedTimer timer;
     timer.start();
-    FilterProxyModel proxy(&model, format.get());
-    const int shown = proxy.rowCount();
+    format->setFilterMode(mode);
+    format->filterAt(0)->setConditionText(QString::fromUtf8(filterCondition));
+    double firstRows = -1;
+    waitForFilter(proxy, model, &firstRows, timer);
     const double elapsed = seconds(timer);
-    std::printf("seconds=%.4f rows=%d shown=%d rss_kib=%ld\n", elapsed, model.rowCount(), shown,
-                peakResidentKiB());
+    std::printf("seconds=%.4f first=%.4f gap=%.4f rows=%d shown=%d threads=%d rss_kib=%ld\n",
+                elapsed, firstRows, gaps.longestSeconds(), model.rowCount(), proxy.rowCount(),
+                pool.threadCount(), peakResidentKiB());
+    return 0;
+}
+
+// The log opened with the filter active from the start: until every line is read and decided,
+// and the longest time without an answer meanwhile.
+int openFiltered(const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    GapMeter gaps;
+    const std::unique_ptr<LogFormat> format = benchFormat();
+    ScanPool pool;
+    FileLineProvider provider(path);
+    LogModel model(&provider, format.get());
+    FilterProxyModel proxy(&model, format.get(), &pool);
+    double firstRows = -1;
+    bool read = false;
+    QEventLoop loop;
+    QObject::connect(&provider, &LineProvider::readProgressChanged, &loop,
+                     [&](qint64 done, qint64 total) {
+                         read = total > 0 && done == total;
+                         if (read && !proxy.isFiltering())
+                             loop.quit();
+                     });
+    QObject::connect(&proxy, &QAbstractItemModel::rowsInserted, &loop, [&] {
+        if (firstRows < 0)
+            firstRows = seconds(timer);
+    });
+    QObject::connect(&proxy, &FilterProxyModel::filterProgressChanged, &loop,
+                     [&](qint64 done, qint64 total) {
+                         if (read && done == total)
+                             loop.quit();
+                     });
+    QTimer::singleShot(600000, &loop, [] { fail("the filtered log was not read in time"); });
+    loop.exec();
+    std::printf("seconds=%.4f first=%.4f gap=%.4f rows=%d shown=%d threads=%d rss_kib=%ld\n",
+                seconds(timer), firstRows, gaps.longestSeconds(), model.rowCount(),
+                proxy.rowCount(), pool.threadCount(), peakResidentKiB());
     return 0;
 }
 
@@ -144,18 +244,29 @@ int search(const QString &path)
         fail("the search condition does not parse");
     const Condition *condition = std::get<std::unique_ptr<Condition>>(parsed).get();
     LogModel model(&provider, format.get());
-    Searcher searcher;
+    ScanPool pool;
+    Searcher searcher(&pool);
     SearchResponse response;
-    QObject::connect(&searcher, &Searcher::finished, &searcher,
-                     [&response](const SearchResponse &found) { response = found; });
+    QEventLoop loop;
+    QObject::connect(&searcher, &Searcher::finished, &loop,
+                     [&response, &loop](const SearchResponse &found) {
+                         response = found;
+                         loop.quit();
+                     });
+    GapMeter gaps;
     QElapsedTimer timer;
     timer.start();
-    searcher.search(&model, condition, SearchDirection::Down, 0);
+    searcher.search(model.lineReader(), model.rowCount(),
+                    std::make_shared<ConditionPredicate>(
+                        format->parser(), std::vector<const Condition *>{condition}, true),
+                    SearchDirection::Down, 0);
+    loop.exec();
     const double elapsed = seconds(timer);
     if (response != SearchResponse{SearchResponse::Match, model.rowCount() - 1})
         fail("the search did not find the last line, and only it");
-    std::printf("seconds=%.4f rows=%d found=%d rss_kib=%ld\n", elapsed, model.rowCount(),
-                response.row.value_or(-1), peakResidentKiB());
+    std::printf("seconds=%.4f gap=%.4f rows=%d found=%d threads=%d rss_kib=%ld\n", elapsed,
+                gaps.longestSeconds(), model.rowCount(), response.row.value_or(-1),
+                pool.threadCount(), peakResidentKiB());
     return 0;
 }
 
@@ -271,13 +382,16 @@ int main(int argc, char **argv)
         return open(argument);
     if (step == "filter")
         return filter(argument);
+    if (step == "openfiltered")
+        return openFiltered(argument);
     if (step == "search")
         return search(argument);
     if (step == "follow")
         return follow(argument);
     if (step == "stdin")
         return stdinLines(argument.toInt(), sinceStart);
-    std::fprintf(stderr, "usage: tarnview_bench_sidebyside open|filter|search|follow FILE\n"
+    std::fprintf(stderr, "usage: tarnview_bench_sidebyside "
+                         "open|filter|openfiltered|search|follow FILE\n"
                          "       tarnview_bench_sidebyside stdin LINES\n"
                          "       tarnview_bench_sidebyside run COMMAND [ARGUMENT...]\n");
     return 2;

@@ -9,13 +9,19 @@
 #                   build-bench/logs/
 #     --runs R      runs of each step; the best one counts, for Tarnview and references alike
 #                   (default 3)
-#     --steps LIST  the steps to run, comma-separated (default open,filter,search,follow,stdin,gui)
-#                   open, filter, search, follow, stdin  the classes inside Tarnview, in-process
+#     --steps LIST  the steps to run, comma-separated (default
+#                   open,filter,openfiltered,search,follow,stdin,gui,guifilter)
+#                   open, filter, openfiltered, search, follow, stdin  the classes inside Tarnview,
+#                         in-process; filter and search run once with one scan thread and once
+#                         with one per core (TARNVIEW_SCAN_THREADS)
 #                   gui   the real tarnview executable and glogg started under Xvfb as a user
 #                         starts them: launch until the window answers, launch until every line
 #                         is indexed, the longest time the window did not answer meanwhile, peak
 #                         resident memory (scripts/guiprobe.py asks the window over the
 #                         accessibility bus every 20 ms)
+#                   guifilter  the real tarnview started with a format whose filter shows only the
+#                         ERROR lines (-f): launch until the first of them and until all of them
+#                         are shown, the longest time the window did not answer meanwhile
 #                   huge  the log written seven times into one file in a temporary directory
 #                         (10M lines make 10 GB), opened by tarnview and scrolled to its end;
 #                         the file is removed afterwards
@@ -27,7 +33,7 @@ cd "$(dirname "$0")/.."
 
 lines=1000000
 runs=3
-steps=open,filter,search,follow,stdin,gui
+steps=open,filter,openfiltered,search,follow,stdin,gui,guifilter
 peers=0
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -45,7 +51,7 @@ has() { [[ ",$steps," == *",$1,"* ]]; }
 ./scripts/install-deps.sh
 # What only the benchmarks need: the peers, and what the window probe needs.
 bench_packages=()
-if has gui || has huge; then
+if has gui || has guifilter || has huge; then
     bench_packages+=(glogg xvfb xauth dbus dbus-x11 at-spi2-core python3-gi
         xdotool)
 fi
@@ -109,9 +115,11 @@ best() {
 
 echo "Measuring $log ($lines lines, $bytes bytes), best of $runs ..." >&2
 wc=$(best seconds "$driver" run wc -l "$log")
-if has filter || has search; then
+if has filter || has search || has openfiltered || has guifilter; then
     grep=$(best seconds "$driver" run grep -cP "$parser" "$log")
 fi
+# The lines the bench filter (level = ERROR, shown only) shows.
+shown_expected=$(grep -c '^[^ ]* [^ ]* [A-Za-z0-9_]*\[[0-9]*\] ERROR' "$log" || true)
 if has open; then
     open=$(best seconds "$driver" open "$log")
     if [ "$(field lines "$open")" != "$(wc -l <"$log")" ]; then
@@ -119,8 +127,19 @@ if has open; then
         exit 1
     fi
 fi
-has filter && filter=$(best seconds "$driver" filter "$log")
-has search && search=$(best seconds "$driver" search "$log")
+if has filter; then
+    filter=$(best seconds "$driver" filter "$log")
+    filter1=$(TARNVIEW_SCAN_THREADS=1 best seconds "$driver" filter "$log")
+    if [ "$(field shown "$filter")" != "$shown_expected" ]; then
+        echo "Tarnview shows $(field shown "$filter") lines, grep counts $shown_expected" >&2
+        exit 1
+    fi
+fi
+has openfiltered && openfiltered=$(best seconds "$driver" openfiltered "$log")
+if has search; then
+    search=$(best seconds "$driver" search "$log")
+    search1=$(TARNVIEW_SCAN_THREADS=1 best seconds "$driver" search "$log")
+fi
 has follow && follow=$(best seconds "$driver" follow "$log")
 if has stdin; then
     catwc=$(best seconds "$driver" run sh -c "cat '$log' | wc -l")
@@ -136,6 +155,11 @@ probe() {
     for _ in 1 2 3; do
         rm -rf "$probe_home"
         mkdir -p "$probe_home"
+        if [ -n "${probe_format:-}" ]; then
+            mkdir -p "$probe_home/.local/share/tarnview.org/tarnview/logformats"
+            printf '%s\n' "$probe_format" \
+                >"$probe_home/.local/share/tarnview.org/tarnview/logformats/benchfilter.json"
+        fi
         figures=$(HOME=$PWD/$probe_home XDG_CONFIG_HOME=$PWD/$probe_home/.config \
             XDG_DATA_HOME=$PWD/$probe_home/.local/share XDG_RUNTIME_DIR=$PWD/$probe_home \
             xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
@@ -148,6 +172,20 @@ expected=$(wc -l <"$log")
 if has gui; then
     gui_tarnview=$(best indexed probe --lines "$expected" -- "$tarnview" "$log")
     gui_glogg=$(best indexed probe --lines "$expected" -- glogg "$log")
+fi
+if has guifilter; then
+    # The format of the in-process steps, as a format file: the filter is active while the log
+    # is read.
+    probe_format=$(python3 -c 'import json, sys; print(json.dumps({"parser": {"regex": sys.argv[1]},
+        "highlights": [], "filterMode": "ShowMatchingLines",
+        "filters": [{"condition": "level = ERROR"}]}))' "$parser")
+    gui_filtered=$(best indexed probe --lines "$shown_expected" -- "$tarnview" -f benchfilter "$log")
+    # The live change: the same filter hiding the ERROR lines while the log is read, then
+    # switched to showing only them.
+    probe_format=${probe_format/ShowMatchingLines/HideMatchingLines}
+    gui_switched=$(best switch_done probe --lines $((expected - shown_expected)) \
+        --switch-to "$shown_expected" -- "$tarnview" -f benchfilter "$log")
+    probe_format=
 fi
 if [ "$peers" = 1 ] && command -v lnav >/dev/null; then
     lnav_load=$(best seconds "$driver" run lnav -n -q "$log")
@@ -185,11 +223,33 @@ if has open; then
         }'
     fi
 fi
+# measured NAME VALUE REFERENCE_NAME REFERENCE_VALUE: a time against a reference, with no target.
+measured() {
+    awk -v name="$1" -v v="$2" -v rname="$3" -v r="$4" 'BEGIN {
+        printf "| %s | %.3f s | %s | %.3f s | %.2f× | | |\n", name, v, rname, r, v / r
+    }'
+}
+# absolute NAME SECONDS TARGET_SECONDS: a time against a fixed bound.
+absolute() {
+    awk -v name="$1" -v v="$2" -v t="$3" 'BEGIN {
+        printf "| %s | %.0f ms | | | | ≤ %g ms | %s |\n", name, v * 1000, t * 1000, (v <= t ? "yes" : "NO")
+    }'
+}
 if has filter; then
-    row "filter: level = ERROR on every row" "$(field seconds "$filter")" "grep -cP parser" "$(field seconds "$grep")" 4
+    threads=$(field threads "$filter")
+    absolute "filter applied: first matching rows shown" "$(field first "$filter")" 0.3
+    row "filter applied: every row decided, $threads threads" "$(field seconds "$filter")" "grep -cP parser" "$(field seconds "$grep")" 1
+    measured "filter applied: every row decided, 1 thread" "$(field seconds "$filter1")" "grep -cP parser" "$(field seconds "$grep")"
+    absolute "filter applied: longest time without an answer" "$(field gap "$filter")" 0.1
+fi
+if has openfiltered; then
+    row "open with the filter active: every line read and decided" "$(field seconds "$openfiltered")" "grep -cP parser" "$(field seconds "$grep")" 1
+    absolute "open with the filter active: longest time without an answer" "$(field gap "$openfiltered")" 0.1
 fi
 if has search; then
-    row "search: row 0 to the last row, cold" "$(field seconds "$search")" "grep -cP parser" "$(field seconds "$grep")" 4
+    row "search: row 0 to the last row, $(field threads "$search") threads" "$(field seconds "$search")" "grep -cP parser" "$(field seconds "$grep")" 1
+    measured "search: row 0 to the last row, 1 thread" "$(field seconds "$search1")" "grep -cP parser" "$(field seconds "$grep")"
+    absolute "search: longest time without an answer" "$(field gap "$search")" 0.1
 fi
 if has follow; then
     awk -v v="$(field seconds "$follow")" -v m="$(field median "$follow")" 'BEGIN {
@@ -228,7 +288,26 @@ if has gui; then
     }'
 fi
 has open && memory "peak RSS after open" "$(field rss_kib "$open")" 2.3
-has filter && memory "peak RSS after filtering" "$(field rss_kib "$filter")" 4
+if has filter; then
+    memory "peak RSS after filtering" "$(field rss_kib "$filter")" 4
+    if has open; then
+        awk -v f="$(field rss_kib "$filter")" -v o="$(field rss_kib "$open")" 'BEGIN {
+            printf "| peak RSS after filtering, against after open | %.0f MiB | peak RSS after open | %.0f MiB | %.2f× | ≤ 1.3× | %s |\n",
+                f / 1024, o / 1024, f / o, (f / o <= 1.3 ? "yes" : "NO")
+        }'
+    fi
+fi
+if has guifilter; then
+    measured "window started with the filter: launch until every shown line is there" "$(field indexed "$gui_filtered")" "grep -cP parser" "$(field seconds "$grep")"
+    absolute "window started with the filter: launch until the first shown lines" "$(field first "$gui_filtered")" 0.5
+    absolute "window started with the filter: longest time without an answer" "$(field gap "$gui_filtered")" 0.1
+    awk -v v="$(field rss_kib "$gui_filtered")" 'BEGIN {
+        printf "| window started with the filter: peak RSS | %.0f MiB | | | | | |\n", v / 1024
+    }'
+    absolute "window, filter mode switched: first shown lines" "$(field switch_first "$gui_switched")" 0.3
+    measured "window, filter mode switched: every shown line there" "$(field switch_done "$gui_switched")" "grep -cP parser" "$(field seconds "$grep")"
+    absolute "window, filter mode switched: longest time without an answer" "$(field switch_gap "$gui_switched")" 0.1
+fi
 if [ -n "${lnav_load:-}" ]; then
     for peer in "lnav_load:lnav -n -q (load)" "lnav_filter:lnav -n -c ':filter-in ERROR'"; do
         var=${peer%%:*}

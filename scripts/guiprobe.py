@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Starts a log viewer as a user does and measures, from outside, when its window answers.
 
-    guiprobe.py --lines N [--scroll-to-end] [--timeout S] -- COMMAND...
+    guiprobe.py --lines N [--scroll-to-end | --switch-to N2] [--timeout S] -- COMMAND...
 
 Run inside an X server and a D-Bus session (xvfb-run … dbus-run-session -- guiprobe.py …). The
 viewer runs with Qt's accessibility on, so it joins the accessibility bus; every 20 ms the probe
@@ -13,10 +13,14 @@ their windows:
   tarnview  the table "Log lines" has N rows: every line is indexed and shown;
   glogg     the label with the file's details says "N lines".
 It goes on probing for a second after that; with --scroll-to-end it then presses Ctrl+End
-(xdotool) and goes on probing for 3 s.
+(xdotool) and goes on probing for 3 s. With --switch-to N2 (tarnview only) it then switches the
+filter mode of the format panel (the Filters tab over the accessibility bus, then a click on its
+mode box, Down and Return with xdotool), as a user does, and probes until the table shows N2 rows and a second after.
 
-Prints one line of figures: answer= (launch until the window first answered), indexed= (launch
-until all N lines were there), gap= (the longest time between two answers from the first one
+Prints one line of figures: answer= (launch until the window first answered), first= (launch
+until it showed a first line), indexed= (launch until all N lines were there), switch_first= and
+switch_done= (from the switch until the first and all N2 rows were shown), switch_gap= (the
+longest time without an answer from the switch on), gap= (the longest time between two answers from the first one
 on), scroll_gap= (the same after Ctrl+End), rss_kib= (peak resident memory), status=, and
 exited= when the viewer ended by itself (a negative value is the signal that ended it).
 """
@@ -48,6 +52,15 @@ class Accessible:
     def prop(self, interface, name):
         return self.call("org.freedesktop.DBus.Properties", "Get",
                          GLib.Variant("(ss)", (interface, name)), "(v)")[0]
+
+    def action(self, index=0):
+        return self.call("org.a11y.atspi.Action", "DoAction", GLib.Variant("(i)", (index,)),
+                         "(b)")[0]
+
+    def extents(self):
+        """Where it is on the screen: x, y, width, height."""
+        return self.call("org.a11y.atspi.Component", "GetExtents", GLib.Variant("(u)", (0,)),
+                         "((iiii))")[0]
 
     def role(self):
         return self.call("org.a11y.atspi.Accessible", "GetRoleName", None, "(s)")[0]
@@ -130,7 +143,8 @@ class Viewer:
         self.label = None
 
     def ask(self):
-        """Asks the viewer one question; returns whether every line is there."""
+        """Asks the viewer one question; returns the lines it shows (or whether it shows all of
+        them, for glogg)."""
         if self.table is None and self.label is None:
             self.table = find(self.app, lambda a: a.role() in ("table", "tree table", "tree")
                               and a.title() == "Log lines")
@@ -139,16 +153,34 @@ class Viewer:
                                   and " lines - " in a.title())
             if self.table is None and self.label is None:
                 self.app.prop("org.a11y.atspi.Accessible", "ChildCount")  # an answer all the same
-                return False
+                return 0
         if self.table is not None:
-            return self.table.prop("org.a11y.atspi.Table", "NRows") >= self.lines
-        return f" {self.lines} lines" in self.label.title().replace(",", "")
+            return self.table.prop("org.a11y.atspi.Table", "NRows")
+        return self.lines if f" {self.lines} lines" in self.label.title().replace(",", "") else 0
+
+
+def switch_filter_mode(app, pid):
+    """Shows the Filters tab of the format panel and chooses the next entry of its filter mode
+    box, as a user does: a click opens the box, Down and Return choose."""
+    tab = find(app, lambda a: a.role() == "page tab" and a.title() == "Filters")
+    tab.action(0)
+    box = find(app, lambda a: a.role() == "combo box"
+               and a.title().startswith(("Hide lines", "Show lines")))
+    x, y, width, height = box.extents()
+    quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["xdotool", "search", "--pid", str(pid), "--onlyvisible", "windowactivate",
+                    "--sync"], **quiet)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2),
+                    "click", "1"], **quiet)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "Down", "Return"], **quiet)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--lines", type=int, required=True)
     parser.add_argument("--scroll-to-end", action="store_true")
+    parser.add_argument("--switch-to", type=int, default=None)
     parser.add_argument("--timeout", type=float, default=120)
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
@@ -171,11 +203,13 @@ def probe(args, command, session):
             and time.monotonic() - start < min(args.timeout, 20):
         time.sleep(0.002)
     bus = accessibility_bus(session)
-    answer = indexed = settled = None
+    answer = first = indexed = settled = None
     exited = None
     last_answer = None
     gap = scroll_gap = 0.0
     scroll_start = None
+    switch_start = switch_first = switch_done = switch_settled = None
+    switch_gap = 0.0
     viewer = None
     status = 1
     rss = -1
@@ -202,15 +236,20 @@ def probe(args, command, session):
                     time.sleep(PERIOD)
                     continue
             try:
-                complete = viewer.ask()
+                shown = viewer.ask()
+                complete = shown >= args.lines
             except GLib.Error:
                 time.sleep(PERIOD)
                 continue
             now = time.monotonic()
             if answer is None:
                 answer = now - start
+            if first is None and shown > 0:
+                first = now - start
             if last_answer is not None:
-                if scroll_start is None:
+                if switch_start is not None:
+                    switch_gap = max(switch_gap, now - last_answer)
+                elif scroll_start is None:
                     gap = max(gap, now - last_answer)
                 else:
                     scroll_gap = max(scroll_gap, now - last_answer)
@@ -218,9 +257,23 @@ def probe(args, command, session):
             if complete and indexed is None:
                 indexed = now - start
                 settled = now
+            if switch_start is not None:
+                if switch_first is None and 0 < shown <= args.switch_to:
+                    switch_first = now - switch_start
+                if switch_done is None and shown == args.switch_to:
+                    switch_done = now - switch_start
+                    switch_settled = now
+                if switch_settled is not None and now - switch_settled >= 1:
+                    status = 0
+                    break
+            elif indexed is not None and args.switch_to is not None and now - settled >= 1:
+                switch_filter_mode(viewer.app, process.pid)
+                switch_start = time.monotonic()
+                last_answer = switch_start
             # The window goes on working after the last line arrived (laying out the rows):
             # that second counts for the gaps too.
-            if indexed is not None and not args.scroll_to_end and now - settled >= 1:
+            if indexed is not None and not args.scroll_to_end and args.switch_to is None \
+                    and now - settled >= 1:
                 status = 0
                 break
             if complete and scroll_start is None and args.scroll_to_end and now - settled >= 1:
@@ -237,9 +290,15 @@ def probe(args, command, session):
         rss = max(rss, peak_rss_kib(process.pid))
         process.kill()
         process.wait()
-    figures = "answer=%.4f indexed=%.4f gap=%.4f scroll_gap=%.4f rss_kib=%d status=%d" % (
-        answer if answer is not None else -1, indexed if indexed is not None else -1, gap,
-        scroll_gap, rss, status)
+    figures = ("answer=%.4f first=%.4f indexed=%.4f gap=%.4f scroll_gap=%.4f rss_kib=%d "
+               "status=%d") % (answer if answer is not None else -1,
+                               first if first is not None else -1,
+                               indexed if indexed is not None else -1, gap, scroll_gap, rss,
+                               status)
+    if args.switch_to is not None:
+        figures += " switch_first=%.4f switch_done=%.4f switch_gap=%.4f" % (
+            switch_first if switch_first is not None else -1,
+            switch_done if switch_done is not None else -1, switch_gap)
     if exited is not None:
         figures += " exited=%d" % exited  # the viewer ended by itself (negative: by a signal)
     return figures

@@ -328,11 +328,34 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <source>&quot;%1&quot; is not a regular file; to read a pipe, use &quot;-&quot;</source>
         <translation>&quot;%1&quot; ist keine reguläre Datei; um eine Pipe zu lesen, verwenden Sie &quot;-&quot;</translation>
     </message>
+    <message>
+        <source>Stop search</source>
+        <translation>Suche abbrechen</translation>
+    </message>
+    <message>
+        <source>Reading… %1 %</source>
+        <translation>Lese… %1 %</translation>
+    </message>
+    <message>
+        <source>Searching… %1 %</source>
+        <translation>Suche… %1 %</translation>
+    </message>
+    <message>
+        <source>Filtering… %1 %</source>
+        <translation>Filtere… %1 %</translation>
+    </message>
     <message numerus="yes">
-        <source>Reading… %1 %, %Ln line(s)</source>
+        <source>%Ln line(s)</source>
         <translation>
-            <numerusform>Lese… %1 %, %Ln Zeile</numerusform>
-            <numerusform>Lese… %1 %, %Ln Zeilen</numerusform>
+            <numerusform>%Ln Zeile</numerusform>
+            <numerusform>%Ln Zeilen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%L1 of %Ln line(s)</source>
+        <translation>
+            <numerusform>%L1 von %Ln Zeile</numerusform>
+            <numerusform>%L1 von %Ln Zeilen</numerusform>
         </translation>
     </message>
 </context>

@@ -2,17 +2,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filterproxymodel.h"
 
+#include "core/conditionpredicate.h"
 #include "core/logmodel.h"
 #include "formats/filter.h"
-#include "formats/logformat.h"
 
-FilterProxyModel::FilterProxyModel(LogModel *logModel, LogFormat *logFormat, QObject *parent)
-    : QSortFilterProxyModel(parent)
+#include <QTimer>
+
+#include <algorithm>
+
+bool FilterProxyModel::FilterKey::operator==(const FilterKey &other) const
+{
+    return parser == other.parser && parserOptions == other.parserOptions && mode == other.mode &&
+           conditions == other.conditions;
+}
+
+FilterProxyModel::FilterProxyModel(LogModel *logModel, LogFormat *logFormat, ScanPool *pool,
+                                   QObject *parent)
+    : QAbstractProxyModel(parent)
     , m_logModel(logModel)
     , m_logFormat(logFormat)
+    , m_scan(new RowScan(pool, this))
+    , m_publishTimer(new QTimer(this))
 {
-    setSourceModel(m_logModel);
-    connectLogFormat();
+    QAbstractProxyModel::setSourceModel(m_logModel);
+    m_publishTimer->setSingleShot(true);
+    connect(m_publishTimer, &QTimer::timeout, this, &FilterProxyModel::publish);
+    connect(m_scan, &RowScan::resultReady, this, &FilterProxyModel::onScanResult);
+    connect(m_scan, &RowScan::finished, this, &FilterProxyModel::publish);
+    // The source announces the change that made the lines unreadable, which starts over.
+    connect(m_scan, &RowScan::stale, this, &FilterProxyModel::reportProgress);
+    connect(m_logModel, &QAbstractItemModel::modelAboutToBeReset, this,
+            &FilterProxyModel::onSourceAboutToBeReset);
+    connect(m_logModel, &QAbstractItemModel::modelReset, this, &FilterProxyModel::onSourceReset);
+    connect(m_logModel, &QAbstractItemModel::rowsInserted, this,
+            &FilterProxyModel::onSourceRowsInserted);
+    connect(m_logModel, &QAbstractItemModel::dataChanged, this,
+            &FilterProxyModel::onSourceDataChanged);
+    connect(m_logModel, &QAbstractItemModel::headerDataChanged, this,
+            &QAbstractItemModel::headerDataChanged);
+    connect(m_logFormat, &LogFormat::changed, this, &FilterProxyModel::onFormatChanged);
+    restart();
 }
 
 FilterProxyModel::~FilterProxyModel() = default;
@@ -21,27 +50,250 @@ void FilterProxyModel::setLogFormat(LogFormat *logFormat)
 {
     disconnect(m_logFormat, nullptr, this, nullptr);
     m_logFormat = logFormat;
-    connectLogFormat();
-    invalidateFilter();
+    connect(m_logFormat, &LogFormat::changed, this, &FilterProxyModel::onFormatChanged);
+    onFormatChanged();
 }
 
-bool FilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+bool FilterProxyModel::isFiltering() const
 {
-    Q_UNUSED(sourceParent)
-    const bool showMatching = m_logFormat->filterMode() == ShowMatchingLines;
+    return m_mode == Mode::Filtered && m_shown.size() < sourceRows();
+}
+
+bool FilterProxyModel::isDecided(int sourceRow) const
+{
+    if (m_mode != Mode::Filtered) {
+        return sourceRow < sourceRows();
+    }
+    // Decided rows past the last one published are not known to the views yet.
+    return sourceRow < m_shown.size() &&
+           (m_rowCount == m_shown.count() || m_shown.rank(sourceRow + 1) <= m_rowCount);
+}
+
+int FilterProxyModel::rowAtOrAfter(int sourceRow) const
+{
+    const int row = m_mode == Mode::Filtered ? m_shown.rank(sourceRow) : sourceRow;
+    return std::clamp(row, 0, m_rowCount);
+}
+
+QModelIndex FilterProxyModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_rowCount || column < 0 || column >= columnCount()) {
+        return {};
+    }
+    return createIndex(row, column);
+}
+
+QModelIndex FilterProxyModel::parent(const QModelIndex &child) const
+{
+    Q_UNUSED(child)
+    return {};
+}
+
+QModelIndex FilterProxyModel::sibling(int row, int column, const QModelIndex &index) const
+{
+    Q_UNUSED(index)
+    return this->index(row, column);
+}
+
+int FilterProxyModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+int FilterProxyModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_logModel->columnCount();
+}
+
+bool FilterProxyModel::hasChildren(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_rowCount > 0 && columnCount() > 0;
+}
+
+QModelIndex FilterProxyModel::mapToSource(const QModelIndex &proxyIndex) const
+{
+    if (!proxyIndex.isValid() || proxyIndex.model() != this || proxyIndex.row() >= m_rowCount) {
+        return {};
+    }
+    const int row = m_mode == Mode::Filtered ? m_shown.select(proxyIndex.row()) : proxyIndex.row();
+    return m_logModel->index(row, proxyIndex.column());
+}
+
+QModelIndex FilterProxyModel::mapFromSource(const QModelIndex &sourceIndex) const
+{
+    if (!sourceIndex.isValid() || sourceIndex.model() != m_logModel) {
+        return {};
+    }
+    int row = sourceIndex.row();
+    if (m_mode == Mode::Filtered) {
+        row = m_shown.contains(row) ? m_shown.rank(row) : -1;
+    }
+    return index(row, sourceIndex.column());
+}
+
+FilterProxyModel::FilterKey FilterProxyModel::currentKey() const
+{
+    FilterKey key;
+    key.parser = m_logFormat->parserPattern();
+    key.parserOptions = int(m_logFormat->parser().patternOptions());
+    key.mode = m_logFormat->filterMode();
     for (const auto &filter : m_logFormat->filters()) {
-        const Condition *condition = filter->condition();
-        if (condition && m_logModel->lineMatches(sourceRow, condition)) {
-            return showMatching;
+        if (filter->condition()) {
+            key.conditions.append(filter->conditionText());
         }
     }
-    return !showMatching;
+    return key;
 }
 
-void FilterProxyModel::connectLogFormat()
+// Drops what was found and decides every row again by the current filters; the caller
+// announces it as a reset, and the progress after it.
+void FilterProxyModel::restart()
 {
-    connect(m_logFormat, &LogFormat::filterChanged, this, &FilterProxyModel::invalidateFilter);
-    connect(m_logFormat, &LogFormat::filterAdded, this, &FilterProxyModel::invalidateFilter);
-    connect(m_logFormat, &LogFormat::filterRemoved, this, &FilterProxyModel::invalidateFilter);
-    connect(m_logFormat, &LogFormat::changed, this, &FilterProxyModel::invalidateFilter);
+    m_scan->stop();
+    m_publishTimer->stop();
+    m_shown.clear();
+    m_queuedEnd = 0;
+    m_key = currentKey();
+    m_contentVersion = m_logModel->contentVersion();
+    std::vector<const Condition *> conditions;
+    for (const auto &filter : m_logFormat->filters()) {
+        if (filter->condition()) {
+            conditions.push_back(filter->condition());
+        }
+    }
+    const bool showMatching = m_logFormat->filterMode() == ShowMatchingLines;
+    if (conditions.empty()) {
+        m_mode = showMatching ? Mode::None : Mode::All;
+        m_rowCount = m_mode == Mode::All ? sourceRows() : 0;
+    } else {
+        m_mode = Mode::Filtered;
+        m_rowCount = 0;
+        const LineReader reader = m_logModel->lineReader();
+        m_queuedEnd = std::min(sourceRows(), reader.lineCount());
+        m_scan->start(
+            reader,
+            std::make_shared<ConditionPredicate>(m_logFormat->parser(), conditions, showMatching),
+            {RowScan::Range{0, m_queuedEnd, false}});
+    }
+    m_lastPublish.invalidate();
+}
+
+int FilterProxyModel::sourceRows() const
+{
+    return m_logModel->rowCount();
+}
+
+void FilterProxyModel::onFormatChanged()
+{
+    // The model resets itself on a change of its format, before this runs when both follow the
+    // same one; a change that leaves the decisions as they are costs nothing here.
+    if (currentKey() == m_key) {
+        return;
+    }
+    beginResetModel();
+    restart();
+    endResetModel();
+    reportProgress();
+}
+
+void FilterProxyModel::onSourceAboutToBeReset()
+{
+    beginResetModel();
+}
+
+void FilterProxyModel::onSourceReset()
+{
+    const bool again = currentKey() != m_key || m_logModel->contentVersion() != m_contentVersion ||
+                       sourceRows() < (m_mode == Mode::Filtered ? m_queuedEnd : m_rowCount);
+    if (again) {
+        restart();
+    } else if (m_mode == Mode::All) {
+        m_rowCount = sourceRows();
+    }
+    endResetModel();
+    if (again) {
+        reportProgress();
+    }
+}
+
+void FilterProxyModel::onSourceRowsInserted(const QModelIndex &parent, int first, int last)
+{
+    Q_UNUSED(first)
+    Q_UNUSED(last)
+    if (parent.isValid()) {
+        return;
+    }
+    const int rows = sourceRows();
+    switch (m_mode) {
+    case Mode::All:
+        if (rows > m_rowCount) {
+            beginInsertRows({}, m_rowCount, rows - 1);
+            m_rowCount = rows;
+            endInsertRows();
+        }
+        break;
+    case Mode::None:
+        break;
+    case Mode::Filtered: {
+        const LineReader reader = m_logModel->lineReader();
+        const int end = std::min(rows, reader.lineCount());
+        if (end > m_queuedEnd) {
+            m_scan->extend(reader, m_queuedEnd, end);
+            m_queuedEnd = end;
+        }
+        break;
+    }
+    }
+}
+
+void FilterProxyModel::onSourceDataChanged(const QModelIndex &topLeft,
+                                           const QModelIndex &bottomRight,
+                                           const QVector<int> &roles)
+{
+    int first = topLeft.row();
+    int last = bottomRight.row();
+    if (m_mode == Mode::Filtered) {
+        first = m_shown.rank(first);
+        last = m_shown.rank(last + 1) - 1;
+    }
+    last = std::min(last, m_rowCount - 1);
+    if (first <= last) {
+        Q_EMIT dataChanged(index(first, topLeft.column()), index(last, bottomRight.column()),
+                           roles);
+    }
+}
+
+void FilterProxyModel::onScanResult(const RowScan::Result &result)
+{
+    Q_ASSERT(result.first == m_shown.size());
+    m_shown.append(result.passed.data(), result.count);
+    // The first rows at once; then as often as views can take them in.
+    if (m_rowCount == 0 || !m_lastPublish.isValid() || m_lastPublish.hasExpired(publishMs)) {
+        publish();
+    } else if (!m_publishTimer->isActive()) {
+        m_publishTimer->start(int(publishMs - m_lastPublish.elapsed()));
+    }
+}
+
+void FilterProxyModel::publish()
+{
+    m_publishTimer->stop();
+    if (m_mode != Mode::Filtered) {
+        return;
+    }
+    const int shown = m_shown.count();
+    if (shown > m_rowCount) {
+        beginInsertRows({}, m_rowCount, shown - 1);
+        m_rowCount = shown;
+        endInsertRows();
+    }
+    m_lastPublish.start();
+    reportProgress();
+}
+
+void FilterProxyModel::reportProgress()
+{
+    const int total = sourceRows();
+    Q_EMIT filterProgressChanged(m_mode == Mode::Filtered ? std::min(m_shown.size(), total) : total,
+                                 total);
 }

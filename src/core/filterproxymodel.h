@@ -2,25 +2,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QSortFilterProxyModel>
+#include "core/rowscan.h"
+#include "core/rowset.h"
+#include "formats/logformat.h"
 
-class LogFormat;
+#include <QAbstractProxyModel>
+#include <QElapsedTimer>
+#include <QStringList>
+
 class LogModel;
+class QTimer;
+class ScanPool;
 
 /**
  * Hides or shows the lines of a LogModel by the filters of a log format: in HideMatchingLines a
  * line is hidden when any filter matches it, in ShowMatchingLines it is shown only when some
  * filter matches it. It keeps the source order and never sorts.
  *
- * Filters again on every change of the format's filters or filter mode, and tests rows as the
- * source inserts them. Created by the main controller for each opened log, over its model; the
- * model and the format are not owned and outlive the proxy.
+ * The filters are tested in the background (a RowScan on the threads of a ScanPool), never on
+ * the GUI thread: a change of the filters, the filter mode, the parser or the format, or lines
+ * replaced in the source, starts the scan over (the proxy is reset to no rows), and rows appended
+ * to the source join the scan running or start one. The rows found to be shown are inserted at
+ * the end as their chunks come in, in order, first rows first, at most every publishMs after the
+ * first ones. Other resets of the source (a highlight edited) keep what was found.
+ *
+ * The shown rows are held in a RowSet, one bit per line; with no filter that tests lines nothing
+ * is held per row (every line or none is shown).
+ *
+ * Created by the main controller for each opened log, over its model; the model, the format and
+ * the pool are not owned and outlive the proxy. filterProgressChanged() tells how far the filters
+ * got while they run.
  */
-class FilterProxyModel : public QSortFilterProxyModel
+class FilterProxyModel : public QAbstractProxyModel
 {
     Q_OBJECT
 public:
-    FilterProxyModel(LogModel *logModel, LogFormat *logFormat, QObject *parent = nullptr);
+    static constexpr int publishMs = 50;
+
+    FilterProxyModel(LogModel *logModel, LogFormat *logFormat, ScanPool *pool,
+                     QObject *parent = nullptr);
     ~FilterProxyModel() override;
 
     LogModel *logModel() const { return m_logModel; }
@@ -28,12 +48,72 @@ public:
     // Filters by logFormat from now on, at once.
     void setLogFormat(LogFormat *logFormat);
 
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    // Whether rows of the source still wait for the filters' decision.
+    bool isFiltering() const;
+    // Whether the filters have decided about a row of the source (and the views know).
+    bool isDecided(int sourceRow) const;
+    // The row of the first shown line at sourceRow or after it: rowCount() when there is none.
+    int rowAtOrAfter(int sourceRow) const;
+
+    QModelIndex index(int row, int column,
+                      const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    QModelIndex sibling(int row, int column, const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
+
+Q_SIGNALS:
+    // While rows wait for the filters: the rows decided and the rows of the log; done == total
+    // when every row is decided (also at once when no filter tests lines).
+    void filterProgressChanged(qint64 done, qint64 total);
 
 private:
-    void connectLogFormat();
+    enum class Mode
+    {
+        All,      // no filter tests lines, and lines are hidden only when one matches
+        None,     // no filter tests lines, and lines are shown only when one matches
+        Filtered, // the scan decides, m_shown holds its findings
+    };
+    // What the decisions depend on, besides the lines.
+    struct FilterKey
+    {
+        QString parser;
+        int parserOptions = 0;
+        int mode = 0;
+        QStringList conditions;
+        bool operator==(const FilterKey &other) const;
+        bool operator!=(const FilterKey &other) const { return !(*this == other); }
+    };
+
+    FilterKey currentKey() const;
+    void restart();
+    int sourceRows() const;
+    void onFormatChanged();
+    void onSourceAboutToBeReset();
+    void onSourceReset();
+    void onSourceRowsInserted(const QModelIndex &parent, int first, int last);
+    void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                             const QVector<int> &roles);
+    void onScanResult(const RowScan::Result &result);
+    void publish();
+    void reportProgress();
 
     LogModel *m_logModel;
     LogFormat *m_logFormat;
+    RowScan *m_scan;
+    QTimer *m_publishTimer;
+    QElapsedTimer m_lastPublish;
+    Mode m_mode = Mode::All;
+    FilterKey m_key;
+    quint64 m_contentVersion = 0;
+    // All: the rows the views know. Filtered: the shown rows among them.
+    int m_rowCount = 0;
+    // Filtered: rows 0 … m_shown.size() − 1 are decided; of its members, the first m_rowCount
+    // are published.
+    RowSet m_shown;
+    // Filtered: the rows handed to the scan so far.
+    int m_queuedEnd = 0;
 };

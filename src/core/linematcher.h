@@ -4,34 +4,35 @@
 
 #include <QStringView>
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class PcrePattern;
 class QRegularExpression;
-struct pcre2_real_code_16;
 struct pcre2_real_match_data_16;
 struct pcre2_real_match_context_16;
 struct pcre2_real_jit_stack_16;
 
 /**
- * A log format's parser compiled for matching line after line: the pattern and pattern options
- * of the format's QRegularExpression, compiled by the engine that QRegularExpression is built on
- * (PCRE2 for UTF-16) with the same options, so that it finds the same matches and numbers the
- * groups the same way. It keeps one set of match results that every match reuses, where
- * QRegularExpression allocates a match object and its results for each match.
+ * Matches a PcrePattern text after text, as QRegularExpression::match() does: it keeps one set of
+ * match results that every match reuses, where QRegularExpression allocates a match object and
+ * its results for each match.
  *
- * Most lines hold no line break, and on such a text "." matches whatever it meets, so the pattern
- * also compiled with "." matching everything finds the same matches. The engine runs that form
- * much faster over the long runs of ".*" that parsers end with, and the matcher uses it when the
- * caller knows the text holds no control character.
- *
- * Owned by the LogModel, made again whenever the format changes. Not for use by two threads.
+ * The pattern is shared; the match results are the matcher's own. One matcher per thread: the
+ * LogModel keeps one for its parser, and each worker of a background scan makes its own.
  */
 class LineMatcher
 {
 public:
-    // An invalid expression gives a matcher that matches nothing.
+    // Compiles the expression; an invalid one gives a matcher that matches nothing.
     explicit LineMatcher(const QRegularExpression &expression);
+    explicit LineMatcher(std::shared_ptr<const PcrePattern> pattern);
     ~LineMatcher();
     LineMatcher(const LineMatcher &) = delete;
     LineMatcher &operator=(const LineMatcher &) = delete;
+
+    const std::shared_ptr<const PcrePattern> &pattern() const { return m_pattern; }
 
     // Whether the expression matches anywhere in text, as QRegularExpression::match() from offset
     // 0 with no match options. text must be well-formed UTF-16 (every surrogate half of a pair):
@@ -40,17 +41,33 @@ public:
     // below U+0020 other than the tab (so no line break either), which allows the faster form.
     bool match(QStringView text, bool withoutControlCharacters = false);
     // The start of group in the last match, -1 when the group took no part (or does not exist).
-    int capturedStart(int group) const;
+    // Inline: a parse asks for every group of every line.
+    int capturedStart(int group) const
+    {
+        if (group < 0 || group >= m_setGroups || m_ovector[2 * group] == unset) {
+            return -1;
+        }
+        return int(m_ovector[2 * group]);
+    }
     // Its length, 0 when it took no part.
-    int capturedLength(int group) const;
+    int capturedLength(int group) const
+    {
+        if (group < 0 || group >= m_setGroups || m_ovector[2 * group] == unset) {
+            return 0;
+        }
+        return int(m_ovector[2 * group + 1] - m_ovector[2 * group]);
+    }
 
 private:
-    pcre2_real_code_16 *m_code = nullptr;
-    // The same with "." matching line breaks too; null where that could change a match.
-    pcre2_real_code_16 *m_dotAllCode = nullptr;
+    // PCRE2_UNSET: the engine's mark of a group that took no part.
+    static constexpr std::size_t unset = SIZE_MAX;
+
+    std::shared_ptr<const PcrePattern> m_pattern;
     pcre2_real_match_data_16 *m_matchData = nullptr;
     pcre2_real_match_context_16 *m_matchContext = nullptr;
     pcre2_real_jit_stack_16 *m_jitStack = nullptr;
+    // The match data's start and end of each group.
+    const std::size_t *m_ovector = nullptr;
     // The groups set by the last match (the whole match counts), 0 after a failed one.
     int m_setGroups = 0;
 };

@@ -2,17 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/logmodel.h"
 
-#include "core/linematcher.h"
+#include "core/conditionmatcher.h"
+#include "core/pcrepattern.h"
 #include "formats/condition.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"
 #include "lines/lineprovider.h"
 
 #include <QRegularExpression>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -22,92 +19,6 @@
 namespace
 {
 
-bool isControlCharacterToReplace(char16_t c)
-{
-    return c < 0x20 && c != 0x09;
-}
-
-// What a text holds that needs more than a plain view of it.
-struct TextScan
-{
-    bool hasSurrogates = false;
-    bool hasControlCharactersToReplace = false;
-};
-
-// One pass over the text, eight code units at a time where the processor allows: every line
-// goes through it before it is parsed, and most lines have neither.
-TextScan scanText(QStringView text)
-{
-    const char16_t *const units = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    TextScan scan;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i surrogateMask = _mm_set1_epi16(short(0xF800));
-    const __m128i surrogateBits = _mm_set1_epi16(short(0xD800));
-    const __m128i lastControl = _mm_set1_epi16(0x1F);
-    const __m128i tab = _mm_set1_epi16(0x09);
-    __m128i surrogates = zero;
-    __m128i controls = zero;
-    for (; i + 8 <= size; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-        surrogates = _mm_or_si128(
-            surrogates, _mm_cmpeq_epi16(_mm_and_si128(chunk, surrogateMask), surrogateBits));
-        // Saturating subtraction: zero exactly for the code units up to U+001F.
-        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(chunk, lastControl), zero);
-        controls = _mm_or_si128(controls, _mm_andnot_si128(_mm_cmpeq_epi16(chunk, tab), control));
-    }
-    scan.hasSurrogates = _mm_movemask_epi8(surrogates) != 0;
-    scan.hasControlCharactersToReplace = _mm_movemask_epi8(controls) != 0;
-#endif
-    for (; i < size; ++i) {
-        scan.hasSurrogates |= QChar::isSurrogate(units[i]);
-        scan.hasControlCharactersToReplace |= isControlCharacterToReplace(units[i]);
-    }
-    return scan;
-}
-
-bool hasControlCharactersToReplace(QStringView text)
-{
-    return scanText(text).hasControlCharactersToReplace;
-}
-
-// The text of a cell as the table shows it: a carriage return becomes ↵, every other character
-// below U+0020 except the tab becomes the replacement character.
-QString visibleText(QStringView text)
-{
-    QString visible = text.toString();
-    for (QChar &c : visible) {
-        if (c.unicode() == 0x0D) {
-            c = QChar(0x21B5);
-        } else if (isControlCharacterToReplace(c.unicode())) {
-            c = QChar::ReplacementCharacter;
-        }
-    }
-    return visible;
-}
-
-// Whether every surrogate in text is half of a pair. The regular expression engine matches
-// nothing in a text that is not well-formed, and is told to skip its own (slower) check on the
-// texts that this one passes.
-bool isWellFormedUtf16(QStringView text)
-{
-    const char16_t *const units = text.utf16();
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (QChar::isHighSurrogate(units[i]) && i + 1 < size &&
-            QChar::isLowSurrogate(units[i + 1])) {
-            ++i;
-        } else if (QChar::isSurrogate(units[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The part of line that cell covers; empty when the line is shorter (the source may have
-// changed since the cell was parsed and not yet said so).
 QStringRef cellRef(const QStringRef &line, const ParsedCell &cell)
 {
     return line.mid(cell.start, cell.length);
@@ -212,7 +123,8 @@ QVariant LogModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const QStringRef text = cellRef(m_lineProvider->line(index.row()), cell);
-        return hasControlCharactersToReplace(text) ? visibleText(text) : text.toString();
+        return LineParser::hasControlCharactersToReplace(text) ? LineParser::visibleText(text)
+                                                               : text.toString();
     }
     case Qt::BackgroundRole: {
         const quint32 background = cellColors && cellColors[0] ? cellColors[0] : parsed.background;
@@ -256,11 +168,6 @@ QColor LogModel::color(quint32 index) const
     return index < quint32(m_colors.size()) ? m_colors.at(int(index)) : QColor();
 }
 
-int LogModel::lineCount() const
-{
-    return m_rowCount;
-}
-
 bool LogModel::lineMatches(int row, const Condition *condition) const
 {
     if (!condition) {
@@ -271,9 +178,15 @@ bool LogModel::lineMatches(int row, const Condition *condition) const
     if (!parsed.cells || column < 0 || column >= m_columns.size()) {
         return false;
     }
-    const QStringRef text = cellRef(m_lineProvider->line(row), parsed.cells[column]);
-    return hasControlCharactersToReplace(text) ? condition->matches(visibleText(text))
-                                               : condition->matches(text);
+    const QStringRef line = m_lineProvider->line(row);
+    ConditionMatcher matcher(*condition);
+    return LineParser::cellMatches(line, parsed.cells[column], matcher,
+                                   LineParser::hasControlCharactersToReplace(line));
+}
+
+LineReader LogModel::lineReader() const
+{
+    return m_lineProvider->reader();
 }
 
 void LogModel::onLineCountChanged(int newCount, int oldCount)
@@ -289,6 +202,7 @@ void LogModel::onLineCountChanged(int newCount, int oldCount)
     // Replaced content, or an announcement that does not continue from the rows the views know:
     // start over from what the source holds now.
     beginResetModel();
+    ++m_contentVersion;
     clearCache();
     m_rowCount = count;
     endResetModel();
@@ -305,7 +219,14 @@ void LogModel::updateColumns()
 {
     const QRegularExpression &parser = m_logFormat->parser();
     m_columns = parser.isValid() ? parser.namedCaptureGroups().mid(1) : QStringList();
-    m_matcher = std::make_unique<LineMatcher>(parser);
+    m_parser =
+        std::make_unique<LineParser>(std::make_shared<const PcrePattern>(parser), m_columns.size());
+    m_highlightMatchers.clear();
+    for (const auto &highlight : m_logFormat->highlights()) {
+        const Condition *condition = highlight->condition();
+        m_highlightMatchers.push_back(condition ? std::make_unique<ConditionMatcher>(*condition)
+                                                : nullptr);
+    }
     clearCache();
 }
 
@@ -393,65 +314,60 @@ bool LogModel::hasLine(int row) const
 void LogModel::parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChunk) const
 {
     chunk.lines[rowInChunk] = ParsedLine();
-    const TextScan scan = scanText(line);
-    if (scan.hasSurrogates && !isWellFormedUtf16(line)) {
-        return;
-    }
-    if (!m_matcher->match(line, !scan.hasControlCharactersToReplace)) {
-        return;
-    }
     ParsedCell *const cells = chunk.cells + size_t(rowInChunk) * size_t(m_columns.size());
-    chunk.lines[rowInChunk].cells = cells;
-    for (int column = 0; column < m_columns.size(); ++column) {
-        ParsedCell &cell = cells[column];
-        const int start = m_matcher->capturedStart(column + 1);
-        cell = start >= 0 ? ParsedCell{start, m_matcher->capturedLength(column + 1)} : ParsedCell();
-    }
-    if (m_logFormat->highlights().empty()) {
+    if (!m_parser->parse(line, cells)) {
         return;
     }
-    for (int column = 0; column < m_columns.size(); ++column) {
-        const QStringRef text = cellRef(line, cells[column]);
-        if (scan.hasControlCharactersToReplace && hasControlCharactersToReplace(text)) {
-            applyHighlights(chunk, rowInChunk, column, visibleText(text));
-        } else {
-            applyHighlights(chunk, rowInChunk, column, text);
-        }
+    chunk.lines[rowInChunk].cells = cells;
+    if (!m_logFormat->highlights().empty()) {
+        applyHighlights(chunk, rowInChunk, line);
     }
 }
 
-void LogModel::applyHighlights(CacheChunk &chunk, int rowInChunk, int column,
-                               QStringView text) const
+// Column by column, each highlight in list order, as the table shows the cells.
+void LogModel::applyHighlights(CacheChunk &chunk, int rowInChunk, QStringView line) const
 {
     ParsedLine &parsed = chunk.lines[rowInChunk];
-    for (const auto &highlight : m_logFormat->highlights()) {
-        const Condition *condition = highlight->condition();
-        if (!condition || condition->column() != column || !condition->matches(text)) {
-            continue;
-        }
-        // An automatic colour is picked by the tested cell's text, also for a whole row; an
-        // absent colour clears what an earlier highlight set for the same target.
-        const OptionalColor bgColor = highlight->bgColor();
-        const OptionalColor fgColor = highlight->fgColor();
-        const QString cellText = bgColor || fgColor ? text.toString() : QString();
-        const quint32 background = bgColor ? colorIndex(bgColor->toColor(cellText)) : 0;
-        const quint32 foreground = fgColor ? colorIndex(fgColor->toColor(cellText)) : 0;
-        if (highlight->scope() == HighlightScope::Row) {
-            parsed.background = background;
-            parsed.foreground = foreground;
-        } else {
-            const size_t colorsPerRow = 2 * size_t(m_columns.size());
-            if (!chunk.cellColors) {
-                chunk.cellColors = std::make_unique<quint32[]>(CacheChunkRows * colorsPerRow);
-                m_cacheBytes += sizeof(quint32) * CacheChunkRows * colorsPerRow;
+    const auto &highlights = m_logFormat->highlights();
+    const bool hadControlCharacters = m_parser->lastHadControlCharacters();
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const ParsedCell &cell = parsed.cells[column];
+        for (size_t i = 0; i < highlights.size() && i < m_highlightMatchers.size(); ++i) {
+            ConditionMatcher *const matcher = m_highlightMatchers[i].get();
+            if (!matcher || matcher->column() != column ||
+                !LineParser::cellMatches(line, cell, *matcher, hadControlCharacters)) {
+                continue;
             }
-            quint32 *const cellColors = chunk.cellColors.get() + size_t(rowInChunk) * colorsPerRow;
-            if (!parsed.cellColors) {
-                std::fill_n(cellColors, colorsPerRow, 0);
-                parsed.cellColors = cellColors;
+            const Highlight &highlight = *highlights[i];
+            // An automatic colour is picked by the tested cell's text, also for a whole row; an
+            // absent colour clears what an earlier highlight set for the same target.
+            const OptionalColor bgColor = highlight.bgColor();
+            const OptionalColor fgColor = highlight.fgColor();
+            QString cellText;
+            if (bgColor || fgColor) {
+                const QStringView text = LineParser::cellText(line, cell);
+                cellText = hadControlCharacters ? LineParser::visibleText(text) : text.toString();
             }
-            cellColors[2 * column] = background;
-            cellColors[2 * column + 1] = foreground;
+            const quint32 background = bgColor ? colorIndex(bgColor->toColor(cellText)) : 0;
+            const quint32 foreground = fgColor ? colorIndex(fgColor->toColor(cellText)) : 0;
+            if (highlight.scope() == HighlightScope::Row) {
+                parsed.background = background;
+                parsed.foreground = foreground;
+            } else {
+                const size_t colorsPerRow = 2 * size_t(m_columns.size());
+                if (!chunk.cellColors) {
+                    chunk.cellColors = std::make_unique<quint32[]>(CacheChunkRows * colorsPerRow);
+                    m_cacheBytes += sizeof(quint32) * CacheChunkRows * colorsPerRow;
+                }
+                quint32 *const cellColors =
+                    chunk.cellColors.get() + size_t(rowInChunk) * colorsPerRow;
+                if (!parsed.cellColors) {
+                    std::fill_n(cellColors, colorsPerRow, 0);
+                    parsed.cellColors = cellColors;
+                }
+                cellColors[2 * column] = background;
+                cellColors[2 * column + 1] = foreground;
+            }
         }
     }
 }

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/searchable.h"
+#include "core/lineparser.h"
+#include "lines/linereader.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -15,18 +16,10 @@
 #include <memory>
 #include <vector>
 
-class LineMatcher;
+class Condition;
+class ConditionMatcher;
 class LineProvider;
 class LogFormat;
-
-// One column of a parsed line: where the text of the column's group lies in the line; a group
-// that took no part is empty. The text is not copied: the line source holds it, and the model
-// makes its control characters visible when it hands the text out or tests it.
-struct ParsedCell
-{
-    int start = 0;
-    int length = 0;
-};
 
 // A line parsed with a format, as the model's cache holds it. Colours are indexes into the
 // model's colour table (see LogModel::color()), 0 for none.
@@ -49,14 +42,13 @@ struct ParsedLine
  * Lines are parsed when their row is asked for (by a view, the filter proxy or a search) and
  * cached in chunks of CacheChunkRows rows; the cache is bounded (cacheBudgetBytes), the least
  * recently used chunk goes first, so a pass over a huge log costs no more memory than a small
- * one. Appended lines become inserted rows; any other change of the source, setLogFormat() and
- * every changed() of the format reset the model.
- * Created by the main controller for each opened log; the line source and the format are not
- * owned and outlive the model.
+ * one. Lines are parsed and conditions tested by a LineParser, as the background scans of the
+ * filter proxy and the search do, so that both come to the same decisions. Appended lines become
+ * inserted rows; any other change of the source, setLogFormat() and every changed() of the format
+ * reset the model. Created by the main controller for each opened log; the line source and the
+ * format are not owned and outlive the model.
  */
-class LogModel
-    : public QAbstractTableModel
-    , public Searchable
+class LogModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
@@ -83,9 +75,16 @@ public:
     // The colour that a ParsedLine or ParsedCell colour index stands for; invalid for 0 (none).
     QColor color(quint32 index) const;
 
-    int lineCount() const override;
-    // Whether the row has a cell at the condition's column whose display text matches.
-    bool lineMatches(int row, const Condition *condition) const override;
+    // Whether the row has a cell at the condition's column whose display text matches: what a
+    // background scan decides for the row.
+    bool lineMatches(int row, const Condition *condition) const;
+
+    // The lines of the source for other threads; its rows beyond rowCount() are not announced
+    // yet.
+    LineReader lineReader() const;
+    // How often the source's lines were replaced as a whole (read again, emptied): what was
+    // derived from them before is void. Appended lines do not count.
+    quint64 contentVersion() const { return m_contentVersion; }
 
 private:
     void onLineCountChanged(int newCount, int oldCount);
@@ -98,14 +97,16 @@ private:
     void touch(CacheChunk *chunk) const;
     void unlink(CacheChunk *chunk) const;
     void parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChunk) const;
-    void applyHighlights(CacheChunk &chunk, int rowInChunk, int column, QStringView text) const;
+    void applyHighlights(CacheChunk &chunk, int rowInChunk, QStringView line) const;
     quint32 colorIndex(const QColor &color) const;
 
     LineProvider *m_lineProvider;
     LogFormat *m_logFormat = nullptr;
     QStringList m_columns;
     // The format's parser as it was when the columns were taken from it.
-    std::unique_ptr<LineMatcher> m_matcher;
+    std::unique_ptr<LineParser> m_parser;
+    // Per highlight of the format, its condition made ready for matching; null without one.
+    mutable std::vector<std::unique_ptr<ConditionMatcher>> m_highlightMatchers;
     // The parse cache holds a row in a chunk of rows, made when one of its rows is parsed: a view
     // that shows a few rows costs a few chunks. A chunk keeps the cells of its rows in the same
     // block of heap memory, so that a parsed row costs no allocation; once the cache is full, the
@@ -120,4 +121,5 @@ private:
     // The rows the views have been told about. The source changes before it announces the
     // change, so its own count cannot serve while the insertion or reset is being announced.
     int m_rowCount = 0;
+    quint64 m_contentVersion = 0;
 };

@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/maincontroller.h"
 
+#include "core/conditionpredicate.h"
 #include "core/filterproxymodel.h"
 #include "core/formatdetector.h"
 #include "core/logmodel.h"
+#include "core/scanpool.h"
 #include "core/searcher.h"
 #include "formats/logformatstore.h"
 #include "lines/filelineprovider.h"
@@ -33,8 +35,9 @@ MainController::MainController(Config *config, LogFormatStore *logFormatStore, Q
     : QObject(parent)
     , m_config(config)
     , m_logFormatStore(logFormatStore)
+    , m_scanPool(std::make_unique<ScanPool>())
     , m_defaultFormat(LogFormat::createDefault())
-    , m_searcher(std::make_unique<Searcher>())
+    , m_searcher(std::make_unique<Searcher>(m_scanPool.get()))
     , m_formatDetector(std::make_unique<FormatDetector>())
     , m_logFormat(m_defaultFormat.get())
 {
@@ -50,6 +53,7 @@ MainController::~MainController() = default;
 
 void MainController::loadLog(const QString &path)
 {
+    stopSearch();
     stopDetectingLogFormat();
     m_logPath = path;
     // The user's choice wins over the format remembered for the file, and that over a guess.
@@ -76,7 +80,10 @@ void MainController::loadLog(const QString &path)
     connect(lineProvider.get(), &LineProvider::readProgressChanged, this,
             &MainController::readProgressChanged);
     auto logModel = std::make_unique<LogModel>(lineProvider.get(), candidate);
-    auto filterProxyModel = std::make_unique<FilterProxyModel>(logModel.get(), candidate);
+    // The lines or the way they are parsed changed: a search would report on what was.
+    connect(logModel.get(), &QAbstractItemModel::modelReset, this, &MainController::stopSearch);
+    auto filterProxyModel =
+        std::make_unique<FilterProxyModel>(logModel.get(), candidate, m_scanPool.get());
     // The old chain goes from the top down, each object while the one below it still exists.
     m_filterProxyModel = std::move(filterProxyModel);
     m_logModel = std::move(logModel);
@@ -131,9 +138,18 @@ void MainController::startSearch(SearchDirection direction)
     }
     // A current row past the end (the log was cut short) is brought into range by the searcher;
     // clamping here only keeps the arithmetic from overflowing.
-    const int current = std::clamp(m_currentRow.value_or(0), -1, m_logModel->lineCount());
+    const int current = std::clamp(m_currentRow.value_or(0), -1, m_logModel->rowCount());
     const int startRow = direction == SearchDirection::Down ? current + 1 : current - 1;
-    m_searcher->search(m_logModel.get(), m_currentHighlight->condition(), direction, startRow);
+    m_searcher->search(m_logModel->lineReader(), m_logModel->rowCount(),
+                       std::make_shared<ConditionPredicate>(
+                           m_logFormat->parser(),
+                           std::vector<const Condition *>{m_currentHighlight->condition()}, true),
+                       direction, startRow);
+}
+
+void MainController::stopSearch()
+{
+    m_searcher->stop();
 }
 
 QStringRef MainController::lineAt(int row) const
@@ -151,6 +167,7 @@ bool MainController::isStdin() const
 
 void MainController::makeLogFormatCurrent(LogFormat *logFormat, bool remember)
 {
+    stopSearch();
     disconnect(m_logFormat, &LogFormat::highlightRemoved, this,
                &MainController::onHighlightRemoved);
     m_logFormat = logFormat;

@@ -21,12 +21,14 @@ class FormatDetector;
 class LineProvider;
 class LogFormatStore;
 class LogModel;
+class ScanPool;
 class Searcher;
 
 /**
  * The owner of everything that belongs to a window's open log: the line source, the LogModel
- * and the FilterProxyModel over it, the Searcher, the current log format, the current row (a
- * line of the log, not a row of the filtered view) and the current highlight.
+ * and the FilterProxyModel over it, the Searcher, the threads that filter and search in the
+ * background (a ScanPool), the current log format, the current row (a line of the log, not a row
+ * of the filtered view) and the current highlight.
  *
  * Owned by the main window; the config and the store are not owned and outlive it. Keeps the
  * config's recent files and per-file formats up to date. A log opened with no format chosen or
@@ -56,9 +58,13 @@ public:
     // A highlight of the current format, or null.
     void setCurrentHighlight(Highlight *highlight);
     // Searches from the row after (Down) or before (Up) the current row for the current
-    // highlight's condition; the result arrives through searcher()->finished() before this
-    // returns. Does nothing without an open log or a highlight with a valid condition.
+    // highlight's condition, in the background; the result arrives through
+    // searcher()->finished(). A search running is stopped first. Does nothing without an open
+    // log or a highlight with a valid condition.
     void startSearch(SearchDirection direction);
+    // Stops a search running; it reports nothing. Opening a log, another format and any reset of
+    // the table (lines replaced, the format edited) stop it too.
+    void stopSearch();
 
     // The raw text of a line of the log, valid until the next call or the next change of the
     // line source; an empty reference for a row that is not (or no longer) in the log.
@@ -104,6 +110,8 @@ private:
 
     Config *m_config;
     LogFormatStore *m_logFormatStore;
+    // First made, last gone: every scan stops before it.
+    std::unique_ptr<ScanPool> m_scanPool;
     std::unique_ptr<LogFormat> m_defaultFormat;
     std::unique_ptr<Searcher> m_searcher;
     std::unique_ptr<FormatDetector> m_formatDetector;

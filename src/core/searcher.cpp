@@ -2,44 +2,95 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/searcher.h"
 
-#include "core/searchable.h"
-
 #include <algorithm>
 
-Searcher::Searcher(QObject *parent)
+namespace
+{
+
+// The passing row of a chunk that comes first in search order, or -1.
+int firstPassing(const RowScan::Result &result, bool down)
+{
+    const int words = int(result.passed.size());
+    if (down) {
+        for (int word = 0; word < words; ++word) {
+            if (const quint64 bits = result.passed[size_t(word)]) {
+                return result.first + word * 64 + __builtin_ctzll(bits);
+            }
+        }
+    } else {
+        for (int word = words - 1; word >= 0; --word) {
+            if (const quint64 bits = result.passed[size_t(word)]) {
+                return result.first + word * 64 + 63 - __builtin_clzll(bits);
+            }
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+Searcher::Searcher(ScanPool *pool, QObject *parent)
     : QObject(parent)
+    , m_scan(new RowScan(pool, this))
 {
     qRegisterMetaType<SearchResponse>("SearchResponse");
+    connect(m_scan, &RowScan::resultReady, this, &Searcher::onResult);
+    connect(m_scan, &RowScan::finished, this, &Searcher::onScanFinished);
+    // The log changed under the search; whoever searched learns of the change from its source.
+    connect(m_scan, &RowScan::stale, this, [this] { Q_EMIT progressChanged(0, 0); });
 }
 
 Searcher::~Searcher() = default;
 
-void Searcher::search(Searchable *searchable, const Condition *condition, SearchDirection direction,
+void Searcher::search(const LineReader &reader, int rowCount,
+                      std::shared_ptr<const LinePredicate> predicate, SearchDirection direction,
                       int startRow)
 {
-    const int count = searchable->lineCount();
-    const bool down = direction == SearchDirection::Down;
-    const int step = down ? 1 : -1;
-    const int end = down ? count : -1;
-    const int wrapStart = down ? 0 : count - 1;
-
+    const int count = std::clamp(rowCount, 0, reader.lineCount());
+    m_down = direction == SearchDirection::Down;
     // The first pass begins at most one step outside the rows, at the end it runs towards (it
     // then tests nothing and every match counts as wrapped). Anything further out, or on the
-    // wrong side, is moved to the nearest row the pass can begin at. For an empty searchable both
-    // bounds meet at the end and neither pass tests a row.
-    const int start = down ? std::clamp(startRow, 0, count) : std::clamp(startRow, -1, count - 1);
+    // wrong side, is moved to the nearest row the pass can begin at.
+    std::vector<RowScan::Range> passes;
+    if (m_down) {
+        const int start = std::clamp(startRow, 0, count);
+        passes = {{start, count, false}, {0, start, false}};
+    } else {
+        const int start = std::clamp(startRow, -1, count - 1);
+        passes = {{0, start + 1, true}, {start + 1, count, true}};
+    }
+    m_scan->start(reader, std::move(predicate), passes);
+    Q_EMIT progressChanged(0, m_scan->rowsQueued());
+}
 
-    for (int row = start; row != end; row += step) {
-        if (searchable->lineMatches(row, condition)) {
-            Q_EMIT finished({SearchResponse::Match, row});
-            return;
-        }
+void Searcher::stop()
+{
+    if (m_scan->hasScan()) {
+        m_scan->stop();
+        Q_EMIT progressChanged(0, 0);
     }
-    for (int row = wrapStart; row != start; row += step) {
-        if (searchable->lineMatches(row, condition)) {
-            Q_EMIT finished({down ? SearchResponse::HitBottom : SearchResponse::HitTop, row});
-            return;
-        }
+}
+
+void Searcher::onResult(const RowScan::Result &result)
+{
+    const int row = firstPassing(result, m_down);
+    if (row < 0) {
+        Q_EMIT progressChanged(m_scan->rowsDone(), m_scan->rowsQueued());
+        return;
     }
+    const qint64 total = m_scan->rowsQueued();
+    m_scan->stop();
+    Q_EMIT progressChanged(total, total);
+    const SearchResponse::Status status =
+        result.range == 0 ? SearchResponse::Match
+                          : (m_down ? SearchResponse::HitBottom : SearchResponse::HitTop);
+    Q_EMIT finished({status, row});
+}
+
+void Searcher::onScanFinished()
+{
+    const qint64 total = m_scan->rowsQueued();
+    m_scan->stop();
+    Q_EMIT progressChanged(total, total);
     Q_EMIT finished({SearchResponse::NoMatch, std::nullopt});
 }

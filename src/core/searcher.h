@@ -2,32 +2,52 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/rowscan.h"
 #include "core/searchresponse.h"
 
 #include <QObject>
 
-class Condition;
-class Searchable;
+#include <memory>
+
+class LinePredicate;
+class LineReader;
+class ScanPool;
 
 /**
- * Finds the next or previous row that matches a condition, wrapping around once.
+ * Finds the next or previous row that passes a test, wrapping around once, in the background: a
+ * RowScan goes over the rows in search order from the start row on the threads of a ScanPool,
+ * and the first row found in that order ends it.
  *
- * The search runs synchronously; finished() is emitted exactly once, before search() returns.
- * The main controller owns one and connects to finished(); so does the format panel.
+ * finished() comes from the event loop exactly once for each search that is not stopped; a new
+ * search or stop() stops the one running, which then reports nothing. From its start on,
+ * progressChanged(done, total) tells the rows tested in order (done == total once it ended,
+ * (0, 0) when it was stopped). The main controller owns one and connects to finished(); so does
+ * the format panel.
  */
 class Searcher : public QObject
 {
     Q_OBJECT
 public:
-    explicit Searcher(QObject *parent = nullptr);
+    explicit Searcher(ScanPool *pool, QObject *parent = nullptr);
     ~Searcher() override;
 
-    // Tests every row once, in search order beginning at startRow. A start row that lies beyond
-    // the rows the searchable has (a stale current row after the log shrank) is brought into
-    // range first, so no row outside 0 … lineCount() − 1 is ever tested.
-    void search(Searchable *searchable, const Condition *condition, SearchDirection direction,
+    // Tests rows 0 … rowCount − 1 of reader once each, in search order beginning at startRow.
+    // A start row that lies beyond the rows (a stale current row after the log shrank) is
+    // brought into range first, so no row outside them is ever tested.
+    void search(const LineReader &reader, int rowCount,
+                std::shared_ptr<const LinePredicate> predicate, SearchDirection direction,
                 int startRow);
+    void stop();
+    bool isSearching() const { return m_scan->hasScan(); }
 
 Q_SIGNALS:
     void finished(SearchResponse response);
+    void progressChanged(qint64 done, qint64 total);
+
+private:
+    void onResult(const RowScan::Result &result);
+    void onScanFinished();
+
+    RowScan *m_scan;
+    bool m_down = true;
 };

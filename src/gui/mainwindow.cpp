@@ -6,6 +6,7 @@
 #include "core/itemdelegate.h"
 #include "core/logmodel.h"
 #include "core/maincontroller.h"
+#include "core/searcher.h"
 #include "formatpanel/logformatwidget.h"
 #include "gui/aboutdialog.h"
 #include "gui/logview.h"
@@ -157,6 +158,9 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_recentLogsMenu(new QMenu(this))
     , m_openProblemLabel(new QLabel(this))
     , m_readProgress(new QLabel(this))
+    , m_scanProgress(new QLabel(this))
+    , m_lineCount(new QLabel(this))
+    , m_stopSearchAction(new QAction(this))
     , m_saveWidthsTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
@@ -204,6 +208,26 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     statusBar()->addPermanentWidget(m_readProgress);
     connect(m_controller.get(), &MainController::readProgressChanged, this,
             &MainWindow::showReadProgress);
+    m_scanProgress->setObjectName(QStringLiteral("scanProgressLabel"));
+    m_scanProgress->hide();
+    statusBar()->addPermanentWidget(m_scanProgress);
+    m_lineCount->setObjectName(QStringLiteral("lineCountLabel"));
+    m_lineCount->hide();
+    statusBar()->addPermanentWidget(m_lineCount);
+    connect(m_controller->searcher(), &Searcher::progressChanged, this,
+            [this](qint64 done, qint64 total) {
+                m_searchProgress = {done, total};
+                m_stopSearchAction->setEnabled(m_controller->searcher()->isSearching());
+                showScanProgress();
+            });
+    // Escape stops a search wherever the focus is in the window; while none runs, the key goes
+    // where it would go without.
+    m_stopSearchAction->setObjectName(QStringLiteral("stopSearchAction"));
+    m_stopSearchAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_stopSearchAction->setEnabled(false);
+    connect(m_stopSearchAction, &QAction::triggered, m_controller.get(),
+            &MainController::stopSearch);
+    addAction(m_stopSearchAction);
 
     // Why an opened path shows nothing, where the line source can only log it.
     m_openProblemLabel->setObjectName(QStringLiteral("openProblemLabel"));
@@ -235,9 +259,10 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
 MainWindow::~MainWindow()
 {
     // Nothing of the models that the controller takes down reaches the window any more.
-    disconnect(m_rowsInsertedConnection);
-    disconnect(m_modelResetConnection);
-    disconnect(m_selectionChangedConnection);
+    for (const QMetaObject::Connection &connection : m_modelConnections) {
+        disconnect(connection);
+    }
+    disconnect(m_controller->searcher(), nullptr, this, nullptr);
     // The panel works on the controller, so it goes first, explicitly.
     m_logFormatWidget.reset();
 }
@@ -283,15 +308,20 @@ void MainWindow::retranslateUi()
     m_ui->toolBar->setWindowTitle(tr("toolBar"));
     m_ui->treeView->setAccessibleName(tr("Log lines"));
     m_ui->logLineView->setAccessibleName(tr("Current line"));
+    m_stopSearchAction->setText(tr("Stop search"));
 }
 
 void MainWindow::loadLog(const QString &path)
 {
-    disconnect(m_rowsInsertedConnection);
-    disconnect(m_modelResetConnection);
-    disconnect(m_selectionChangedConnection);
-    saveColumnWidths();
+    for (const QMetaObject::Connection &connection : m_modelConnections) {
+        disconnect(connection);
+    }
+    m_modelConnections.clear();
     m_fittedHeaders.clear();
+    m_keptSelection.clear();
+    m_restoring = false;
+    m_filterProgress = {0, 0};
+    saveColumnWidths();
     m_fittedFormatName.clear();
 
     m_controller->loadLog(path);
@@ -300,15 +330,32 @@ void MainWindow::loadLog(const QString &path)
                        .arg(m_controller->isStdin() ? QStringLiteral("<stdin>") : path));
 
     FilterProxyModel *proxy = m_controller->filterProxyModel();
-    m_rowsInsertedConnection =
-        connect(proxy, &QAbstractItemModel::rowsInserted, this, &MainWindow::onRowsInserted);
+    m_modelConnections = {
+        connect(proxy, &QAbstractItemModel::rowsInserted, this, &MainWindow::onRowsInserted),
+        connect(proxy, &QAbstractItemModel::modelAboutToBeReset, this,
+                &MainWindow::onModelAboutToBeReset),
+        connect(proxy, &FilterProxyModel::filterProgressChanged, this,
+                [this](qint64 done, qint64 total) {
+                    m_filterProgress = {done, total};
+                    showScanProgress();
+                    if (done >= total) {
+                        finishRestoring();
+                    }
+                }),
+        connect(m_controller->logModel(), &QAbstractItemModel::rowsInserted, this,
+                &MainWindow::showLineCount),
+        connect(m_controller->logModel(), &QAbstractItemModel::modelReset, this,
+                &MainWindow::showLineCount),
+    };
     m_ui->treeView->setModel(proxy);
-    m_modelResetConnection =
-        connect(proxy, &QAbstractItemModel::modelReset, this, &MainWindow::onModelReset);
-    m_selectionChangedConnection =
-        connect(m_ui->treeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                &MainWindow::onSelectionChanged);
+    m_modelConnections.push_back(
+        connect(proxy, &QAbstractItemModel::modelReset, this, &MainWindow::onModelReset));
+    m_modelConnections.push_back(connect(m_ui->treeView->selectionModel(),
+                                         &QItemSelectionModel::selectionChanged, this,
+                                         &MainWindow::onSelectionChanged));
     onSelectionChanged();
+    showLineCount();
+    showScanProgress();
 }
 
 // The file source does not open a named pipe, a socket or a device: opening a pipe waits for a
@@ -334,17 +381,27 @@ void MainWindow::setLogFormat(LogFormat *logFormat)
 
 void MainWindow::onSelectionChanged()
 {
-    const QItemSelectionModel *selection = m_ui->treeView->selectionModel();
-    const int count = m_ui->treeView->selectedRowCount();
-    m_copyAction->setEnabled(count > 0);
-    m_copyAction->setText(tr("Copy %n line(s)", nullptr, count));
+    updateCopyAction();
+    if (m_selecting) {
+        return;
+    }
+    // The user chose rows: the place kept across the last reset is given up.
+    m_restoring = false;
+    m_keptSelection.clear();
 
-    const QModelIndex current = selection->currentIndex();
+    const QModelIndex current = m_ui->treeView->selectionModel()->currentIndex();
     if (current.isValid()) {
         m_controller->setCurrentRow(m_controller->filterProxyModel()->mapToSource(current).row());
     } else {
         m_controller->setCurrentRow(std::nullopt);
     }
+}
+
+void MainWindow::updateCopyAction()
+{
+    const int count = m_ui->treeView->selectedRowCount();
+    m_copyAction->setEnabled(count > 0);
+    m_copyAction->setText(tr("Copy %n line(s)", nullptr, count));
 }
 
 void MainWindow::onCurrentRowChanged(std::optional<int> currentRow)
@@ -399,18 +456,52 @@ void MainWindow::showLine(int row)
     m_ui->logLineView->setPlainText(text);
 }
 
-// The share read and the lines found so far, while a long read runs.
+// The share read, while a long read runs; the line count beside it tells the lines found so far.
 void MainWindow::showReadProgress(qint64 done, qint64 total)
 {
-    const LogModel *model = m_controller->logModel();
-    if (total <= 0 || done >= total || !model) {
+    if (total <= 0 || done >= total || !m_controller->logModel()) {
         m_readProgress->hide();
         return;
     }
-    const int percent = int(done * 100 / total);
-    m_readProgress->setText(
-        tr("Reading… %1 %, %Ln line(s)", nullptr, model->lineCount()).arg(percent));
+    m_readProgress->setText(tr("Reading… %1 %").arg(int(done * 100 / total)));
     m_readProgress->show();
+}
+
+// A search running, else the filters deciding about rows: how far it got.
+void MainWindow::showScanProgress()
+{
+    const FilterProxyModel *proxy = m_controller->filterProxyModel();
+    const auto percent = [](qint64 done, qint64 total) { return int(done * 100 / total); };
+    const auto [searched, toSearch] = m_searchProgress;
+    if (toSearch > 0 && searched < toSearch) {
+        m_scanProgress->setText(tr("Searching… %1 %").arg(percent(searched, toSearch)));
+        m_scanProgress->show();
+    } else if (proxy && proxy->isFiltering() && m_filterProgress.second > 0) {
+        m_scanProgress->setText(
+            tr("Filtering… %1 %").arg(percent(m_filterProgress.first, m_filterProgress.second)));
+        m_scanProgress->show();
+    } else {
+        m_scanProgress->hide();
+    }
+    showLineCount();
+}
+
+// The lines shown of all the log's lines.
+void MainWindow::showLineCount()
+{
+    const FilterProxyModel *proxy = m_controller->filterProxyModel();
+    if (!proxy) {
+        m_lineCount->hide();
+        return;
+    }
+    const int total = proxy->logModel()->rowCount();
+    const int shown = proxy->rowCount();
+    if (shown == total && !proxy->isFiltering()) {
+        m_lineCount->setText(tr("%Ln line(s)", nullptr, total));
+    } else {
+        m_lineCount->setText(tr("%L1 of %Ln line(s)", nullptr, total).arg(shown));
+    }
+    m_lineCount->show();
 }
 
 void MainWindow::copySelectedLines()
@@ -429,7 +520,7 @@ void MainWindow::copySelectedLines()
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
 
-void MainWindow::onRowsInserted(const QModelIndex &parent, int first)
+void MainWindow::onRowsInserted(const QModelIndex &parent, int first, int last)
 {
     Q_UNUSED(parent)
     // Both deferred, so that the view has taken in the new rows first.
@@ -439,27 +530,115 @@ void MainWindow::onRowsInserted(const QModelIndex &parent, int first)
     if (m_ui->autoScrollAction->isChecked()) {
         QTimer::singleShot(0, this, [this] { m_ui->treeView->scrollToBottom(); });
     }
+    if (m_restoring) {
+        restoreSelection(first, last);
+        finishRestoring();
+    }
+    showLineCount();
+}
+
+// A reset (another format, an edited highlight or filter, a truncated log) drops the table's
+// selection without announcing it. The selected lines are kept as ranges of log rows, to be
+// selected again as the table shows them; a selection kept from an earlier reset whose filters
+// are still at work stays as it is.
+void MainWindow::onModelAboutToBeReset()
+{
+    if (m_restoring) {
+        return;
+    }
+    const FilterProxyModel *proxy = m_controller->filterProxyModel();
+    m_keptSelection.clear();
+    const QItemSelection selection = m_ui->treeView->selectionModel()->selection();
+    for (const QItemSelectionRange &range : selection) {
+        const int first = proxy->mapToSource(proxy->index(range.top(), 0)).row();
+        const int last = proxy->mapToSource(proxy->index(range.bottom(), 0)).row();
+        if (first >= 0 && last >= first) {
+            m_keptSelection.emplace_back(first, last);
+        }
+    }
+    m_restoring = true;
 }
 
 void MainWindow::onModelReset()
 {
-    // A reset (another format, an edited highlight or filter, a truncated log) drops the table's
-    // selection without announcing it. Keep the user's place: select the current line again
-    // while the table still shows it (a search goes on from there), else let the empty
-    // selection clear the current row.
+    const int rows = m_controller->filterProxyModel()->rowCount();
+    restoreSelection(0, rows - 1);
+    finishRestoring();
+    QTimer::singleShot(0, this, &MainWindow::fitColumnsToNewHeaders);
+}
+
+// Selects again the kept lines among rows first … last of the table, which the table has just
+// got, and makes the current line current again when it is among them.
+void MainWindow::restoreSelection(int first, int last)
+{
     const FilterProxyModel *proxy = m_controller->filterProxyModel();
+    if (!m_restoring || first > last) {
+        return;
+    }
+    QItemSelectionModel *selectionModel = m_ui->treeView->selectionModel();
+    const int lastColumn = proxy->columnCount() - 1;
+    QItemSelection selection;
+    for (const auto &[firstLine, lastLine] : m_keptSelection) {
+        const int top = std::max(first, proxy->rowAtOrAfter(firstLine));
+        const int bottom = std::min(last, proxy->rowAtOrAfter(lastLine + 1) - 1);
+        if (top <= bottom && lastColumn >= 0) {
+            selection.select(proxy->index(top, 0), proxy->index(bottom, lastColumn));
+        }
+    }
     const std::optional<int> currentRow = m_controller->currentRow();
-    const QModelIndex viewIndex =
-        currentRow ? proxy->mapFromSource(proxy->sourceModel()->index(*currentRow, 0))
-                   : QModelIndex();
-    if (viewIndex.isValid()) {
-        selectOnly(viewIndex);
+    const QModelIndex current =
+        currentRow ? proxy->mapFromSource(proxy->logModel()->index(*currentRow, 0)) : QModelIndex();
+    const bool currentArrived =
+        current.isValid() && current.row() >= first && current.row() <= last;
+    m_selecting = true;
+    if (!selection.isEmpty()) {
+        selectionModel->select(selection, QItemSelectionModel::Select);
+    }
+    if (currentArrived) {
+        selectionModel->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        // Deferred, so that the view has taken in the new rows first.
+        QTimer::singleShot(0, this, [this] {
+            m_ui->treeView->scrollTo(m_ui->treeView->selectionModel()->currentIndex());
+        });
+    }
+    m_selecting = false;
+    updateCopyAction();
+    if (currentArrived) {
         // A log read again may hold another line there.
         showLine(*currentRow);
-    } else {
-        onSelectionChanged();
     }
-    QTimer::singleShot(0, this, &MainWindow::fitColumnsToNewHeaders);
+}
+
+// Once the filters have decided about the current line: when they hide it, its neighbour (the
+// next line shown, else the one before) becomes current and the only selected line; with no
+// line shown at all, or once the filters are done, the empty selection clears the current row.
+void MainWindow::finishRestoring()
+{
+    if (!m_restoring) {
+        return;
+    }
+    const FilterProxyModel *proxy = m_controller->filterProxyModel();
+    const std::optional<int> currentRow = m_controller->currentRow();
+    const QModelIndex current = m_ui->treeView->selectionModel()->currentIndex();
+    if (currentRow && !current.isValid() && proxy->isDecided(*currentRow)) {
+        const int next = proxy->rowAtOrAfter(*currentRow);
+        if (next < proxy->rowCount()) {
+            selectOnly(proxy->index(next, 0));
+        } else if (!proxy->isFiltering() && next > 0) {
+            selectOnly(proxy->index(next - 1, 0));
+        } else if (proxy->isFiltering()) {
+            return;
+        }
+        m_restoring = false;
+        m_keptSelection.clear();
+    }
+    if (!proxy->isFiltering()) {
+        m_restoring = false;
+        m_keptSelection.clear();
+        if (!m_ui->treeView->selectionModel()->currentIndex().isValid()) {
+            onSelectionChanged();
+        }
+    }
 }
 
 // Gives the table's columns their widths when the table has got lines with a set of columns it

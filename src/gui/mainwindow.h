@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class Config;
 class LogFormat;
@@ -29,7 +31,11 @@ class MainWindow;
 /**
  * The program's one window: the open log as a table, the current line in full below it, a tool
  * bar (Open with the recent files, Auto scroll, the format panel switch, About), the log format
- * panel in a dock and a status bar that says why a path opened cannot be shown.
+ * panel in a dock and a status bar that says why a path opened cannot be shown, how far reading,
+ * filtering or a search got, and how many lines are shown of how many. Escape stops a search.
+ *
+ * A change of the filters keeps the user's place: the selection and the current row stay on the
+ * same lines while they are shown, and are taken up again as the filters find them shown.
  *
  * Owns the MainController and the panel; the config and the store are not owned and outlive the
  * window. The table shows the controller's filter proxy, so its rows are converted through the
@@ -60,12 +66,18 @@ private:
     void retranslateUi();
     void showOpenProblem(const QString &path);
     void onSelectionChanged();
+    void updateCopyAction();
     void onCurrentRowChanged(std::optional<int> currentRow);
     void selectOnly(const QModelIndex &viewIndex);
     void showLine(int row);
     void copySelectedLines();
-    void onRowsInserted(const QModelIndex &parent, int first);
+    void onRowsInserted(const QModelIndex &parent, int first, int last);
+    void onModelAboutToBeReset();
     void onModelReset();
+    void restoreSelection(int first, int last);
+    void finishRestoring();
+    void showLineCount();
+    void showScanProgress();
     void fitColumnsToNewHeaders();
     void restoreWindowGeometry();
     void onSectionResized(int column, int oldWidth, int newWidth);
@@ -86,10 +98,24 @@ private:
     QLabel *m_openProblemLabel;
     // In the status bar while a log is read at length.
     QLabel *m_readProgress;
-    // Made on the proxy and the selection model that the next loadLog replaces.
-    QMetaObject::Connection m_rowsInsertedConnection;
-    QMetaObject::Connection m_modelResetConnection;
-    QMetaObject::Connection m_selectionChangedConnection;
+    // In the status bar while the filters or a search run in the background.
+    QLabel *m_scanProgress;
+    // In the status bar while a log is open: the lines shown, of all lines.
+    QLabel *m_lineCount;
+    // Stops a search (Escape); enabled while one runs.
+    QAction *m_stopSearchAction;
+    // Made on the models and the selection model that the next loadLog replaces.
+    std::vector<QMetaObject::Connection> m_modelConnections;
+    // The search's progress: rows tested in order and rows to test, 0 and 0 when none runs.
+    std::pair<qint64, qint64> m_searchProgress{0, 0};
+    // The filters' progress: rows decided and rows of the log.
+    std::pair<qint64, qint64> m_filterProgress{0, 0};
+    // The user's place across a reset of the table, taken up again as the filters show its
+    // lines: the selected lines as ranges of log rows. m_restoring: until the filters decided
+    // about the current line (its neighbour is taken when they hide it).
+    std::vector<std::pair<int, int>> m_keptSelection;
+    bool m_restoring = false;
+    bool m_selecting = false;
     // The column titles the table's column widths were last fitted to, and the format then.
     QStringList m_fittedHeaders;
     QString m_fittedFormatName;

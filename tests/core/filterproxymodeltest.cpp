@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filterproxymodel.h"
 #include "core/logmodel.h"
+#include "core/scanpool.h"
 #include "formats/filter.h"
 #include "formats/logformat.h"
 #include "stringlineprovider.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -38,17 +40,36 @@ struct Chain
     Chain(const QStringList &lines, LogFormat *format)
         : source(lines)
         , model(&source, format)
-        , proxy(&model, format)
+        , proxy(&model, format, &pool)
         , modelTester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal)
         , proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal)
     {}
 
+    // The rows shown once the filters have decided about every line.
+    QStringList shown()
+    {
+        if (!QTest::qWaitFor([this] { return !proxy.isFiltering(); }, 10000)) {
+            return {QStringLiteral("the filters never finished")};
+        }
+        return shownLines(proxy);
+    }
+
+    ScanPool pool{2};
     StringLineProvider source;
     LogModel model;
     FilterProxyModel proxy;
     QAbstractItemModelTester modelTester;
     QAbstractItemModelTester proxyTester;
 };
+
+QStringList numbered(const QString &level, int first, int count)
+{
+    QStringList lines;
+    for (int i = first; i < first + count; ++i) {
+        lines.append(level + QStringLiteral(" m%1").arg(i));
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -63,6 +84,11 @@ private Q_SLOTS:
     void appendedLinesAreFiltered();
     void followsANewFormat();
     void keepsSourceOrderAndMapsRows();
+    void decidesAsTheTable_data();
+    void decidesAsTheTable();
+    void scansManyChunksThroughAppendsAndRestarts();
+    void otherResetsKeepWhatWasFound();
+    void tellsItsProgress();
 };
 
 void FilterProxyModelTest::filterModes_data()
@@ -121,7 +147,7 @@ void FilterProxyModelTest::filterModes()
                  QStringLiteral("WARN fan"), QStringLiteral("unparsed")},
                 &format);
 
-    QCOMPARE(shownLines(chain.proxy), shown);
+    QCOMPARE(chain.shown(), shown);
 }
 
 void FilterProxyModelTest::noFiltersParsesNothing()
@@ -129,7 +155,9 @@ void FilterProxyModelTest::noFiltersParsesNothing()
     auto format = LogFormat::createDefault();
     StringLineProvider lines({QStringLiteral("a"), QStringLiteral("b")});
     LogModel model(&lines, format.get());
-    FilterProxyModel proxy(&model, format.get());
+    ScanPool pool(1);
+    FilterProxyModel proxy(&model, format.get(), &pool);
+    QVERIFY(!proxy.isFiltering());
 
     QCOMPARE(proxy.rowCount(), 2);
     lines.append({QStringLiteral("c")});
@@ -148,29 +176,33 @@ void FilterProxyModelTest::editsFilterAtOnce()
 
     Filter *filter = format.addFilter();
     QCOMPARE(chain.proxy.rowCount(), 3); // no condition yet
+    QVERIFY(!chain.proxy.isFiltering());
     filter->setConditionText(QStringLiteral("level = ERROR"));
-    QCOMPARE(shownLines(chain.proxy), QStringList{QStringLiteral("boot")});
+    // The rows come back as the filters find them.
+    QCOMPARE(chain.proxy.rowCount(), 0);
+    QVERIFY(chain.proxy.isFiltering());
+    QCOMPARE(chain.shown(), QStringList{QStringLiteral("boot")});
 
     format.setFilterMode(ShowMatchingLines);
-    QCOMPARE(shownLines(chain.proxy), (QStringList{QStringLiteral("disk"), QStringLiteral("fan")}));
+    QCOMPARE(chain.shown(), (QStringList{QStringLiteral("disk"), QStringLiteral("fan")}));
 
     filter->setConditionText(QStringLiteral("msg = fan"));
-    QCOMPARE(shownLines(chain.proxy), QStringList{QStringLiteral("fan")});
+    QCOMPARE(chain.shown(), QStringList{QStringLiteral("fan")});
 
     addFilter(format, QStringLiteral("level = INFO"));
-    QCOMPARE(shownLines(chain.proxy), (QStringList{QStringLiteral("boot"), QStringLiteral("fan")}));
+    QCOMPARE(chain.shown(), (QStringList{QStringLiteral("boot"), QStringLiteral("fan")}));
 
     format.removeFilter(0);
-    QCOMPARE(shownLines(chain.proxy), QStringList{QStringLiteral("boot")});
+    QCOMPARE(chain.shown(), QStringList{QStringLiteral("boot")});
 
     // A new parser re-parses the filter against its columns.
     format.setParserPattern(QStringLiteral("(?<msg>.*)"));
-    QCOMPARE(shownLines(chain.proxy), QStringList());
+    QCOMPARE(chain.shown(), QStringList());
     format.setParserPattern(levelParser);
-    QCOMPARE(shownLines(chain.proxy), QStringList{QStringLiteral("boot")});
+    QCOMPARE(chain.shown(), QStringList{QStringLiteral("boot")});
 
     format.removeFilter(0);
-    QCOMPARE(shownLines(chain.proxy), QStringList());
+    QCOMPARE(chain.shown(), QStringList());
     format.setFilterMode(HideMatchingLines);
     QCOMPARE(chain.proxy.rowCount(), 3);
 }
@@ -184,13 +216,12 @@ void FilterProxyModelTest::appendedLinesAreFiltered()
 
     chain.source.append(
         {QStringLiteral("DEBUG noise"), QStringLiteral("WARN hot"), QStringLiteral("DEBUG more")});
-    QCOMPARE(shownLines(chain.proxy),
-             (QStringList{QStringLiteral("start"), QStringLiteral("hot")}));
+    QCOMPARE(chain.shown(), (QStringList{QStringLiteral("start"), QStringLiteral("hot")}));
 
     chain.source.replace({QStringLiteral("DEBUG x")});
     QCOMPARE(chain.proxy.rowCount(), 0);
     chain.source.append({QStringLiteral("INFO y")});
-    QCOMPARE(shownLines(chain.proxy), QStringList{QStringLiteral("y")});
+    QCOMPARE(chain.shown(), QStringList{QStringLiteral("y")});
 }
 
 void FilterProxyModelTest::followsANewFormat()
@@ -206,27 +237,26 @@ void FilterProxyModelTest::followsANewFormat()
     Chain chain(
         {QStringLiteral("ERROR disk"), QStringLiteral("INFO boot"), QStringLiteral("WARN fan")},
         &first);
-    QCOMPARE(shownLines(chain.proxy), (QStringList{QStringLiteral("boot"), QStringLiteral("fan")}));
+    QCOMPARE(chain.shown(), (QStringList{QStringLiteral("boot"), QStringLiteral("fan")}));
 
     // The model first, then the proxy, as the controller does.
     chain.model.setLogFormat(&second);
     chain.proxy.setLogFormat(&second);
     QCOMPARE(chain.proxy.logFormat(), &second);
-    QCOMPARE(shownLines(chain.proxy), QStringList{QStringLiteral("boot")});
+    QCOMPARE(chain.shown(), QStringList{QStringLiteral("boot")});
 
     // Edits to the new format apply at once; the old one is no longer followed.
     second.filterAt(0)->setConditionText(QStringLiteral("level = WARN"));
-    QCOMPARE(shownLines(chain.proxy), QStringList{QStringLiteral("fan")});
+    QCOMPARE(chain.shown(), QStringList{QStringLiteral("fan")});
     first.setFilterMode(ShowMatchingLines);
     first.removeFilter(0);
-    QCOMPARE(shownLines(chain.proxy), QStringList{QStringLiteral("fan")});
+    QCOMPARE(chain.shown(), QStringList{QStringLiteral("fan")});
     second.setFilterMode(HideMatchingLines);
-    QCOMPARE(shownLines(chain.proxy),
-             (QStringList{QStringLiteral("disk"), QStringLiteral("boot")}));
+    QCOMPARE(chain.shown(), (QStringList{QStringLiteral("disk"), QStringLiteral("boot")}));
 
     // The proxy alone, on a format the model does not use yet, filters at once too.
     chain.proxy.setLogFormat(&first);
-    QCOMPARE(chain.proxy.rowCount(), 0);
+    QCOMPARE(chain.shown(), QStringList());
 }
 
 void FilterProxyModelTest::keepsSourceOrderAndMapsRows()
@@ -238,10 +268,179 @@ void FilterProxyModelTest::keepsSourceOrderAndMapsRows()
                  QStringLiteral("INFO d")},
                 &format);
 
-    QCOMPARE(chain.proxy.rowCount(), 2);
+    QCOMPARE(chain.shown().size(), 2);
     QCOMPARE(chain.proxy.mapToSource(chain.proxy.index(0, 0)).row(), 1);
     QCOMPARE(chain.proxy.mapToSource(chain.proxy.index(1, 0)).row(), 3);
     QVERIFY(!chain.proxy.mapFromSource(chain.model.index(2, 0)).isValid());
+}
+
+void FilterProxyModelTest::decidesAsTheTable_data()
+{
+    QTest::addColumn<QString>("condition");
+
+    QTest::newRow("exact") << QStringLiteral("msg = x");
+    QTest::newRow("exact on the visible carriage return")
+        << QString(QStringLiteral("msg = \"x") + QChar(0x21B5) + QStringLiteral("\""));
+    QTest::newRow("contains") << QStringLiteral("msg contains y");
+    QTest::newRow("contains the visible replacement of a control character")
+        << QString(QStringLiteral("msg contains ") + QChar::ReplacementCharacter);
+    QTest::newRow("regex anchored") << QStringLiteral("msg ~ ^x$");
+    QTest::newRow("regex dot over a made-visible character") << QStringLiteral("msg ~ ^x.$");
+    QTest::newRow("regex case switched off inside") << QStringLiteral("msg ~ (?i)^X");
+    QTest::newRow("regex on the tab") << QStringLiteral("msg ~ \\t");
+    QTest::newRow("regex matching everything") << QStringLiteral("msg ~ .*");
+    QTest::newRow("regex on the level") << QStringLiteral("level ~ ^(ERROR|WARN)$");
+}
+
+// The filters come to the decision that the table's own test of a line comes to, for every kind
+// of condition and the lines whose display text differs from their text.
+void FilterProxyModelTest::decidesAsTheTable()
+{
+    QFETCH(QString, condition);
+
+    LogFormat format;
+    format.setParserPattern(levelParser);
+    format.setFilterMode(ShowMatchingLines);
+    Filter *filter = format.addFilter();
+    filter->setConditionText(condition);
+    QVERIFY(filter->condition());
+    // Lines as a file holds them: a file's lines are decoded to well-formed text.
+    const QStringList lines{
+        QStringLiteral("ERROR x"),
+        QStringLiteral("INFO x\r"),
+        QString(QStringLiteral("WARN x") + QChar(0x1B)),
+        QStringLiteral("INFO y\tz"),
+        QStringLiteral("DEBUG X and more"),
+        QString(QStringLiteral("INFO ") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("x")),
+        QStringLiteral("no level"),
+        QStringLiteral("WARN "),
+    };
+    Chain chain(lines, &format);
+    QStringList expected;
+    for (int row = 0; row < lines.size(); ++row) {
+        if (chain.model.lineMatches(row, filter->condition())) {
+            expected.append(chain.model.index(row, 1).data().toString());
+        }
+    }
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(chain.shown(), expected);
+    // Hidden instead of shown: every other line.
+    format.setFilterMode(HideMatchingLines);
+    QCOMPARE(chain.shown().size(), lines.size() - expected.size());
+}
+
+// Over many chunks that the threads finish in any order, the rows come in order; lines appended
+// while the filters run join them, and a change of the filters or replaced lines start over.
+// The model tester checks every step.
+void FilterProxyModelTest::scansManyChunksThroughAppendsAndRestarts()
+{
+    LogFormat format;
+    format.setParserPattern(levelParser);
+    format.setFilterMode(ShowMatchingLines);
+    Filter *filter = format.addFilter();
+    filter->setConditionText(QStringLiteral("level = ERROR"));
+    QStringList lines;
+    for (int i = 0; i < 5 * RowScan::ChunkRows + 17; ++i) {
+        lines.append(
+            (i % 7 == 3 ? QStringLiteral("ERROR m%1") : QStringLiteral("INFO m%1")).arg(i));
+    }
+    Chain chain(lines, &format);
+    QSignalSpy inserted(&chain.proxy, &QAbstractItemModel::rowsInserted);
+    // Appended while the first lines are being decided.
+    chain.source.append(numbered(QStringLiteral("ERROR"), 100000, 3));
+    const auto expectedRows = [&chain, &filter] {
+        QList<int> rows;
+        for (int row = 0; row < chain.model.rowCount(); ++row) {
+            if (chain.model.lineMatches(row, filter->condition())) {
+                rows.append(row);
+            }
+        }
+        return rows;
+    };
+    const auto shownRows = [&chain] {
+        QList<int> rows;
+        for (int row = 0; row < chain.proxy.rowCount(); ++row) {
+            rows.append(chain.proxy.mapToSource(chain.proxy.index(row, 0)).row());
+        }
+        return rows;
+    };
+    QTRY_VERIFY(!chain.proxy.isFiltering());
+    QList<int> expected = expectedRows();
+    QCOMPARE(shownRows(), expected);
+    // Always at the end, in order.
+    int end = 0;
+    for (const QList<QVariant> &insertion : inserted) {
+        QCOMPARE(insertion.at(1).toInt(), end);
+        end = insertion.at(2).toInt() + 1;
+    }
+    QCOMPARE(end, expected.size());
+    // Both ways: a hidden line has no row.
+    for (int row : {0, 3, 10, expected.last()}) {
+        const QModelIndex index = chain.proxy.mapFromSource(chain.model.index(row, 1));
+        QCOMPARE(index.isValid(), expected.contains(row));
+        if (index.isValid()) {
+            QCOMPARE(index.row(), expected.indexOf(row));
+            QCOMPARE(index.column(), 1);
+        }
+    }
+
+    // An edit while the filters run starts them over: nothing of the old filter shows.
+    filter->setConditionText(QStringLiteral("level = INFO"));
+    filter->setConditionText(QStringLiteral("msg = m5"));
+    QCOMPARE(chain.proxy.rowCount(), 0);
+    QCOMPARE(chain.shown(), QStringList{QStringLiteral("m5")});
+
+    // Lines replaced while the filters run: they start over on the new lines.
+    filter->setConditionText(QStringLiteral("level = ERROR"));
+    chain.source.replace(numbered(QStringLiteral("ERROR"), 0, 2 * RowScan::ChunkRows));
+    chain.source.append(numbered(QStringLiteral("INFO"), 0, 5));
+    QStringList messages = numbered(QString(), 0, 2 * RowScan::ChunkRows);
+    messages.replaceInStrings(QStringLiteral(" m"), QStringLiteral("m"));
+    QCOMPARE(chain.shown(), messages);
+    chain.source.replace({});
+    QCOMPARE(chain.shown(), QStringList());
+}
+
+// A reset of the model that changes nothing the filters depend on (a highlight edited) keeps
+// what they found, and does not run them again.
+void FilterProxyModelTest::otherResetsKeepWhatWasFound()
+{
+    LogFormat format;
+    format.setParserPattern(levelParser);
+    addFilter(format, QStringLiteral("level = DEBUG"));
+    Chain chain(numbered(QStringLiteral("DEBUG"), 0, 3) + numbered(QStringLiteral("INFO"), 3, 2),
+                &format);
+    QCOMPARE(chain.shown().size(), 2);
+    QSignalSpy resets(&chain.proxy, &QAbstractItemModel::modelReset);
+    QSignalSpy progress(&chain.proxy, &FilterProxyModel::filterProgressChanged);
+
+    format.addHighlight()->setConditionText(QStringLiteral("msg contains m"));
+    QVERIFY(resets.count() >= 1);
+    QVERIFY(!chain.proxy.isFiltering());
+    QCOMPARE(chain.proxy.rowCount(), 2);
+    QCOMPARE(progress.count(), 0);
+    QCOMPARE(chain.proxy.mapToSource(chain.proxy.index(1, 0)).row(), 4);
+}
+
+void FilterProxyModelTest::tellsItsProgress()
+{
+    LogFormat format;
+    format.setParserPattern(levelParser);
+    Chain chain(numbered(QStringLiteral("INFO"), 0, 3 * RowScan::ChunkRows), &format);
+    QSignalSpy progress(&chain.proxy, &FilterProxyModel::filterProgressChanged);
+    const qint64 total = 3 * RowScan::ChunkRows;
+
+    addFilter(format, QStringLiteral("level = DEBUG"));
+    QCOMPARE(progress.first(), (QList<QVariant>{qint64(0), total}));
+    QTRY_COMPARE(progress.last(), (QList<QVariant>{total, total}));
+    for (int i = 1; i < progress.size(); ++i) {
+        QVERIFY(progress.at(i).at(0).toLongLong() >= progress.at(i - 1).at(0).toLongLong());
+    }
+    // Without a filter that tests lines, every line is decided at once.
+    progress.clear();
+    format.removeFilter(0);
+    QCOMPARE(progress.last(), (QList<QVariant>{total, total}));
+    QVERIFY(!chain.proxy.isFiltering());
 }
 
 QTEST_GUILESS_MAIN(FilterProxyModelTest)

@@ -592,7 +592,8 @@ void LogModelTest::cacheIsBounded()
     highlight->setConditionText(QStringLiteral("c1 = y"));
     highlight->setBgColor(ColorValue(QColor(Qt::red)));
     const size_t chunkBytes = LogModel::CacheChunkRows * columns * sizeof(ParsedCell);
-    const int rows = int(2 * LogModel::cacheBudgetBytes / chunkBytes + 2) * LogModel::CacheChunkRows;
+    const int rows =
+        int(2 * LogModel::cacheBudgetBytes / chunkBytes + 2) * LogModel::CacheChunkRows;
     QStringList text;
     for (int row = 0; row < rows; ++row) {
         text.append(QString(columns, row % 3 == 0 ? QLatin1Char('y') : QLatin1Char('n')));

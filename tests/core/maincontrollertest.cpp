@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void searchDoesNothingWithoutLogOrCondition();
     void searchFromAStaleRow();
     void searchAnEmptyLog();
+    void changesStopTheSearchRunning();
 
 private:
     QString writeLog(const QString &name, const QStringList &lines);
@@ -492,6 +494,7 @@ void MainControllerTest::removedHighlightIsDropped()
     QCOMPARE(highlights.at(0).at(0).value<Highlight *>(), nullptr);
     QVERIFY(!m_controller->currentHighlight());
     m_controller->startSearch(SearchDirection::Down);
+    QVERIFY(!m_controller->searcher()->isSearching());
     QCOMPARE(searches.count(), 0);
 
     // The panel may already have chosen another one when the signal reaches the controller.
@@ -516,6 +519,7 @@ void MainControllerTest::removedHighlightIsDropped()
     foreign->setConditionText(QStringLiteral("line contains a"));
     m_controller->setCurrentHighlight(foreign);
     m_controller->startSearch(SearchDirection::Down);
+    QVERIFY(!m_controller->searcher()->isSearching());
     QCOMPARE(searches.count(), 0);
     m_controller->setCurrentHighlight(nullptr);
 }
@@ -582,15 +586,17 @@ void MainControllerTest::followsTheLogThroughItsChanges()
     web->addFilter()->setConditionText(QStringLiteral("level = DEBUG"));
     m_controller->setLogFormat(web);
     QCOMPARE(m_controller->logModel()->columnCount(), 2);
-    QCOMPARE(proxy->rowCount(), 2);
+    QTRY_COMPARE(proxy->rowCount(), 2);
     QCOMPARE(proxy->index(1, 1).data(), QVariant(QStringLiteral("hot")));
 
-    // Filter edits apply at once.
+    // Filter edits apply in the background, and start over at once.
     web->setFilterMode(ShowMatchingLines);
-    QCOMPARE(proxy->rowCount(), 2);
+    QCOMPARE(proxy->rowCount(), 0);
+    QTRY_COMPARE(proxy->rowCount(), 2);
     QCOMPARE(proxy->index(1, 1).data(), QVariant(QStringLiteral("more")));
     web->removeFilter(0);
     QCOMPARE(proxy->rowCount(), 0);
+    // With no filter nothing waits for the scan.
     web->setFilterMode(HideMatchingLines);
     QCOMPARE(proxy->rowCount(), 4);
 
@@ -619,7 +625,7 @@ void MainControllerTest::search()
     }
     m_controller->loadLog(writeLog(QStringLiteral("a.log"), lines));
     waitForRows(10);
-    QCOMPARE(m_controller->filterProxyModel()->rowCount(), 9);
+    QTRY_COMPARE(m_controller->filterProxyModel()->rowCount(), 9);
     m_controller->setCurrentHighlight(highlight);
     QSignalSpy rows(m_controller.get(), &MainController::currentRowChanged);
 
@@ -632,6 +638,9 @@ void MainControllerTest::search()
         received.clear();
         rows.clear();
         m_controller->startSearch(direction);
+        if (!QTest::qWaitFor([&received] { return !received.isEmpty(); })) {
+            return SearchResponse{SearchResponse::NoMatch, -1};
+        }
         return received.size() == 1 ? received.first()
                                     : SearchResponse{SearchResponse::NoMatch, -1};
     };
@@ -670,14 +679,14 @@ void MainControllerTest::searchFromNoCurrentRow()
 
     // Down starts at row 1, so row 0 comes last.
     m_controller->startSearch(SearchDirection::Down);
-    QCOMPARE(responses.count(), 1);
+    QTRY_COMPARE(responses.count(), 1);
     QCOMPARE(responses.at(0).at(0).value<SearchResponse>(),
              (SearchResponse{SearchResponse::Match, 2}));
 
     // Up starts before row 0: it wraps at once and searches from the last row upwards.
     m_controller->setCurrentRow(std::nullopt);
     m_controller->startSearch(SearchDirection::Up);
-    QCOMPARE(responses.count(), 2);
+    QTRY_COMPARE(responses.count(), 2);
     QCOMPARE(responses.at(1).at(0).value<SearchResponse>(),
              (SearchResponse{SearchResponse::HitTop, 2}));
 
@@ -687,7 +696,7 @@ void MainControllerTest::searchFromNoCurrentRow()
         writeLog(QStringLiteral("b.log"), {QStringLiteral("hit"), QStringLiteral("miss")}));
     waitForRows(2);
     m_controller->startSearch(SearchDirection::Down);
-    QCOMPARE(responses.count(), 3);
+    QTRY_COMPARE(responses.count(), 3);
     QCOMPARE(responses.at(2).at(0).value<SearchResponse>(),
              (SearchResponse{SearchResponse::HitBottom, 0}));
 }
@@ -702,6 +711,7 @@ void MainControllerTest::searchDoesNothingWithoutLogOrCondition()
     // No log.
     m_controller->setCurrentHighlight(highlight);
     m_controller->startSearch(SearchDirection::Down);
+    QVERIFY(!m_controller->searcher()->isSearching());
     QCOMPARE(responses.count(), 0);
 
     m_controller->loadLog(writeLog(QStringLiteral("a.log"), {QStringLiteral("a")}));
@@ -710,18 +720,20 @@ void MainControllerTest::searchDoesNothingWithoutLogOrCondition()
     // No highlight.
     m_controller->setCurrentHighlight(nullptr);
     m_controller->startSearch(SearchDirection::Up);
+    QVERIFY(!m_controller->searcher()->isSearching());
     QCOMPARE(responses.count(), 0);
 
     // A condition that does not parse.
     highlight->setConditionText(QStringLiteral("line contains"));
     m_controller->setCurrentHighlight(highlight);
     m_controller->startSearch(SearchDirection::Down);
+    QVERIFY(!m_controller->searcher()->isSearching());
     QCOMPARE(responses.count(), 0);
 
     // The control: with a valid condition the same search runs.
     highlight->setConditionText(QStringLiteral("line contains a"));
     m_controller->startSearch(SearchDirection::Down);
-    QCOMPARE(responses.count(), 1);
+    QTRY_COMPARE(responses.count(), 1);
 }
 
 void MainControllerTest::searchFromAStaleRow()
@@ -753,14 +765,14 @@ void MainControllerTest::searchFromAStaleRow()
     QSignalSpy responses(m_controller->searcher(), &Searcher::finished);
     // Down from past the end wraps to the top.
     m_controller->startSearch(SearchDirection::Down);
-    QCOMPARE(responses.count(), 1);
+    QTRY_COMPARE(responses.count(), 1);
     QCOMPARE(responses.at(0).at(0).value<SearchResponse>(),
              (SearchResponse{SearchResponse::HitBottom, 0}));
 
     // Up from past the end starts at the last row.
     m_controller->setCurrentRow(8);
     m_controller->startSearch(SearchDirection::Up);
-    QCOMPARE(responses.count(), 2);
+    QTRY_COMPARE(responses.count(), 2);
     QCOMPARE(responses.at(1).at(0).value<SearchResponse>(),
              (SearchResponse{SearchResponse::Match, 2}));
 }
@@ -778,7 +790,7 @@ void MainControllerTest::searchAnEmptyLog()
     for (const auto direction : {SearchDirection::Down, SearchDirection::Up}) {
         responses.clear();
         m_controller->startSearch(direction);
-        QCOMPARE(responses.count(), 1);
+        QTRY_COMPARE(responses.count(), 1);
         QCOMPARE(responses.at(0).at(0).value<SearchResponse>(),
                  (SearchResponse{SearchResponse::NoMatch, {}}));
     }
@@ -787,8 +799,53 @@ void MainControllerTest::searchAnEmptyLog()
     rows.clear();
     responses.clear();
     m_controller->startSearch(SearchDirection::Up);
-    QCOMPARE(responses.count(), 1);
+    QTRY_COMPARE(responses.count(), 1);
     QCOMPARE(rows.count(), 0);
+}
+
+// A search runs in the background; whatever makes its answer void stops it, and it answers
+// nothing then.
+void MainControllerTest::changesStopTheSearchRunning()
+{
+    LogFormat *format = m_controller->logFormat();
+    Highlight *highlight = format->addHighlight();
+    highlight->setConditionText(QStringLiteral("line contains hit"));
+    const QString path =
+        writeLog(QStringLiteral("a.log"), {QStringLiteral("miss"), QStringLiteral("hit")});
+    m_controller->loadLog(path);
+    waitForRows(2);
+    m_controller->setCurrentHighlight(highlight);
+    QSignalSpy responses(m_controller->searcher(), &Searcher::finished);
+    LogFormat *web = addFormat(QStringLiteral("web"));
+
+    const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+        {"stopped", [this] { m_controller->stopSearch(); }},
+        {"another search", [this] { m_controller->startSearch(SearchDirection::Up); }},
+        {"the format edited", [format] { format->addFilter(); }},
+        {"another format", [this, web] { m_controller->setLogFormat(web); }},
+        {"another log", [this, path] { m_controller->loadLog(path); }},
+    };
+    for (const auto &[name, change] : changes) {
+        m_controller->setLogFormat(format);
+        m_controller->setCurrentHighlight(highlight);
+        waitForRows(2);
+        responses.clear();
+        m_controller->setCurrentRow(std::nullopt);
+        m_controller->startSearch(SearchDirection::Down);
+        QVERIFY2(m_controller->searcher()->isSearching(), name);
+        change();
+        const bool searchedAgain = std::string(name) == "another search";
+        QCOMPARE(m_controller->searcher()->isSearching(), searchedAgain);
+        if (searchedAgain) {
+            QTRY_COMPARE(responses.count(), 1);
+            QCOMPARE(responses.at(0).at(0).value<SearchResponse>(),
+                     (SearchResponse{SearchResponse::HitTop, 1}));
+        } else {
+            QVERIFY2(!responses.wait(100), name);
+        }
+        QVERIFY2(responses.count() <= 1, name);
+        QCOMPARE(m_controller->currentRow(), searchedAgain ? std::optional<int>(1) : std::nullopt);
+    }
 }
 
 QTEST_MAIN(MainControllerTest)

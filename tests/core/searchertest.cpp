@@ -1,39 +1,69 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/searcher.h"
-#include "core/searchable.h"
-#include "formats/exactcondition.h"
+
+#include "core/linepredicate.h"
+#include "core/rowscan.h"
+#include "core/scanpool.h"
+#include "stringlineprovider.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+#include <mutex>
 #include <set>
 
 namespace
 {
 
-// Rows 0 … count − 1, of which the given ones match; records every row tested.
-class FakeSearchable : public Searchable
+// Rows of which the given ones pass; records every row tested, from whichever thread.
+class FakePredicate : public LinePredicate
 {
 public:
-    FakeSearchable(int count, const QList<int> &matching)
-        : m_count(count)
-        , m_matching(matching)
+    explicit FakePredicate(const QList<int> &passing)
+        : m_passing(passing.cbegin(), passing.cend())
     {}
 
-    int lineCount() const override { return m_count; }
-    bool lineMatches(int row, const Condition *) const override
+    std::unique_ptr<Tester> tester() const override { return std::make_unique<RowTester>(*this); }
+
+    std::vector<int> tested() const
     {
-        tested.append(row);
-        return row >= 0 && row < m_count && m_matching.contains(row);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_tested;
     }
 
-    mutable QList<int> tested;
-
 private:
-    int m_count;
-    QList<int> m_matching;
+    class RowTester : public Tester
+    {
+    public:
+        explicit RowTester(const FakePredicate &predicate)
+            : m_predicate(predicate)
+        {}
+        bool test(int row, QStringView line) override
+        {
+            Q_UNUSED(line)
+            std::lock_guard<std::mutex> lock(m_predicate.m_mutex);
+            m_predicate.m_tested.push_back(row);
+            return m_predicate.m_passing.count(row) > 0;
+        }
+
+    private:
+        const FakePredicate &m_predicate;
+    };
+
+    const std::set<int> m_passing;
+    mutable std::mutex m_mutex;
+    mutable std::vector<int> m_tested;
 };
+
+QStringList lines(int count)
+{
+    QStringList result;
+    for (int i = 0; i < count; ++i) {
+        result.append(QStringLiteral("line %1").arg(i));
+    }
+    return result;
+}
 
 } // namespace
 
@@ -43,6 +73,7 @@ class SearcherTest : public QObject
 private Q_SLOTS:
     void search_data();
     void search();
+    void newSearchOrStopEndsTheOneRunning();
     void responseTypeIsRegistered();
 };
 
@@ -58,6 +89,8 @@ void SearcherTest::search_data()
     const int up = int(SearchDirection::Up);
     const int down = int(SearchDirection::Down);
     const QList<int> twoAndSeven{2, 7};
+    const int chunk = RowScan::ChunkRows;
+    const int many = 3 * chunk + 100;
 
     // The start rows are the current row plus one (Down) or minus one (Up).
     QTest::newRow("down from 5 finds 7")
@@ -106,6 +139,22 @@ void SearcherTest::search_data()
         << 10 << twoAndSeven << down << -5 << int(SearchResponse::Match) << 2;
     QTest::newRow("far before row 0, up wraps at once")
         << 10 << twoAndSeven << up << -5 << int(SearchResponse::HitTop) << 7;
+    // Over many chunks, which the threads finish in any order: the first row in search order
+    // wins, not the first one found.
+    QTest::newRow("chunks, down: the nearest after the start, not an earlier chunk's")
+        << many << QList<int>{10, 2 * chunk + 5, 3 * chunk + 1} << down << chunk + 7
+        << int(SearchResponse::Match) << 2 * chunk + 5;
+    QTest::newRow("chunks, up: the nearest before the start, the highest of its chunk")
+        << many << QList<int>{10, chunk + 3, chunk + 9, 3 * chunk + 50} << up << 2 * chunk
+        << int(SearchResponse::Match) << chunk + 9;
+    QTest::newRow("chunks, down, wrapped: the first from the top")
+        << many << QList<int>{chunk - 1, chunk + 1} << down << 2 * chunk
+        << int(SearchResponse::HitBottom) << chunk - 1;
+    QTest::newRow("chunks, up, wrapped: the last from the bottom")
+        << many << QList<int>{2 * chunk, 3 * chunk + 99} << up << chunk
+        << int(SearchResponse::HitTop) << 3 * chunk + 99;
+    QTest::newRow("chunks, no match")
+        << many << QList<int>{} << up << chunk << int(SearchResponse::NoMatch) << -1;
 }
 
 void SearcherTest::search()
@@ -117,35 +166,77 @@ void SearcherTest::search()
     QFETCH(int, status);
     QFETCH(int, row);
 
-    FakeSearchable searchable(count, matching);
-    const ExactCondition condition(0, QStringLiteral("x"));
-    Searcher searcher;
+    StringLineProvider source(lines(count));
+    ScanPool pool(2);
+    Searcher searcher(&pool);
+    auto predicate = std::make_shared<FakePredicate>(matching);
     QSignalSpy spy(&searcher, &Searcher::finished);
+    QSignalSpy progress(&searcher, &Searcher::progressChanged);
 
-    searcher.search(&searchable, &condition, SearchDirection(direction), startRow);
-
+    searcher.search(source.reader(), count, predicate, SearchDirection(direction), startRow);
+    QVERIFY(searcher.isSearching());
+    // The answer comes from the event loop, never before search() returns.
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(spy.wait());
     QCOMPARE(spy.count(), 1);
+    QVERIFY(!searcher.isSearching());
     const auto response = spy.at(0).at(0).value<SearchResponse>();
     QCOMPARE(int(response.status), status);
     QCOMPARE(response.row, row < 0 ? std::nullopt : std::optional<int>(row));
+    // The last progress says the search ended.
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(0), progress.last().at(1));
 
-    // No row outside the log is tested, and none twice.
-    const std::set<int> distinct(searchable.tested.cbegin(), searchable.tested.cend());
-    QCOMPARE(int(distinct.size()), searchable.tested.size());
-    for (int tested : searchable.tested) {
-        QVERIFY2(tested >= 0 && tested < count, qPrintable(QString::number(tested)));
+    // No row outside the log is tested, and none twice; without a match, every row once.
+    const std::vector<int> tested = predicate->tested();
+    const std::set<int> distinct(tested.cbegin(), tested.cend());
+    QCOMPARE(distinct.size(), tested.size());
+    for (int testedRow : tested) {
+        QVERIFY2(testedRow >= 0 && testedRow < count, qPrintable(QString::number(testedRow)));
     }
-    // Without a match every row is tested; a match ends the search at once.
     if (response.status == SearchResponse::NoMatch) {
-        QCOMPARE(searchable.tested.size(), count);
-    } else {
-        QCOMPARE(searchable.tested.last(), *response.row);
+        QCOMPARE(int(tested.size()), count);
     }
+    // Nothing more comes.
+    QVERIFY(!spy.wait(50));
+}
+
+void SearcherTest::newSearchOrStopEndsTheOneRunning()
+{
+    const int count = 50 * RowScan::ChunkRows;
+    StringLineProvider source(lines(count));
+    const LineReader reader = source.reader();
+    ScanPool pool(2);
+    Searcher searcher(&pool);
+    QSignalSpy spy(&searcher, &Searcher::finished);
+    QSignalSpy progress(&searcher, &Searcher::progressChanged);
+
+    // Only the last of two searches answers.
+    searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{count - 1}),
+                    SearchDirection::Down, 0);
+    searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{5}),
+                    SearchDirection::Down, 0);
+    QVERIFY(spy.wait());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<SearchResponse>(), (SearchResponse{SearchResponse::Match, 5}));
+
+    // A stopped search says so and answers nothing.
+    progress.clear();
+    searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{}),
+                    SearchDirection::Up, count - 1);
+    QCOMPARE(progress.size(), 1);
+    QCOMPARE(progress.at(0), (QList<QVariant>{qint64(0), qint64(count)}));
+    searcher.stop();
+    QVERIFY(!searcher.isSearching());
+    QCOMPARE(progress.size(), 2);
+    QCOMPARE(progress.at(1), (QList<QVariant>{qint64(0), qint64(0)}));
+    QVERIFY(!spy.wait(100));
 }
 
 void SearcherTest::responseTypeIsRegistered()
 {
-    Searcher searcher;
+    ScanPool pool(1);
+    Searcher searcher(&pool);
     QVERIFY(QMetaType::type("SearchResponse") != QMetaType::UnknownType);
 
     // A queued connection copies the response through the meta-type system.
@@ -155,10 +246,9 @@ void SearcherTest::responseTypeIsRegistered()
         &searcher, &Searcher::finished, &receiver,
         [&received](const SearchResponse &response) { received.append(response); },
         Qt::QueuedConnection);
-    FakeSearchable searchable(3, {1});
-    const ExactCondition condition(0, QStringLiteral("x"));
-    searcher.search(&searchable, &condition, SearchDirection::Down, 0);
-    QVERIFY(received.isEmpty());
+    StringLineProvider source(lines(3));
+    searcher.search(source.reader(), 3, std::make_shared<FakePredicate>(QList<int>{1}),
+                    SearchDirection::Down, 0);
     QTRY_COMPARE(received.size(), 1);
     QCOMPARE(received.first(), (SearchResponse{SearchResponse::Match, 1}));
 }

@@ -941,11 +941,11 @@ void LogFormatWidgetTest::searchesNextAndPrevious()
     for (const Step &step : steps) {
         hideToolTipNow();
         QTest::mouseClick(step.button, Qt::LeftButton);
-        QCOMPARE(fixture.controller.currentRow(), std::optional<int>(step.row));
+        QTRY_COMPARE(fixture.controller.currentRow(), std::optional<int>(step.row));
         if (step.message.isEmpty()) {
             QVERIFY(!QToolTip::isVisible());
         } else {
-            QVERIFY(QToolTip::isVisible());
+            QTRY_VERIFY(QToolTip::isVisible());
             QCOMPARE(QToolTip::text(), step.message);
             // Beside the top-right corner of Next, whichever button searched.
             const QPoint corner = next->mapToGlobal(QPoint(next->width(), 0));
@@ -967,7 +967,7 @@ void LogFormatWidgetTest::searchReportsNoMatch()
 
     QTest::mouseClick(fixture.child<QToolButton>("searchPreviousButton"), Qt::LeftButton);
 
-    QVERIFY(QToolTip::isVisible());
+    QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QStringLiteral("No match found"));
     QCOMPARE(fixture.controller.currentRow(), std::nullopt);
 }
@@ -1005,7 +1005,7 @@ void LogFormatWidgetTest::findShortcutSearchesNext()
                         QStringLiteral("level = WARN"));
 
     QTest::keySequence(&fixture.panel, QKeySequence(QKeySequence::Find));
-    QCOMPARE(fixture.controller.currentRow(), std::optional<int>(3));
+    QTRY_COMPARE(fixture.controller.currentRow(), std::optional<int>(3));
 
     // Also while the Filters tab is current and the focus is in a filter condition.
     fixture.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
@@ -1014,7 +1014,7 @@ void LogFormatWidgetTest::findShortcutSearchesNext()
     QCOMPARE(QApplication::focusWidget(), fixture.child<QWidget>("filterLineEdit"));
     fixture.controller.setCurrentRow(0);
     QTest::keySequence(&fixture.panel, QKeySequence(QKeySequence::Find));
-    QCOMPARE(fixture.controller.currentRow(), std::optional<int>(3));
+    QTRY_COMPARE(fixture.controller.currentRow(), std::optional<int>(3));
 
     // Next and Previous answer to their mnemonics.
     fixture.child<QTabWidget>("tabWidget")->setCurrentIndex(0);
@@ -1045,7 +1045,7 @@ void LogFormatWidgetTest::searchUsesTheConditionBeingTyped()
     QTest::keyClicks(condition, QStringLiteral("level = WARN"));
     QTest::mouseClick(fixture.child<QToolButton>("searchNextButton"), Qt::LeftButton);
 
-    QCOMPARE(fixture.controller.currentRow(), std::optional<int>(3));
+    QTRY_COMPARE(fixture.controller.currentRow(), std::optional<int>(3));
     QCOMPARE(web->highlightAt(0)->conditionText(), QStringLiteral("level = WARN"));
 }
 
@@ -1070,22 +1070,22 @@ void LogFormatWidgetTest::filtersChangeTheVisibleRows()
     QTest::keyClicks(condition, QStringLiteral("level = INFO"));
     QTest::keyClick(condition, Qt::Key_Return);
     QCOMPARE(web->filterAt(0)->conditionText(), QStringLiteral("level = INFO"));
-    QCOMPARE(fixture.visibleLines(),
-             (QStringList{QStringLiteral("ERROR disk full"), QStringLiteral("WARN low memory"),
-                          QStringLiteral("ERROR crash")}));
+    QTRY_COMPARE(fixture.visibleLines(),
+                 (QStringList{QStringLiteral("ERROR disk full"), QStringLiteral("WARN low memory"),
+                              QStringLiteral("ERROR crash")}));
 
     QTest::mouseClick(PanelFixture::addButton(list), Qt::LeftButton);
     QTest::keyClicks(condition, QStringLiteral("msg contains crash"));
     QTest::keyClick(condition, Qt::Key_Return);
-    QCOMPARE(fixture.visibleLines(),
-             (QStringList{QStringLiteral("ERROR disk full"), QStringLiteral("WARN low memory")}));
+    QTRY_COMPARE(fixture.visibleLines(), (QStringList{QStringLiteral("ERROR disk full"),
+                                                      QStringLiteral("WARN low memory")}));
 
     auto *mode = fixture.child<QComboBox>("filterModeComboBox");
     QTest::keyClick(mode, Qt::Key_Down);
     QCOMPARE(web->filterMode(), ShowMatchingLines);
-    QCOMPARE(fixture.visibleLines(),
-             (QStringList{QStringLiteral("INFO start"), QStringLiteral("INFO running"),
-                          QStringLiteral("ERROR crash")}));
+    QTRY_COMPARE(fixture.visibleLines(),
+                 (QStringList{QStringLiteral("INFO start"), QStringLiteral("INFO running"),
+                              QStringLiteral("ERROR crash")}));
     QCOMPARE(readJson(fixture.formatPath(QStringLiteral("web")))
                  .value(QStringLiteral("filterMode"))
                  .toString(),
@@ -1106,7 +1106,7 @@ void LogFormatWidgetTest::removesTheCurrentFilter()
     web->addFilter()->setConditionText(QStringLiteral("level = WARN"));
     auto *list = fixture.child<QListView>("filterListView");
     auto *condition = fixture.child<ConditionLineEdit>("filterLineEdit");
-    QCOMPARE(fixture.visibleLines().size(), 2);
+    QTRY_COMPARE(fixture.visibleLines().size(), 2);
 
     list->setCurrentIndex(list->model()->index(0, 0));
     list->actions().first()->trigger();
@@ -1116,13 +1116,13 @@ void LogFormatWidgetTest::removesTheCurrentFilter()
     QCOMPARE(list->currentIndex().row(), 0);
     QCOMPARE(condition->text(), QStringLiteral("level = WARN"));
     QVERIFY(condition->isEnabled());
-    QCOMPARE(fixture.visibleLines().size(), 4);
+    QTRY_COMPARE(fixture.visibleLines().size(), 4);
 
     list->actions().first()->trigger();
     QCOMPARE(web->filters().size(), size_t(0));
     QVERIFY(!condition->isEnabled());
     QVERIFY(condition->text().isEmpty());
-    QCOMPARE(fixture.visibleLines().size(), 5);
+    QTRY_COMPARE(fixture.visibleLines().size(), 5);
 }
 
 void LogFormatWidgetTest::switchingFormatsResetsTheLists()

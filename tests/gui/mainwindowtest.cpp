@@ -171,6 +171,9 @@ private Q_SLOTS:
     void findWithControlHeldSelectsOnlyTheFoundRow();
     void findWorksWhereverTheFocusIs();
     void formatEditsKeepTheUsersLine();
+    void filterChangesKeepTheSelectedLines();
+    void statusBarCountsTheShownLines();
+    void escapeStopsASearch();
     void autoScrollFollowsAppendedLines();
     void columnsFitNewColumnsAndKeepTheUsersWidths();
     void recentFilesMenuListsAndOpens();
@@ -422,10 +425,12 @@ void MainWindowTest::searchHitMovesTheTableAndThePane()
     QVERIFY(next->isEnabled());
     QTest::mouseClick(next, Qt::LeftButton);
 
-    QCOMPARE(f.view()->currentIndex().row(), 30);
+    QTRY_COMPARE(f.view()->currentIndex().row(), 30);
     QCOMPARE(f.selectedRows(), QList<int>({30}));
     QCOMPARE(f.pane()->toPlainText(), QStringLiteral("a needle here"));
-    QVERIFY(f.view()->viewport()->rect().contains(f.view()->visualRect(f.view()->currentIndex())));
+    // The table scrolls to the current line once it has taken in the rows.
+    QTRY_VERIFY(
+        f.view()->viewport()->rect().contains(f.view()->visualRect(f.view()->currentIndex())));
 }
 
 void MainWindowTest::searchHitOnAHiddenLineShowsItInThePaneOnly()
@@ -449,7 +454,7 @@ void MainWindowTest::searchHitOnAHiddenLineShowsItInThePaneOnly()
                       Qt::LeftButton);
 
     // The line has no row in the table, which stays as it was; the pane shows the line found.
-    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("hidden needle"));
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("hidden needle"));
     QCOMPARE(f.view()->currentIndex().row(), 1);
     QCOMPARE(f.selectedRows(), QList<int>({1}));
 }
@@ -494,11 +499,12 @@ void MainWindowTest::findWithControlHeldSelectsOnlyTheFoundRow()
     f.clickRow(5, Qt::ShiftModifier);
     QCOMPARE(f.selectedRows(), QList<int>({3, 4, 5}));
 
-    // A format edit while a modifier is held selects the user's line again, and only that one,
-    // and the next Shift range starts there.
+    // A format edit while a modifier is held keeps the user's lines selected and current, and
+    // the next Shift range starts at the current line.
     QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
     highlight->setBgColor(ColorValue::autoColor());
-    QCOMPARE(f.selectedRows(), QList<int>({5}));
+    QCOMPARE(f.selectedRows(), QList<int>({3, 4, 5}));
+    QCOMPARE(f.view()->currentIndex().row(), 5);
     QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
     QTest::keyClick(f.view(), Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(f.selectedRows(), QList<int>({5, 6}));
@@ -585,18 +591,130 @@ void MainWindowTest::formatEditsKeepTheUsersLine()
     // So the search goes on from the user's line, not from the top.
     QTest::mouseClick(f.window->findChild<QToolButton *>(QStringLiteral("searchNextButton")),
                       Qt::LeftButton);
-    QCOMPARE(f.selectedRows(), QList<int>({7}));
+    QTRY_COMPARE(f.selectedRows(), QList<int>({7}));
     QCOMPARE(f.pane()->toPlainText(), QStringLiteral("needle late"));
 
     // When a filter hides the current line, the table moves on to a neighbour, and the pane,
     // the selection and Copy follow it.
     format->addFilter()->setConditionText(QStringLiteral("line contains late"));
-    QCOMPARE(f.view()->model()->rowCount(), 9);
+    QTRY_COMPARE(f.view()->model()->rowCount(), 9);
+    QTRY_VERIFY(f.view()->currentIndex().isValid());
     const QModelIndex current = f.view()->currentIndex();
     QVERIFY(current.isValid());
     QCOMPARE(f.selectedRows(), QList<int>({current.row()}));
     QCOMPARE(f.pane()->toPlainText(), current.data().toString());
     QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy 1 line(s)"));
+}
+
+// Over many chunks of rows that the filters decide in the background: the selected lines stay
+// selected and the current line current while they are shown, taken up again as they come in.
+void MainWindowTest::filterChangesKeepTheSelectedLines()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    f.window->setLogFormat(format);
+    const int count = 40000;
+    QStringList lines = numberedLines(0, count);
+    for (int row = 0; row < count; row += 3) {
+        lines[row] = QStringLiteral("odd %1").arg(row);
+    }
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), count);
+    // Rows 30001, 30002 and 30004 (30003 is an odd one), the last of them current.
+    const QAbstractItemModel *model = f.view()->model();
+    f.view()->scrollTo(model->index(30001, 0), QAbstractItemView::PositionAtTop);
+    f.clickRow(30001);
+    f.clickRow(30002, Qt::ControlModifier);
+    f.clickRow(30004, Qt::ControlModifier);
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("line 30004"));
+
+    Filter *filter = format->addFilter();
+    filter->setConditionText(QStringLiteral("line contains odd"));
+    // 10001 lines before them are hidden now.
+    QTRY_COMPARE(f.selectedRows(), QList<int>({20000, 20001, 20002}));
+    QCOMPARE(f.view()->currentIndex().row(), 20002);
+    QCOMPARE(f.view()->currentIndex().data().toString(), QStringLiteral("line 30004"));
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("line 30004"));
+    QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy 3 line(s)"));
+    QTRY_COMPARE(model->rowCount(), count - count / 3 - 1);
+    // The table scrolls to the current line once it has taken in the rows.
+    QTRY_VERIFY(
+        f.view()->viewport()->rect().contains(f.view()->visualRect(f.view()->currentIndex())));
+    f.copyAction()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("line 30001\nline 30002\nline 30004"));
+
+    // Shown only: of the selected lines none is shown; the current line's neighbour becomes
+    // current, the next line that is shown.
+    format->setFilterMode(ShowMatchingLines);
+    QTRY_VERIFY(f.view()->currentIndex().isValid());
+    QCOMPARE(f.view()->currentIndex().data().toString(), QStringLiteral("odd 30006"));
+    QCOMPARE(f.selectedRows(), QList<int>({f.view()->currentIndex().row()}));
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("odd 30006"));
+}
+
+// Beside the reading progress: the lines shown of all, while the filters run and after.
+void MainWindowTest::statusBarCountsTheShownLines()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    f.window->setLogFormat(format);
+    QStringList lines = numberedLines(0, 1234);
+    lines[7] = QStringLiteral("needle");
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
+    auto *count = f.window->findChild<QLabel *>(QStringLiteral("lineCountLabel"));
+    QVERIFY(f.window->statusBar()->isAncestorOf(count));
+    QTRY_COMPARE(count->text(), QStringLiteral("1,234 line(s)"));
+
+    format->setFilterMode(ShowMatchingLines);
+    format->addFilter()->setConditionText(QStringLiteral("line = needle"));
+    QTRY_COMPARE(count->text(), QStringLiteral("1 of 1,234 line(s)"));
+    auto *progress = f.window->findChild<QLabel *>(QStringLiteral("scanProgressLabel"));
+    QVERIFY(f.window->statusBar()->isAncestorOf(progress));
+    QVERIFY(progress->isHidden());
+}
+
+void MainWindowTest::escapeStopsASearch()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    format->addHighlight()->setConditionText(QStringLiteral("line contains needle"));
+    f.window->setLogFormat(format);
+    QStringList lines = numberedLines(0, 50000);
+    lines[40000] = QStringLiteral("needle");
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
+    f.show();
+    QApplication::setActiveWindow(f.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 50000);
+    auto *highlights = f.window->findChild<QListView *>(QStringLiteral("highlightListView"));
+    highlights->setCurrentIndex(highlights->model()->index(0, 0));
+    auto *next = f.window->findChild<QToolButton *>(QStringLiteral("searchNextButton"));
+    auto *progress = f.window->findChild<QLabel *>(QStringLiteral("scanProgressLabel"));
+
+    // A search says how far it got while it runs, and its hit becomes current.
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTRY_COMPARE(f.view()->currentIndex().row(), 40000);
+    QVERIFY(progress->isHidden());
+
+    // Escape stops the search running: nothing is found, nothing is shown.
+    f.view()->scrollToTop();
+    f.clickRow(0);
+    // Clicked without a turn of the event loop, which would let the search end.
+    next->click();
+    QVERIFY(f.action("stopSearchAction")->isEnabled());
+    QTest::keyClick(f.view(), Qt::Key_Escape);
+    QVERIFY(progress->isHidden());
+    QSignalSpy rows(f.view()->selectionModel(), &QItemSelectionModel::currentChanged);
+    QVERIFY(!rows.wait(200));
+    QCOMPARE(f.view()->currentIndex().row(), 0);
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("line 0"));
+    // Without a search running, Escape is the view's again.
+    QVERIFY(!f.action("stopSearchAction")->isEnabled());
 }
 
 void MainWindowTest::autoScrollFollowsAppendedLines()

@@ -1,0 +1,137 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/lineparser.h"
+
+#include "core/conditionmatcher.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+
+bool isControlCharacterToReplace(char16_t c)
+{
+    return c < 0x20 && c != 0x09;
+}
+
+// What a text holds that needs more than a plain view of it.
+struct TextScan
+{
+    bool hasSurrogates = false;
+    bool hasControlCharactersToReplace = false;
+};
+
+// One pass over the text, eight code units at a time where the processor allows: every line
+// goes through it before it is parsed, and most lines have neither.
+TextScan scanText(QStringView text)
+{
+    const char16_t *const units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    TextScan scan;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i surrogateMask = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogateBits = _mm_set1_epi16(short(0xD800));
+    const __m128i lastControl = _mm_set1_epi16(0x1F);
+    const __m128i tab = _mm_set1_epi16(0x09);
+    __m128i surrogates = zero;
+    __m128i controls = zero;
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        surrogates = _mm_or_si128(
+            surrogates, _mm_cmpeq_epi16(_mm_and_si128(chunk, surrogateMask), surrogateBits));
+        // Saturating subtraction: zero exactly for the code units up to U+001F.
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(chunk, lastControl), zero);
+        controls = _mm_or_si128(controls, _mm_andnot_si128(_mm_cmpeq_epi16(chunk, tab), control));
+    }
+    scan.hasSurrogates = _mm_movemask_epi8(surrogates) != 0;
+    scan.hasControlCharactersToReplace = _mm_movemask_epi8(controls) != 0;
+#endif
+    for (; i < size; ++i) {
+        scan.hasSurrogates |= QChar::isSurrogate(units[i]);
+        scan.hasControlCharactersToReplace |= isControlCharacterToReplace(units[i]);
+    }
+    return scan;
+}
+
+// Whether every surrogate in text is half of a pair. The regular expression engine matches
+// nothing in a text that is not well-formed, and is told to skip its own (slower) check on the
+// texts that this one passes.
+bool isWellFormedUtf16(QStringView text)
+{
+    const char16_t *const units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (QChar::isHighSurrogate(units[i]) && i + 1 < size &&
+            QChar::isLowSurrogate(units[i + 1])) {
+            ++i;
+        } else if (QChar::isSurrogate(units[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+LineParser::LineParser(std::shared_ptr<const PcrePattern> parser, int columnCount)
+    : m_matcher(std::move(parser))
+    , m_columnCount(columnCount)
+{}
+
+bool LineParser::parse(QStringView line, ParsedCell *cells)
+{
+    const TextScan scan = scanText(line);
+    m_lastHadControlCharacters = scan.hasControlCharactersToReplace;
+    if (scan.hasSurrogates && !isWellFormedUtf16(line)) {
+        return false;
+    }
+    if (!m_matcher.match(line, !scan.hasControlCharactersToReplace)) {
+        return false;
+    }
+    for (int column = 0; column < m_columnCount; ++column) {
+        const int start = m_matcher.capturedStart(column + 1);
+        cells[column] =
+            start >= 0 ? ParsedCell{start, m_matcher.capturedLength(column + 1)} : ParsedCell();
+    }
+    return true;
+}
+
+bool LineParser::cellMatches(QStringView line, const ParsedCell &cell, ConditionMatcher &matcher,
+                             bool hadControlCharacters)
+{
+    const QStringView text = cellText(line, cell);
+    if (hadControlCharacters && hasControlCharactersToReplace(text)) {
+        return matcher.matches(visibleText(text));
+    }
+    return matcher.matches(text);
+}
+
+QStringView LineParser::cellText(QStringView line, const ParsedCell &cell)
+{
+    if (cell.start >= line.size()) {
+        return {};
+    }
+    return line.mid(cell.start, std::min<qsizetype>(cell.length, line.size() - cell.start));
+}
+
+bool LineParser::hasControlCharactersToReplace(QStringView text)
+{
+    return scanText(text).hasControlCharactersToReplace;
+}
+
+QString LineParser::visibleText(QStringView text)
+{
+    QString visible = text.toString();
+    for (QChar &c : visible) {
+        if (c.unicode() == 0x0D) {
+            c = QChar(0x21B5);
+        } else if (isControlCharacterToReplace(c.unicode())) {
+            c = QChar::ReplacementCharacter;
+        }
+    }
+    return visible;
+}

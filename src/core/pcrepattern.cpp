@@ -1,0 +1,82 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/pcrepattern.h"
+
+#include <QRegularExpression>
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+namespace
+{
+
+// The compile options QRegularExpression gives the engine for its pattern options.
+uint32_t compileOptions(QRegularExpression::PatternOptions options)
+{
+    uint32_t result = PCRE2_UTF;
+    if (options & QRegularExpression::CaseInsensitiveOption) {
+        result |= PCRE2_CASELESS;
+    }
+    if (options & QRegularExpression::DotMatchesEverythingOption) {
+        result |= PCRE2_DOTALL;
+    }
+    if (options & QRegularExpression::MultilineOption) {
+        result |= PCRE2_MULTILINE;
+    }
+    if (options & QRegularExpression::ExtendedPatternSyntaxOption) {
+        result |= PCRE2_EXTENDED;
+    }
+    if (options & QRegularExpression::InvertedGreedinessOption) {
+        result |= PCRE2_UNGREEDY;
+    }
+    if (options & QRegularExpression::DontCaptureOption) {
+        result |= PCRE2_NO_AUTO_CAPTURE;
+    }
+    if (options & QRegularExpression::UseUnicodePropertiesOption) {
+        result |= PCRE2_UCP;
+    }
+    return result;
+}
+
+pcre2_code *compile(const QString &pattern, uint32_t options)
+{
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code *const code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
+                      options, &error, &errorOffset, nullptr);
+    if (code) {
+        // Without the compiler for this processor the engine interprets the pattern, as it does
+        // for QRegularExpression: slower, same results.
+        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    }
+    return code;
+}
+
+} // namespace
+
+PcrePattern::PcrePattern(const QRegularExpression &expression)
+{
+    if (!expression.isValid()) {
+        return;
+    }
+    const QString pattern = expression.pattern();
+    const uint32_t options = compileOptions(expression.patternOptions());
+    m_code = compile(pattern, options);
+    if (!m_code) {
+        return;
+    }
+    // The faster form only where every line break character of the pattern's newline convention
+    // is a control character (not so for "any", which counts U+0085, U+2028 and U+2029).
+    uint32_t newline = 0;
+    pcre2_pattern_info(m_code, PCRE2_INFO_NEWLINE, &newline);
+    if (newline != PCRE2_NEWLINE_ANY) {
+        m_dotAllCode = compile(pattern, options | PCRE2_DOTALL);
+    }
+}
+
+PcrePattern::~PcrePattern()
+{
+    pcre2_code_free(m_dotAllCode);
+    pcre2_code_free(m_code);
+}

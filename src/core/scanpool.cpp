@@ -1,0 +1,170 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/scanpool.h"
+
+#include "lines/threadwaker.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace
+{
+
+// Lines are read and decoded this many at a time, fewer when they take more bytes than
+// largestRead: a chunk of overlong lines never takes more memory than that.
+constexpr int linesPerRead = 256;
+constexpr qint64 largestRead = qint64(1) << 20;
+
+} // namespace
+
+ScanPool::ScanPool(int threadCount)
+{
+    for (int i = 0; i < std::max(1, threadCount); ++i) {
+        m_threads.emplace_back([this] { run(); });
+    }
+}
+
+ScanPool::~ScanPool()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+        for (const auto &job : m_waiting) {
+            job->cancelled = true;
+        }
+    }
+    m_wake.notify_all();
+    for (std::thread &thread : m_threads) {
+        thread.join();
+    }
+}
+
+int ScanPool::defaultThreadCount()
+{
+    bool set = false;
+    const int count = qEnvironmentVariableIntValue("TARNVIEW_SCAN_THREADS", &set);
+    if (set && count >= 1) {
+        return count;
+    }
+    return std::max(1, QThread::idealThreadCount());
+}
+
+void ScanPool::add(const std::shared_ptr<Job> &job, const LineReader &reader,
+                   const std::vector<Chunk> &chunks)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (job->cancelled) {
+            return;
+        }
+        job->reader = reader;
+        const bool waiting = !job->chunks.empty();
+        job->chunks.insert(job->chunks.end(), chunks.cbegin(), chunks.cend());
+        if (!waiting && !job->chunks.empty()) {
+            m_waiting.push_back(job);
+        }
+    }
+    m_wake.notify_all();
+}
+
+void ScanPool::cancel(const std::shared_ptr<Job> &job)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    job->cancelled = true;
+    job->waker = nullptr;
+    job->chunks.clear();
+    job->results.clear();
+    m_waiting.erase(std::remove(m_waiting.begin(), m_waiting.end(), job), m_waiting.end());
+}
+
+std::vector<ScanPool::Result> ScanPool::take(Job &job, quint64 &next)
+{
+    std::vector<Result> results;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto found = job.results.find(next); found != job.results.end();
+         found = job.results.find(next)) {
+        results.push_back(std::move(found->second));
+        job.results.erase(found);
+        ++next;
+    }
+    return results;
+}
+
+void ScanPool::run()
+{
+    // Kept from chunk to chunk: the tester for the predicate last used, and the decoded lines.
+    std::shared_ptr<const LinePredicate> predicate;
+    std::unique_ptr<LinePredicate::Tester> tester;
+    LineReader::Lines lines;
+    for (;;) {
+        std::shared_ptr<Job> job;
+        Chunk chunk;
+        quint64 sequence = 0;
+        LineReader reader;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+            if (m_stopping) {
+                return;
+            }
+            // Scans take turns chunk by chunk, so that a search goes on while a filter runs.
+            job = m_waiting.front();
+            m_waiting.pop_front();
+            chunk = job->chunks.front();
+            job->chunks.pop_front();
+            sequence = job->taken++;
+            if (!job->chunks.empty()) {
+                m_waiting.push_back(job);
+            }
+            reader = job->reader;
+            if (job->predicate != predicate) {
+                predicate = job->predicate;
+                tester.reset();
+            }
+        }
+        if (!tester) {
+            tester = predicate->tester();
+        }
+        Result result = scan(chunk, *job, reader, *tester, lines);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!job->cancelled) {
+            job->results.emplace(sequence, std::move(result));
+            if (job->waker) {
+                job->waker->wake();
+            }
+        }
+    }
+}
+
+ScanPool::Result ScanPool::scan(const Chunk &chunk, const Job &job, const LineReader &reader,
+                                LinePredicate::Tester &tester, LineReader::Lines &lines)
+{
+    Result result{chunk.first, chunk.count, chunk.range, false, {}};
+    result.passed.assign(size_t(chunk.count + 63) / 64, 0);
+    const int end = chunk.first + chunk.count;
+    for (int first = chunk.first; first < end;) {
+        if (job.cancelled) {
+            return result;
+        }
+        int count = std::min(linesPerRead, end - first);
+        while (count > 1 && reader.byteCount(first, count) > largestRead) {
+            count /= 2;
+        }
+        if (reader.read(first, count, lines) != LineReader::Status::Ok) {
+            result.stale = true;
+            return result;
+        }
+        const QStringView text(lines.text);
+        for (int i = 0; i < count; ++i) {
+            const int start = lines.starts[size_t(i)];
+            const QStringView line = text.mid(start, lines.starts[size_t(i) + 1] - start);
+            if (tester.test(first + i, line)) {
+                const int bit = first + i - chunk.first;
+                result.passed[size_t(bit) / 64] |= quint64(1) << (bit % 64);
+            }
+        }
+        first += count;
+    }
+    return result;
+}

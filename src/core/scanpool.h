@@ -1,0 +1,95 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/linepredicate.h"
+#include "lines/linereader.h"
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class ThreadWaker;
+
+/**
+ * The threads that scan the rows of logs in the background for RowScans: as many as the machine
+ * has cores, or as the environment variable TARNVIEW_SCAN_THREADS says (1 or more).
+ *
+ * A scan hands the pool its rows as a queue of chunks; the threads take chunks from the scans
+ * waiting in turn, read and decode the chunk's lines (a LineReader), test each with the scan's
+ * LinePredicate (one Tester per thread) and leave the result with the scan, whose ThreadWaker
+ * they wake. A cancelled scan is dropped: a thread busy with one of its chunks notices it before
+ * the next read of lines and drops its result.
+ *
+ * Owned by the main controller and made before its scans, which must not outlive it. The threads
+ * are std::threads with standard locks, which ThreadSanitizer follows; they touch no QObject. The
+ * destructor ends them, after the piece of work each is doing.
+ */
+class ScanPool
+{
+public:
+    // Rows first … first + count − 1 of a scan, as a thread takes them; range says which of the
+    // scan's ranges they belong to.
+    struct Chunk
+    {
+        int first = 0;
+        int count = 0;
+        int range = 0;
+    };
+    // What a thread found for a chunk: bit i of passed (64 per word) for row first + i. stale:
+    // the lines could not be read as they were indexed (the log changed); passed means nothing.
+    struct Result
+    {
+        int first = 0;
+        int count = 0;
+        int range = 0;
+        bool stale = false;
+        std::vector<quint64> passed;
+    };
+    // A scan as the threads see it; what is not atomic is guarded by the pool's lock.
+    struct Job
+    {
+        LineReader reader;
+        std::shared_ptr<const LinePredicate> predicate;
+        std::deque<Chunk> chunks; // still to take
+        quint64 taken = 0;        // chunks taken so far: the sequence number of the next one
+        std::map<quint64, Result> results;
+        ThreadWaker *waker = nullptr;
+        std::atomic<bool> cancelled{false};
+    };
+
+    explicit ScanPool(int threadCount = defaultThreadCount());
+    ~ScanPool();
+    ScanPool(const ScanPool &) = delete;
+    ScanPool &operator=(const ScanPool &) = delete;
+
+    static int defaultThreadCount();
+    int threadCount() const { return int(m_threads.size()); }
+
+    // Queues chunks of job (reader covers them, and every chunk queued before), and lets the
+    // threads at it.
+    void add(const std::shared_ptr<Job> &job, const LineReader &reader,
+             const std::vector<Chunk> &chunks);
+    // Drops job: no thread takes a chunk of it or wakes anyone for it any more.
+    void cancel(const std::shared_ptr<Job> &job);
+    // The results of job from sequence number next on, as long as they follow each other.
+    std::vector<Result> take(Job &job, quint64 &next);
+
+private:
+    void run();
+    static Result scan(const Chunk &chunk, const Job &job, const LineReader &reader,
+                       LinePredicate::Tester &tester, LineReader::Lines &lines);
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<Job>> m_waiting; // jobs with chunks to take, in turn
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};

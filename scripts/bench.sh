@@ -21,7 +21,9 @@
 #                         accessibility bus every 20 ms)
 #                   guifilter  the real tarnview started with a format whose filter shows only the
 #                         ERROR lines (-f): launch until the first of them and until all of them
-#                         are shown, the longest time the window did not answer meanwhile
+#                         are shown, the longest time the window did not answer meanwhile; then
+#                         the filter mode switched in the format panel, and a filter typed key by
+#                         key into its condition field (xdotool), each timed the same way
 #                   huge  the log written seven times into one file in a temporary directory
 #                         (10M lines make 10 GB), opened by tarnview and scrolled to its end;
 #                         the file is removed afterwards
@@ -185,6 +187,9 @@ if has guifilter; then
     probe_format=${probe_format/ShowMatchingLines/HideMatchingLines}
     gui_switched=$(best switch_done probe --lines $((expected - shown_expected)) \
         --switch-to "$shown_expected" -- "$tarnview" -f benchfilter "$log")
+    # A filter typed anew while the log is shown: every key is another filter.
+    gui_typed=$(best type_gap probe --lines $((expected - shown_expected)) \
+        --type-filter "level = WARNING" -- "$tarnview" -f benchfilter "$log")
     probe_format=
 fi
 if [ "$peers" = 1 ] && command -v lnav >/dev/null; then
@@ -307,6 +312,10 @@ if has guifilter; then
     absolute "window, filter mode switched: first shown lines" "$(field switch_first "$gui_switched")" 0.3
     measured "window, filter mode switched: every shown line there" "$(field switch_done "$gui_switched")" "grep -cP parser" "$(field seconds "$grep")"
     absolute "window, filter mode switched: longest time without an answer" "$(field switch_gap "$gui_switched")" 0.1
+    absolute "window, a filter typed key by key: longest time without an answer" "$(field type_gap "$gui_typed")" 0.1
+    if [ "$(field type_kept "$gui_typed")" != 1 ]; then
+        echo "| window, a filter typed key by key: keys lost | the condition field does not hold what was typed | | | | | NO |"
+    fi
 fi
 if [ -n "${lnav_load:-}" ]; then
     for peer in "lnav_load:lnav -n -q (load)" "lnav_filter:lnav -n -c ':filter-in ERROR'"; do

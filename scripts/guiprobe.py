@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Starts a log viewer as a user does and measures, from outside, when its window answers.
 
-    guiprobe.py --lines N [--scroll-to-end | --switch-to N2] [--timeout S] -- COMMAND...
+    guiprobe.py --lines N [--scroll-to-end | --switch-to N2 | --type-filter TEXT] [--timeout S]
+                -- COMMAND...
 
 Run inside an X server and a D-Bus session (xvfb-run … dbus-run-session -- guiprobe.py …). The
 viewer runs with Qt's accessibility on, so it joins the accessibility bus; every 20 ms the probe
@@ -16,11 +17,16 @@ It goes on probing for a second after that; with --scroll-to-end it then presses
 (xdotool) and goes on probing for 3 s. With --switch-to N2 (tarnview only) it then switches the
 filter mode of the format panel (the Filters tab over the accessibility bus, then a click on its
 mode box, Down and Return with xdotool), as a user does, and probes until the table shows N2 rows and a second after.
+With --type-filter TEXT (tarnview only) it then selects the first filter of the format panel and
+types TEXT into its condition field in place of what is there, a key every 150 ms as a quick
+typist does (each key a new filter, so a scan starts over), and probes until a second after the
+last key.
 
 Prints one line of figures: answer= (launch until the window first answered), first= (launch
 until it showed a first line), indexed= (launch until all N lines were there), switch_first= and
 switch_done= (from the switch until the first and all N2 rows were shown), switch_gap= (the
-longest time without an answer from the switch on), gap= (the longest time between two answers from the first one
+longest time without an answer from the switch on), type_gap= (the longest time without an
+answer while typing and a second after), type_kept= (1 when the field holds TEXT afterwards), gap= (the longest time between two answers from the first one
 on), scroll_gap= (the same after Ctrl+End), rss_kib= (peak resident memory), status=, and
 exited= when the viewer ended by itself (a negative value is the signal that ended it).
 """
@@ -176,11 +182,62 @@ def switch_filter_mode(app, pid):
     subprocess.run(["xdotool", "key", "Down", "Return"], **quiet)
 
 
+def find_shown(node, test, depth=0):
+    """The first accessible below node that passes test and is on the screen, looking into lists
+    but not into tables nor into what is not on the screen (a closed combo box's list)."""
+    try:
+        x, y, width, height = node.extents()
+        if depth > 0 and (width <= 0 or height <= 0):
+            return None
+        if test(node):
+            return node
+        if depth > 14 or node.role() in ("table", "tree table", "tree"):
+            return None
+        for child in node.children():
+            found = find_shown(child, test, depth + 1)
+            if found is not None:
+                return found
+    except GLib.Error:
+        return None
+    return None
+
+
+def click(pid, node):
+    x, y, width, height = node.extents()
+    quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["xdotool", "search", "--pid", str(pid), "--onlyvisible", "windowactivate",
+                    "--sync"], **quiet)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2),
+                    "click", "1"], **quiet)
+
+
+def start_typing_filter(app, pid, text):
+    """Selects the first filter on the Filters tab and starts typing text into its condition
+    field in place of its condition; returns the running xdotool and the field."""
+    tab = find(app, lambda a: a.role() == "page tab" and a.title() == "Filters")
+    tab.action(0)
+    time.sleep(0.3)
+    item = find_shown(app, lambda a: a.role() == "list item")
+    click(pid, item)
+    time.sleep(0.3)
+    field = find_shown(app, lambda a: a.role() == "text" and a.title() == "Condition:")
+    click(pid, field)
+    quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], **quiet)
+    time.sleep(0.3)
+    return subprocess.Popen(["xdotool", "type", "--delay", "150", text], **quiet), field
+
+
+def field_text(field):
+    return field.call("org.a11y.atspi.Text", "GetText", GLib.Variant("(ii)", (0, -1)), "(s)")[0]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--lines", type=int, required=True)
     parser.add_argument("--scroll-to-end", action="store_true")
     parser.add_argument("--switch-to", type=int, default=None)
+    parser.add_argument("--type-filter", default=None)
     parser.add_argument("--timeout", type=float, default=120)
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
@@ -210,6 +267,9 @@ def probe(args, command, session):
     scroll_start = None
     switch_start = switch_first = switch_done = switch_settled = None
     switch_gap = 0.0
+    typist = typed_field = typing_done = None
+    type_gap = 0.0
+    type_kept = 0
     viewer = None
     status = 1
     rss = -1
@@ -247,7 +307,9 @@ def probe(args, command, session):
             if first is None and shown > 0:
                 first = now - start
             if last_answer is not None:
-                if switch_start is not None:
+                if typist is not None:
+                    type_gap = max(type_gap, now - last_answer)
+                elif switch_start is not None:
                     switch_gap = max(switch_gap, now - last_answer)
                 elif scroll_start is None:
                     gap = max(gap, now - last_answer)
@@ -266,6 +328,17 @@ def probe(args, command, session):
                 if switch_settled is not None and now - switch_settled >= 1:
                     status = 0
                     break
+            elif typist is not None:
+                if typing_done is None and typist.poll() is not None:
+                    typing_done = now
+                if typing_done is not None and now - typing_done >= 1:
+                    type_kept = int(field_text(typed_field) == args.type_filter)
+                    status = 0
+                    break
+            elif indexed is not None and args.type_filter is not None and now - settled >= 1:
+                typist, typed_field = start_typing_filter(viewer.app, process.pid,
+                                                          args.type_filter)
+                last_answer = time.monotonic()
             elif indexed is not None and args.switch_to is not None and now - settled >= 1:
                 switch_filter_mode(viewer.app, process.pid)
                 switch_start = time.monotonic()
@@ -273,7 +346,7 @@ def probe(args, command, session):
             # The window goes on working after the last line arrived (laying out the rows):
             # that second counts for the gaps too.
             if indexed is not None and not args.scroll_to_end and args.switch_to is None \
-                    and now - settled >= 1:
+                    and args.type_filter is None and now - settled >= 1:
                 status = 0
                 break
             if complete and scroll_start is None and args.scroll_to_end and now - settled >= 1:
@@ -288,6 +361,9 @@ def probe(args, command, session):
             time.sleep(max(0.0, PERIOD - (time.monotonic() - now)))
     finally:
         rss = max(rss, peak_rss_kib(process.pid))
+        if typist is not None and typist.poll() is None:
+            typist.kill()
+            typist.wait()
         process.kill()
         process.wait()
     figures = ("answer=%.4f first=%.4f indexed=%.4f gap=%.4f scroll_gap=%.4f rss_kib=%d "
@@ -299,6 +375,8 @@ def probe(args, command, session):
         figures += " switch_first=%.4f switch_done=%.4f switch_gap=%.4f" % (
             switch_first if switch_first is not None else -1,
             switch_done if switch_done is not None else -1, switch_gap)
+    if args.type_filter is not None:
+        figures += " type_gap=%.4f type_kept=%d" % (type_gap, type_kept)
     if exited is not None:
         figures += " exited=%d" % exited  # the viewer ended by itself (negative: by a signal)
     return figures

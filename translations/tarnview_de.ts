@@ -83,6 +83,49 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
     </message>
 </context>
 <context>
+    <name>FindBar</name>
+    <message>
+        <source>Find in the shown lines</source>
+        <translation>In den angezeigten Zeilen suchen</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Regular expression</source>
+        <translation>Regulärer Ausdruck</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Groß-/Kleinschreibung beachten</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Previous matching line (Shift+Enter, Shift+F3)</source>
+        <translation>Vorherige passende Zeile (Umschalt+Eingabe, Umschalt+F3)</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Next matching line (Enter, F3)</source>
+        <translation>Nächste passende Zeile (Eingabe, F3)</translation>
+    </message>
+    <message>
+        <source>Close (Escape)</source>
+        <translation>Schließen (Esc)</translation>
+    </message>
+    <message>
+        <source>Close the find bar</source>
+        <translation>Suchleiste schließen</translation>
+    </message>
+</context>
+<context>
     <name>HighlightModel</name>
     <message>
         <source>&lt;empty&gt;</source>
@@ -255,6 +298,10 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <source>Find next</source>
         <translation>Weitersuchen</translation>
     </message>
+    <message>
+        <source>Only lines hidden by the filters match</source>
+        <translation>Nur von den Filtern ausgeblendete Zeilen passen</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -357,6 +404,66 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
             <numerusform>%L1 von %Ln Zeile</numerusform>
             <numerusform>%L1 von %Ln Zeilen</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Only lines hidden by the filters match</source>
+        <translation>Nur von den Filtern ausgeblendete Zeilen passen</translation>
+    </message>
+    <message>
+        <source>Fixed-width font</source>
+        <translation>Schrift mit fester Breite</translation>
+    </message>
+    <message>
+        <source>Show the log in a fixed-width font, so that its columns keep their alignment</source>
+        <translation>Das Protokoll in einer Schrift mit fester Breite zeigen, damit seine Spalten ausgerichtet bleiben</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; not found; waiting for it to appear</source>
+        <translation>„%1“ nicht gefunden; es wird gewartet, bis die Datei erscheint</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a directory; open a log file in it</source>
+        <translation>„%1“ ist ein Verzeichnis; öffnen Sie eine Protokolldatei darin</translation>
+    </message>
+    <message>
+        <source>No permission to read &quot;%1&quot;</source>
+        <translation>Keine Berechtigung, „%1“ zu lesen</translation>
+    </message>
+    <message>
+        <source>Failed to open &quot;%1&quot;: %2</source>
+        <translation>„%1“ konnte nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Failed to read &quot;%1&quot;: %2</source>
+        <translation>„%1“ konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>No log format named &quot;%1&quot;</source>
+        <translation>Kein Protokollformat namens „%1“</translation>
+    </message>
+    <message>
+        <source>Could not read the log format file &quot;%1&quot;: %2</source>
+        <translation>Die Protokollformatdatei „%1“ konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Invalid parser regex: %1 at position %2</source>
+        <translation>Ungültiger regulärer Ausdruck des Parsers: %1 an Position %2</translation>
+    </message>
+    <message>
+        <source>Invalid regular expression: %1 at position %2</source>
+        <translation>Ungültiger regulärer Ausdruck: %1 an Position %2</translation>
+    </message>
+    <message>
+        <source>No match found</source>
+        <translation>Kein Treffer gefunden</translation>
+    </message>
+    <message>
+        <source>Hit top, continuing at bottom</source>
+        <translation>Anfang erreicht, weiter am Ende</translation>
+    </message>
+    <message>
+        <source>Hit bottom, continuing at top</source>
+        <translation>Ende erreicht, weiter am Anfang</translation>
     </message>
 </context>
 <context>

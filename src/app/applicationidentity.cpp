@@ -5,11 +5,16 @@
 #include <QApplication>
 #include <QIcon>
 
-void setApplicationIdentity()
+void setApplicationNameAndVersion()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("tarnview.org"));
     QCoreApplication::setApplicationName(QStringLiteral("tarnview"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+}
+
+void setApplicationIdentity()
+{
+    setApplicationNameAndVersion();
     QApplication::setWindowIcon(
         QIcon(QStringLiteral(":/appicon/sc-apps-%1.svg").arg(QCoreApplication::applicationName())));
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);

@@ -9,3 +9,7 @@
  * after the application object is made and the resources are registered.
  */
 void setApplicationIdentity();
+
+// The organisation, the name and the version alone: all that --help and --version need, which
+// are answered before there is a GUI application (setApplicationIdentity() does this too).
+void setApplicationNameAndVersion();

@@ -22,8 +22,66 @@ static void registerResources()
     Q_INIT_RESOURCE(tarnview);
 }
 
+namespace
+{
+// The command line the program understands; its texts are translated once a translator is in.
+struct CommandLine
+{
+    QCommandLineParser parser;
+    const QCommandLineOption formatOption{
+        {QStringLiteral("f"), QStringLiteral("format")},
+        QCoreApplication::translate("main", "Log format definition."),
+        QCoreApplication::translate("main", "log_format_name")};
+
+    CommandLine()
+    {
+        parser.setApplicationDescription(QCoreApplication::translate("main", "Log viewer"));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addPositionalArgument(QStringLiteral("log_file"),
+                                     QCoreApplication::translate("main", "Log file."), QString());
+        parser.addOption(formatOption);
+    }
+};
+
+// --help and --version are answered before any window system is needed, so that they work over
+// ssh and in scripts. A core application is enough for the texts and their translation; it is
+// gone before the GUI application is made. The GUI application's own options are single-dash
+// words (-platform, -reverse, -stylesheet) that would read here as runs of one-letter options,
+// among them -h and -v: they are left out, for the GUI application to take and the full parse to
+// judge.
+void answerHelpAndVersion(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    setApplicationNameAndVersion();
+    loadTranslations(&app);
+    QStringList arguments;
+    const QStringList all = QCoreApplication::arguments();
+    for (const QString &argument : all) {
+        if (argument == QLatin1String("--")) {
+            break;
+        }
+        const bool singleDashWord = argument.size() > 2 && argument.startsWith(QLatin1Char('-')) &&
+                                    argument.at(1) != QLatin1Char('-');
+        if (!singleDashWord) {
+            arguments.append(argument);
+        }
+    }
+    CommandLine commandLine;
+    commandLine.parser.parse(arguments);
+    if (commandLine.parser.isSet(QStringLiteral("help"))) {
+        commandLine.parser.showHelp();
+    }
+    if (commandLine.parser.isSet(QStringLiteral("version"))) {
+        commandLine.parser.showVersion();
+    }
+}
+} // namespace
+
 int runTarnview(int argc, char **argv)
 {
+    answerHelpAndVersion(argc, argv);
+
     QApplication app(argc, argv);
     registerResources();
 
@@ -32,17 +90,9 @@ int runTarnview(int argc, char **argv)
     // Before the command line is built, so that its texts are translated.
     loadTranslations(&app);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QCoreApplication::translate("main", "Log viewer"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("log_file"),
-                                 QCoreApplication::translate("main", "Log file."), QString());
-    const QCommandLineOption formatOption(
-        {QStringLiteral("f"), QStringLiteral("format")},
-        QCoreApplication::translate("main", "Log format definition."),
-        QCoreApplication::translate("main", "log_format_name"));
-    parser.addOption(formatOption);
+    CommandLine commandLine;
+    QCommandLineParser &parser = commandLine.parser;
+    const QCommandLineOption &formatOption = commandLine.formatOption;
     parser.process(app);
 
     const QString settingsDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
@@ -58,10 +108,10 @@ int runTarnview(int argc, char **argv)
 
     // Chosen before the file is opened, the format wins over the one remembered for the file and
     // over the one the file's lines would suggest.
-    if (parser.isSet(formatOption)) {
-        if (LogFormat *format = store.byName(parser.value(formatOption))) {
-            window.setLogFormat(format);
-        }
+    LogFormat *chosenFormat =
+        parser.isSet(formatOption) ? store.byName(parser.value(formatOption)) : nullptr;
+    if (chosenFormat) {
+        window.setLogFormat(chosenFormat);
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() == 1) {
@@ -74,6 +124,9 @@ int runTarnview(int argc, char **argv)
         } else if (!path.isEmpty()) {
             window.loadLog(QFileInfo(path).absoluteFilePath());
         }
+    }
+    if (parser.isSet(formatOption) && !chosenFormat) {
+        window.reportUnknownLogFormat(parser.value(formatOption));
     }
 
     window.show();

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 bool FilterProxyModel::FilterKey::operator==(const FilterKey &other) const
 {
@@ -56,7 +57,7 @@ void FilterProxyModel::setLogFormat(LogFormat *logFormat)
 
 bool FilterProxyModel::isFiltering() const
 {
-    return m_mode == Mode::Filtered && m_shown.size() < sourceRows();
+    return m_mode == Mode::Filtered && (m_shown.size() < sourceRows() || m_redecidedRow >= 0);
 }
 
 bool FilterProxyModel::isDecided(int sourceRow) const
@@ -110,6 +111,14 @@ bool FilterProxyModel::hasChildren(const QModelIndex &parent) const
     return !parent.isValid() && m_rowCount > 0 && columnCount() > 0;
 }
 
+QVariant FilterProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        return m_logModel->headerData(section, orientation, role);
+    }
+    return QAbstractProxyModel::headerData(section, orientation, role);
+}
+
 QModelIndex FilterProxyModel::mapToSource(const QModelIndex &proxyIndex) const
 {
     if (!proxyIndex.isValid() || proxyIndex.model() != this || proxyIndex.row() >= m_rowCount) {
@@ -153,6 +162,7 @@ void FilterProxyModel::restart()
     m_publishTimer->stop();
     m_shown.clear();
     m_queuedEnd = 0;
+    m_redecidedRow = -1;
     m_key = currentKey();
     m_contentVersion = m_logModel->contentVersion();
     std::vector<const Condition *> conditions;
@@ -170,12 +180,25 @@ void FilterProxyModel::restart()
         m_rowCount = 0;
         const LineReader reader = m_logModel->lineReader();
         m_queuedEnd = std::min(sourceRows(), reader.lineCount());
-        m_scan->start(
-            reader,
-            std::make_shared<ConditionPredicate>(m_logFormat->parser(), conditions, showMatching),
-            {RowScan::Range{0, m_queuedEnd, false}});
+        m_scan->start(reader, shownPredicate(), {RowScan::Range{0, m_queuedEnd, false}});
     }
     m_lastPublish.invalidate();
+}
+
+std::shared_ptr<const LinePredicate> FilterProxyModel::shownPredicate() const
+{
+    std::vector<const Condition *> conditions;
+    for (const auto &filter : m_logFormat->filters()) {
+        if (filter->condition()) {
+            conditions.push_back(filter->condition());
+        }
+    }
+    const bool showMatching = m_logFormat->filterMode() == ShowMatchingLines;
+    if (conditions.empty() && !showMatching) {
+        return nullptr;
+    }
+    // Without conditions and showing only matching lines, it passes no line.
+    return std::make_shared<ConditionPredicate>(m_logFormat->parser(), conditions, showMatching);
 }
 
 int FilterProxyModel::sourceRows() const
@@ -250,6 +273,7 @@ void FilterProxyModel::onSourceDataChanged(const QModelIndex &topLeft,
                                            const QModelIndex &bottomRight,
                                            const QVector<int> &roles)
 {
+    decideAgain(topLeft.row());
     int first = topLeft.row();
     int last = bottomRight.row();
     if (m_mode == Mode::Filtered) {
@@ -263,10 +287,53 @@ void FilterProxyModel::onSourceDataChanged(const QModelIndex &topLeft,
     }
 }
 
+// A line changed in place (an unfinished last line grew or was completed): the decision made on
+// its old text is made again, in the background like every other, from that row on. A row shown
+// stays in the table until the new decision hides it, so that the views keep their place and
+// selection. Only the last decided row, or one not decided yet, changes in place; anything else
+// starts over.
+void FilterProxyModel::decideAgain(int sourceRow)
+{
+    if (m_mode != Mode::Filtered || sourceRow >= m_queuedEnd) {
+        // Not queued yet: it is tested with its new text when it is.
+        return;
+    }
+    if (sourceRow < m_shown.size() - 1 || (m_redecidedRow >= 0 && sourceRow < m_redecidedRow)) {
+        beginResetModel();
+        restart();
+        endResetModel();
+        reportProgress();
+        return;
+    }
+    if (m_redecidedRow < 0 && sourceRow == m_shown.size() - 1) {
+        m_redecidedRow = sourceRow;
+        m_redecidedWasShown = m_shown.contains(sourceRow);
+    }
+    const int from = m_redecidedRow >= 0 ? m_redecidedRow : m_shown.size();
+    const LineReader reader = m_logModel->lineReader();
+    m_queuedEnd = std::min(sourceRows(), reader.lineCount());
+    m_scan->start(reader, shownPredicate(), {RowScan::Range{from, m_queuedEnd, false}});
+}
+
 void FilterProxyModel::onScanResult(const RowScan::Result &result)
 {
-    Q_ASSERT(result.first == m_shown.size());
-    m_shown.append(result.passed.data(), result.count);
+    if (m_redecidedRow >= 0) {
+        // The first result of the scan decides the changed row again.
+        Q_ASSERT(result.first == m_redecidedRow);
+        const int row = std::exchange(m_redecidedRow, -1);
+        const int proxyRow = m_shown.rank(row);
+        const bool wasPublished = m_redecidedWasShown && proxyRow < m_rowCount;
+        m_shown.truncate(row);
+        m_shown.append(result.passed.data(), result.count);
+        if (wasPublished && !m_shown.contains(row)) {
+            beginRemoveRows({}, proxyRow, proxyRow);
+            --m_rowCount;
+            endRemoveRows();
+        }
+    } else {
+        Q_ASSERT(result.first == m_shown.size());
+        m_shown.append(result.passed.data(), result.count);
+    }
     // The first rows at once; then as often as views can take them in.
     if (m_rowCount == 0 || !m_lastPublish.isValid() || m_lastPublish.hasExpired(publishMs)) {
         publish();

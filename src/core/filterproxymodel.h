@@ -10,6 +10,9 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <memory>
+
+class LinePredicate;
 class LogModel;
 class QTimer;
 class ScanPool;
@@ -22,8 +25,9 @@ class ScanPool;
  * The filters are tested in the background (a RowScan on the threads of a ScanPool), never on
  * the GUI thread: a change of the filters, the filter mode, the parser or the format, or lines
  * replaced in the source, starts the scan over (the proxy is reset to no rows), and rows appended
- * to the source join the scan running or start one. The rows found to be shown are inserted at
- * the end as their chunks come in, in order, first rows first, at most every publishMs after the
+ * to the source join the scan running or start one. A last row that changes in place (dataChanged
+ * of the source) is decided again, in the background too. The rows found to be shown are inserted
+ * at the end as their chunks come in, in order, first rows first, at most every publishMs after the
  * first ones. Other resets of the source (a highlight edited) keep what was found.
  *
  * The shown rows are held in a RowSet, one bit per line; with no filter that tests lines nothing
@@ -48,12 +52,16 @@ public:
     // Filters by logFormat from now on, at once.
     void setLogFormat(LogFormat *logFormat);
 
-    // Whether rows of the source still wait for the filters' decision.
+    // Whether rows of the source still wait for the filters' decision (also a row that changed
+    // in place and is decided again).
     bool isFiltering() const;
     // Whether the filters have decided about a row of the source (and the views know).
     bool isDecided(int sourceRow) const;
     // The row of the first shown line at sourceRow or after it: rowCount() when there is none.
     int rowAtOrAfter(int sourceRow) const;
+    // The filters' test of whether a line is shown, for a scan of its own (a search); null when
+    // every line is shown.
+    std::shared_ptr<const LinePredicate> shownPredicate() const;
 
     QModelIndex index(int row, int column,
                       const QModelIndex &parent = QModelIndex()) const override;
@@ -62,6 +70,10 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    // The source's column titles, also while no row is shown (the base class reads them through
+    // the first row).
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
     QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
 
@@ -97,6 +109,7 @@ private:
     void onSourceRowsInserted(const QModelIndex &parent, int first, int last);
     void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                              const QVector<int> &roles);
+    void decideAgain(int sourceRow);
     void onScanResult(const RowScan::Result &result);
     void publish();
     void reportProgress();
@@ -116,4 +129,8 @@ private:
     RowSet m_shown;
     // Filtered: the rows handed to the scan so far.
     int m_queuedEnd = 0;
+    // Filtered: the decided row that changed in place and waits for its new decision (the first
+    // result of the scan), and whether it was shown; -1 when none waits.
+    int m_redecidedRow = -1;
+    bool m_redecidedWasShown = false;
 };

@@ -5,6 +5,7 @@
 #include <KColorUtils>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QPainter>
 
@@ -91,6 +92,9 @@ void ItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 
     // Painted as neither selected nor hovered, so the model's colours stay visible.
     QStyledItemDelegate::paint(painter, opt, index);
+    if (m_findExpression.isValid() && !m_findExpression.pattern().isEmpty()) {
+        markFound(painter, opt, index);
+    }
 
     if (selected) {
         QRectF rect(opt.rect);
@@ -112,4 +116,50 @@ void ItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         overlay.setAlphaF(0.1);
         painter->fillRect(opt.rect, overlay);
     }
+}
+
+void ItemDelegate::setFindExpression(const QRegularExpression &expression)
+{
+    m_findExpression = expression;
+}
+
+// Frames and tints each match of the find expression in the text as the cell shows it; a match
+// that lies beyond what fits is cut at the cell's edge.
+void ItemDelegate::markFound(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    QStyleOptionViewItem textOption(option);
+    initStyleOption(&textOption, index);
+    const QString &text = textOption.text;
+    if (text.isEmpty()) {
+        return;
+    }
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &textOption, widget);
+    const int left =
+        textRect.left() + style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QFontMetrics metrics(textOption.font);
+    QColor mark = option.palette.color(QPalette::Highlight);
+    painter->save();
+    painter->setClipRect(textRect);
+    QRegularExpressionMatchIterator matches = m_findExpression.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.capturedLength() == 0) {
+            continue;
+        }
+        const int x = left + metrics.horizontalAdvance(text.left(match.capturedStart()));
+        if (x > textRect.right()) {
+            break;
+        }
+        const QRect found(x, textRect.top() + 1, metrics.horizontalAdvance(match.captured()),
+                          textRect.height() - 2);
+        mark.setAlphaF(0.35);
+        painter->fillRect(found, mark);
+        mark.setAlphaF(1.0);
+        painter->setPen(mark);
+        painter->drawRect(found.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
 }

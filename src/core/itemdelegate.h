@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 // A readable text colour for a cell that has a background colour but no text colour of its own:
@@ -15,7 +16,8 @@ QColor textColorForBackground(const QColor &background);
  * Instead of the style's opaque selection, a block of selected rows gets one thin frame in the
  * palette's highlight colour (a line above its first row and below its last) and a translucent
  * tint; a hovered row gets a faint overlay. No focus frame is drawn. The text of a cell is cut
- * to a few thousand characters before it is laid out. Installed on the log table
+ * to a few thousand characters before it is laid out. While the quick find has an expression,
+ * its matches in the text of each cell painted are marked. Installed on the log table
  * and on the highlight list, with the view as its parent.
  */
 class ItemDelegate : public QStyledItemDelegate
@@ -28,8 +30,18 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
 
+    // What to mark in the cells: the quick find's expression; an empty or invalid one marks
+    // nothing. The view repaints itself.
+    void setFindExpression(const QRegularExpression &expression);
+
 protected:
     // Keeps at most the start of a very long text (a line of megabytes) and marks the cut with an
     // ellipsis, so that painting and measuring a cell lays out no more than any cell can show.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    void markFound(QPainter *painter, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) const;
+
+    QRegularExpression m_findExpression;
 };

@@ -11,9 +11,11 @@
 namespace
 {
 
+// The C0 controls but the tab, DEL and the C1 controls: none of them has a glyph of its own, and
+// a font either draws nothing for them or a box of its own making.
 bool isControlCharacterToReplace(char16_t c)
 {
-    return c < 0x20 && c != 0x09;
+    return c < 0x20 ? c != 0x09 : c >= 0x7F && c <= 0x9F;
 }
 
 // What a text holds that needs more than a plain view of it.
@@ -37,6 +39,8 @@ TextScan scanText(QStringView text)
     const __m128i surrogateBits = _mm_set1_epi16(short(0xD800));
     const __m128i lastControl = _mm_set1_epi16(0x1F);
     const __m128i tab = _mm_set1_epi16(0x09);
+    const __m128i del = _mm_set1_epi16(0x7F);
+    const __m128i lastC1 = _mm_set1_epi16(0x9F - 0x7F);
     __m128i surrogates = zero;
     __m128i controls = zero;
     for (; i + 8 <= size; i += 8) {
@@ -46,6 +50,9 @@ TextScan scanText(QStringView text)
         // Saturating subtraction: zero exactly for the code units up to U+001F.
         const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(chunk, lastControl), zero);
         controls = _mm_or_si128(controls, _mm_andnot_si128(_mm_cmpeq_epi16(chunk, tab), control));
+        // The same for U+007F … U+009F, moved down to start at zero.
+        controls = _mm_or_si128(
+            controls, _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(chunk, del), lastC1), zero));
     }
     scan.hasSurrogates = _mm_movemask_epi8(surrogates) != 0;
     scan.hasControlCharactersToReplace = _mm_movemask_epi8(controls) != 0;

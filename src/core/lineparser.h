@@ -27,8 +27,9 @@ struct ParsedCell
  * whether the table's own (highlights) or a background scan's (filters, search), is made here.
  *
  * A line that is not well-formed UTF-16 or that the parser does not match has no cells and
- * matches no condition. A cell's text is shown, and tested, with every character below U+0020
- * other than the tab made visible: a carriage return as ↵, the others as U+FFFD.
+ * matches no condition. A cell's text is shown, and tested, with every control character
+ * (below U+0020 other than the tab, DEL and U+0080 … U+009F) made visible: a carriage return as
+ * ↵, the others as U+FFFD.
  *
  * Keeps the match state of one thread: the LogModel has one, each worker of a scan its own.
  */

@@ -70,6 +70,7 @@ LogModel::LogModel(LineProvider *lineProvider, LogFormat *logFormat, QObject *pa
 {
     setLogFormat(logFormat);
     connect(m_lineProvider, &LineProvider::lineCountChanged, this, &LogModel::onLineCountChanged);
+    connect(m_lineProvider, &LineProvider::lastLineChanged, this, &LogModel::onLastLineChanged);
 }
 
 LogModel::~LogModel()
@@ -208,6 +209,21 @@ void LogModel::onLineCountChanged(int newCount, int oldCount)
     endResetModel();
 }
 
+// The unfinished last line has more text: parsed again when asked for, and repainted.
+void LogModel::onLastLineChanged(int row)
+{
+    if (row < 0 || row >= m_rowCount) {
+        return;
+    }
+    const size_t chunkIndex = size_t(row) / CacheChunkRows;
+    if (chunkIndex < m_cache.size() && m_cache[chunkIndex]) {
+        m_cache[chunkIndex]->parsed.reset(size_t(row) % CacheChunkRows);
+    }
+    if (!m_columns.isEmpty()) {
+        Q_EMIT dataChanged(index(row, 0), index(row, m_columns.size() - 1));
+    }
+}
+
 void LogModel::onLogFormatChanged()
 {
     beginResetModel();
@@ -218,7 +234,10 @@ void LogModel::onLogFormatChanged()
 void LogModel::updateColumns()
 {
     const QRegularExpression &parser = m_logFormat->parser();
-    m_columns = parser.isValid() ? parser.namedCaptureGroups().mid(1) : QStringList();
+    // An invalid parser matches no line, and every line is shown whole in one column, as lines
+    // a valid parser does not match are, until the parser is valid again.
+    m_columns =
+        parser.isValid() ? parser.namedCaptureGroups().mid(1) : QStringList{QStringLiteral("line")};
     m_parser =
         std::make_unique<LineParser>(std::make_shared<const PcrePattern>(parser), m_columns.size());
     m_highlightMatchers.clear();

@@ -44,9 +44,10 @@ struct ParsedLine
  * recently used chunk goes first, so a pass over a huge log costs no more memory than a small
  * one. Lines are parsed and conditions tested by a LineParser, as the background scans of the
  * filter proxy and the search do, so that both come to the same decisions. Appended lines become
- * inserted rows; any other change of the source, setLogFormat() and every changed() of the format
- * reset the model. Created by the main controller for each opened log; the line source and the
- * format are not owned and outlive the model.
+ * inserted rows, an unfinished last line that changes a dataChanged() of its row; any other
+ * change of the source, setLogFormat() and every changed() of the format reset the model. Created
+ * by the main controller for each opened log; the line source and the format are not owned and
+ * outlive the model.
  */
 class LogModel : public QAbstractTableModel
 {
@@ -88,6 +89,7 @@ public:
 
 private:
     void onLineCountChanged(int newCount, int oldCount);
+    void onLastLineChanged(int row);
     void onLogFormatChanged();
     void updateColumns();
     bool hasLine(int row) const;

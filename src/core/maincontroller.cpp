@@ -4,10 +4,12 @@
 
 #include "core/conditionpredicate.h"
 #include "core/filterproxymodel.h"
+#include "core/findpredicate.h"
 #include "core/formatdetector.h"
 #include "core/logmodel.h"
 #include "core/scanpool.h"
 #include "core/searcher.h"
+#include "core/shownmatchpredicate.h"
 #include "formats/logformatstore.h"
 #include "lines/filelineprovider.h"
 #include "lines/lineprovider.h"
@@ -79,6 +81,11 @@ void MainController::loadLog(const QString &path)
     }
     connect(lineProvider.get(), &LineProvider::readProgressChanged, this,
             &MainController::readProgressChanged);
+    connect(lineProvider.get(), &LineProvider::problemChanged, this,
+            &MainController::lineSourceProblemChanged);
+    // A search running has tested the unfinished last line with its old text.
+    connect(lineProvider.get(), &LineProvider::lastLineChanged, this,
+            [this](int row) { m_searcher->testAgain(m_lineProvider->reader(), row); });
     auto logModel = std::make_unique<LogModel>(lineProvider.get(), candidate);
     // The lines or the way they are parsed changed: a search would report on what was.
     connect(logModel.get(), &QAbstractItemModel::modelReset, this, &MainController::stopSearch);
@@ -102,7 +109,11 @@ void MainController::loadLog(const QString &path)
 
 void MainController::setLogFormat(LogFormat *logFormat)
 {
-    if (!logFormat || logFormat == m_logFormat) {
+    if (!logFormat) {
+        return;
+    }
+    Q_EMIT logFormatChosen();
+    if (logFormat == m_logFormat) {
         return;
     }
     if (!m_logModel) {
@@ -136,15 +147,42 @@ void MainController::startSearch(SearchDirection direction)
     if (!isCurrentHighlightHeld() || !m_currentHighlight->condition() || !m_logModel) {
         return;
     }
+    m_lastSearchWasFind = false;
+    searchShownLines(std::make_shared<ConditionPredicate>(
+                         m_logFormat->parser(),
+                         std::vector<const Condition *>{m_currentHighlight->condition()}, true),
+                     direction);
+}
+
+void MainController::startFind(const QString &text, bool regularExpression, bool caseSensitive,
+                               SearchDirection direction)
+{
+    if (!m_logModel || text.isEmpty() ||
+        !FindPredicate::expression(text, regularExpression, caseSensitive).isValid()) {
+        return;
+    }
+    m_lastSearchWasFind = true;
+    searchShownLines(std::make_shared<FindPredicate>(text, regularExpression, caseSensitive),
+                     direction);
+}
+
+void MainController::searchShownLines(std::shared_ptr<const LinePredicate> match,
+                                      SearchDirection direction)
+{
     // A current row past the end (the log was cut short) is brought into range by the searcher;
     // clamping here only keeps the arithmetic from overflowing.
     const int current = std::clamp(m_currentRow.value_or(0), -1, m_logModel->rowCount());
     const int startRow = direction == SearchDirection::Down ? current + 1 : current - 1;
-    m_searcher->search(m_logModel->lineReader(), m_logModel->rowCount(),
-                       std::make_shared<ConditionPredicate>(
-                           m_logFormat->parser(),
-                           std::vector<const Condition *>{m_currentHighlight->condition()}, true),
+    // Only lines the user can see are landed on.
+    m_searchPredicate = std::make_shared<ShownMatchPredicate>(std::move(match),
+                                                              m_filterProxyModel->shownPredicate());
+    m_searcher->search(m_logModel->lineReader(), m_logModel->rowCount(), m_searchPredicate,
                        direction, startRow);
+}
+
+bool MainController::searchMatchedOnlyHiddenLines() const
+{
+    return m_onlyHiddenLinesMatched;
 }
 
 void MainController::stopSearch()
@@ -277,6 +315,9 @@ void MainController::addLogToRecentFiles()
 
 void MainController::onSearchFinished(const SearchResponse &response)
 {
+    // Connected first, so that whoever else hears of the search can ask.
+    m_onlyHiddenLinesMatched = response.status == SearchResponse::NoMatch && m_searchPredicate &&
+                               m_searchPredicate->hiddenLineMatched();
     if (response.status != SearchResponse::NoMatch) {
         setCurrentRow(response.row);
     }

@@ -18,11 +18,13 @@
 class Config;
 class FilterProxyModel;
 class FormatDetector;
+class LinePredicate;
 class LineProvider;
 class LogFormatStore;
 class LogModel;
 class ScanPool;
 class Searcher;
+class ShownMatchPredicate;
 
 /**
  * The owner of everything that belongs to a window's open log: the line source, the LogModel
@@ -57,11 +59,21 @@ public:
     void setCurrentRow(std::optional<int> currentRow);
     // A highlight of the current format, or null.
     void setCurrentHighlight(Highlight *highlight);
-    // Searches from the row after (Down) or before (Up) the current row for the current
-    // highlight's condition, in the background; the result arrives through
-    // searcher()->finished(). A search running is stopped first. Does nothing without an open
-    // log or a highlight with a valid condition.
+    // Searches from the row after (Down) or before (Up) the current row for a line shown by the
+    // filters that holds the current highlight's condition, in the background; the result arrives
+    // through searcher()->finished(). A search running is stopped first. Does nothing without an
+    // open log or a highlight with a valid condition.
     void startSearch(SearchDirection direction);
+    // The quick find: like startSearch(), for a line shown by the filters that holds text (or a
+    // match of it as a regular expression) anywhere, with or without regard to case. Does nothing
+    // without an open log, with an empty text or an invalid expression.
+    void startFind(const QString &text, bool regularExpression, bool caseSensitive,
+                   SearchDirection direction);
+    // Whether the last search started was a quick find.
+    bool isLastSearchAFind() const { return m_lastSearchWasFind; }
+    // Whether the last search, when it found nothing, passed over matching lines that the
+    // filters hide.
+    bool searchMatchedOnlyHiddenLines() const;
     // Stops a search running; it reports nothing. Opening a log, another format and any reset of
     // the table (lines replaced, the format edited) stop it too.
     void stopSearch();
@@ -79,6 +91,8 @@ public:
     LogModel *logModel() const { return m_logModel.get(); }
     Searcher *searcher() const { return m_searcher.get(); }
     FormatDetector *formatDetector() const { return m_formatDetector.get(); }
+    // The open log's line source; null before the first loadLog().
+    const LineProvider *lineProvider() const { return m_lineProvider.get(); }
     QString logPath() const { return m_logPath; }
     bool isStdin() const;
     std::optional<int> currentRow() const { return m_currentRow; }
@@ -89,13 +103,18 @@ public:
 
 Q_SIGNALS:
     void logFormatChanged(LogFormat *logFormat);
+    // The user chose a format (setLogFormat()); logFormatChanged() follows when it is another.
+    void logFormatChosen();
     void currentRowChanged(std::optional<int> currentRow);
     void currentHighlightChanged(Highlight *currentHighlight);
     // While the open log is read at length: how far it got, in bytes; done == total when it
     // ended, (0, 0) when it was given up (another log opened, the file deleted).
     void readProgressChanged(qint64 done, qint64 total);
+    // The open log's line source has another problem (see LineProvider::problem()).
+    void lineSourceProblemChanged();
 
 private:
+    void searchShownLines(std::shared_ptr<const LinePredicate> match, SearchDirection direction);
     void makeLogFormatCurrent(LogFormat *logFormat, bool remember);
     void rememberLogFormat();
     // Tries every stored format on the first lines of the log just opened.
@@ -114,6 +133,10 @@ private:
     std::unique_ptr<ScanPool> m_scanPool;
     std::unique_ptr<LogFormat> m_defaultFormat;
     std::unique_ptr<Searcher> m_searcher;
+    // The test of the last search started.
+    std::shared_ptr<const ShownMatchPredicate> m_searchPredicate;
+    bool m_lastSearchWasFind = false;
+    bool m_onlyHiddenLinesMatched = false;
     std::unique_ptr<FormatDetector> m_formatDetector;
     std::unique_ptr<LineProvider> m_lineProvider;
     std::unique_ptr<LogModel> m_logModel;

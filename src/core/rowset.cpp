@@ -63,6 +63,23 @@ void RowSet::pushWord(quint64 word)
     m_count += popcount(word);
 }
 
+void RowSet::truncate(int rows)
+{
+    if (rows >= m_size) {
+        return;
+    }
+    rows = std::max(rows, 0);
+    m_count = rank(rows);
+    const size_t words = (size_t(rows) + 63) / 64;
+    m_words.resize(words);
+    if (rows % 64 != 0) {
+        m_words.back() &= (quint64(1) << (rows % 64)) - 1;
+    }
+    m_blockRanks.resize((words + WordsPerBlock - 1) / WordsPerBlock);
+    m_size = rows;
+    m_lastBlock = 0;
+}
+
 void RowSet::clear()
 {
     // Memory is given back: a set that held every row of a huge log may now hold a few.

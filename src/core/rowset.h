@@ -26,6 +26,8 @@ public:
     // whether row size() + i is a member.
     void append(const quint64 *bits, int rows);
     void clear();
+    // Forgets rows from rows on (a row decided again is appended again).
+    void truncate(int rows);
     // The members before row, for row in 0 … size().
     int rank(int row) const;
     // The row of the index-th member (0-based), for index in 0 … count() − 1.

@@ -53,14 +53,24 @@ void Searcher::search(const LineReader &reader, int rowCount,
     // wrong side, is moved to the nearest row the pass can begin at.
     std::vector<RowScan::Range> passes;
     if (m_down) {
-        const int start = std::clamp(startRow, 0, count);
-        passes = {{start, count, false}, {0, start, false}};
+        m_start = std::clamp(startRow, 0, count);
+        passes = {{m_start, count, false}, {0, m_start, false}};
     } else {
-        const int start = std::clamp(startRow, -1, count - 1);
-        passes = {{0, start + 1, true}, {start + 1, count, true}};
+        m_start = std::clamp(startRow, -1, count - 1);
+        passes = {{0, m_start + 1, true}, {m_start + 1, count, true}};
     }
+    m_rowCount = count;
     m_scan->start(reader, std::move(predicate), passes);
     Q_EMIT progressChanged(0, m_scan->rowsQueued());
+}
+
+void Searcher::testAgain(const LineReader &reader, int row)
+{
+    if (!m_scan->hasScan() || row < 0 || row >= m_rowCount || row >= reader.lineCount()) {
+        return;
+    }
+    m_scan->extend(reader, row, row + 1);
+    Q_EMIT progressChanged(m_scan->rowsDone(), m_scan->rowsQueued());
 }
 
 void Searcher::stop()
@@ -81,9 +91,12 @@ void Searcher::onResult(const RowScan::Result &result)
     const qint64 total = m_scan->rowsQueued();
     m_scan->stop();
     Q_EMIT progressChanged(total, total);
+    // A row tested again after both passes lies on the side of the start of one of them.
+    const bool beforeWrap =
+        result.range == 0 || (result.range > 1 && (m_down ? row >= m_start : row <= m_start));
     const SearchResponse::Status status =
-        result.range == 0 ? SearchResponse::Match
-                          : (m_down ? SearchResponse::HitBottom : SearchResponse::HitTop);
+        beforeWrap ? SearchResponse::Match
+                   : (m_down ? SearchResponse::HitBottom : SearchResponse::HitTop);
     Q_EMIT finished({status, row});
 }
 

@@ -37,6 +37,9 @@ public:
     void search(const LineReader &reader, int rowCount,
                 std::shared_ptr<const LinePredicate> predicate, SearchDirection direction,
                 int startRow);
+    // The line at row changed in place (an unfinished last line grew): a search running tests
+    // it once more, with its new text from reader, after the rows it has queued.
+    void testAgain(const LineReader &reader, int row);
     void stop();
     bool isSearching() const { return m_scan->hasScan(); }
 
@@ -50,4 +53,7 @@ private:
 
     RowScan *m_scan;
     bool m_down = true;
+    // The rows searched, and the row the search began at (in range).
+    int m_rowCount = 0;
+    int m_start = 0;
 };

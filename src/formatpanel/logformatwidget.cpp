@@ -417,10 +417,16 @@ void LogFormatWidget::search(SearchDirection direction)
 
 void LogFormatWidget::onSearchFinished(const SearchResponse &response)
 {
+    // The window's find bar tells of its own searches.
+    if (m_controller->isLastSearchAFind()) {
+        return;
+    }
     QString text;
     switch (response.status) {
     case SearchResponse::NoMatch:
-        text = tr("No match found");
+        text = m_controller->searchMatchedOnlyHiddenLines()
+                   ? tr("Only lines hidden by the filters match")
+                   : tr("No match found");
         break;
     case SearchResponse::Match:
         return;

@@ -93,29 +93,38 @@ std::unique_ptr<LogFormat> LogFormat::createDefault()
 
 std::unique_ptr<LogFormat> LogFormat::fromFile(const QString &path)
 {
+    // The default format, which stands in for one whose file could not be read, and says why.
+    const auto unread = [&path](const QString &error) {
+        std::unique_ptr<LogFormat> format = createDefault();
+        format->m_filePath = path;
+        format->m_fileError = error;
+        return format;
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCritical() << "Could not open" << path << file.errorString();
-        return createDefault();
+        return unread(file.errorString());
     }
     // Reading one byte past the limit tells a file at the limit from a larger one, and works
     // for files that do not know their size.
     const QByteArray data = file.read(MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
         qCritical() << "Could not open" << path << file.errorString();
-        return createDefault();
+        return unread(file.errorString());
     }
     if (data.size() > MaxFileSize) {
-        qCritical() << "Could not open" << path
-                    << QStringLiteral("The file is larger than %1 bytes").arg(MaxFileSize);
-        return createDefault();
+        const QString error = QStringLiteral("The file is larger than %1 bytes").arg(MaxFileSize);
+        qCritical() << "Could not open" << path << error;
+        return unread(error);
     }
 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError) {
         qCritical() << "Invalid Json in" << path << ":" << error.errorString();
-        return createDefault();
+        return unread(QStringLiteral("Invalid JSON: %1 at offset %2")
+                          .arg(error.errorString())
+                          .arg(error.offset));
     }
 
     std::unique_ptr<LogFormat> format = fromJson(document);
@@ -123,6 +132,7 @@ std::unique_ptr<LogFormat> LogFormat::fromFile(const QString &path)
     if (name.endsWith(QLatin1String(".json")))
         name.chop(5);
     format->setName(name);
+    format->m_filePath = path;
     return format;
 }
 

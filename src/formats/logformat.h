@@ -55,6 +55,10 @@ public:
     bool saveToFile(const QString &path) const;
 
     QString name() const { return m_name; }
+    // The file fromFile() read the format from, and why it could not read it (then the format is
+    // the default); both empty for a format made otherwise, the error empty for one read well.
+    QString filePath() const { return m_filePath; }
+    QString fileError() const { return m_fileError; }
     // Emits nothing.
     void setName(const QString &name);
 
@@ -103,6 +107,8 @@ Q_SIGNALS:
 
 private:
     QString m_name;
+    QString m_filePath;
+    QString m_fileError;
     QRegularExpression m_parser;
     QHash<QString, int> m_columnMap;
     std::vector<std::unique_ptr<Highlight>> m_highlights;

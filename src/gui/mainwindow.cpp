@@ -3,14 +3,19 @@
 #include "gui/mainwindow.h"
 
 #include "core/filterproxymodel.h"
+#include "core/findpredicate.h"
 #include "core/itemdelegate.h"
+#include "core/lineparser.h"
 #include "core/logmodel.h"
 #include "core/maincontroller.h"
 #include "core/searcher.h"
 #include "formatpanel/logformatwidget.h"
+#include "formats/logformat.h"
 #include "gui/aboutdialog.h"
+#include "gui/findbar.h"
 #include "gui/logview.h"
 #include "gui/thinplaintextedit.h"
+#include "lines/lineprovider.h"
 #include "settings/config.h"
 
 #include <QAction>
@@ -19,6 +24,8 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
@@ -27,6 +34,7 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -157,9 +165,13 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_copyAction(new QAction(this))
     , m_recentLogsMenu(new QMenu(this))
     , m_openProblemLabel(new QLabel(this))
+    , m_formatProblemLabel(new QLabel(this))
+    , m_searchNoteLabel(new QLabel(this))
     , m_readProgress(new QLabel(this))
     , m_scanProgress(new QLabel(this))
     , m_lineCount(new QLabel(this))
+    , m_fixedWidthFontAction(new QAction(this))
+    , m_findBar(new FindBar(this))
     , m_stopSearchAction(new QAction(this))
     , m_saveWidthsTimer(new QTimer(this))
 {
@@ -196,6 +208,18 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     QAction *panelSwitch = m_ui->logFormatDockWidget->toggleViewAction();
     panelSwitch->setIcon(m_logFormatWidget->windowIcon());
     m_ui->toolBar->addAction(panelSwitch);
+    // Logs, the output of ps and ls -l and tab-separated logs keep their alignment only in a
+    // fixed-width font, so it is on unless the user switched it off.
+    m_fixedWidthFontAction->setObjectName(QStringLiteral("fixedWidthFontAction"));
+    m_fixedWidthFontAction->setCheckable(true);
+    m_fixedWidthFontAction->setIcon(QIcon(QStringLiteral(":/icons/fixed-width-font.svg")));
+    m_fixedWidthFontAction->setChecked(m_controller->config()->fixedWidthFont());
+    connect(m_fixedWidthFontAction, &QAction::toggled, this, [this](bool checked) {
+        m_controller->config()->setFixedWidthFont(checked);
+        applyFont();
+    });
+    m_ui->toolBar->addAction(m_fixedWidthFontAction);
+    applyFont();
     auto *spacer = new QWidget(m_ui->toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_ui->toolBar->addWidget(spacer);
@@ -214,8 +238,23 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     m_lineCount->setObjectName(QStringLiteral("lineCountLabel"));
     m_lineCount->hide();
     statusBar()->addPermanentWidget(m_lineCount);
+    m_searchNoteLabel->setObjectName(QStringLiteral("searchNoteLabel"));
+    m_searchNoteLabel->hide();
+    statusBar()->addWidget(m_searchNoteLabel, 1);
+    connect(m_controller->searcher(), &Searcher::finished, this,
+            [this](const SearchResponse &response) {
+                if (response.status == SearchResponse::NoMatch &&
+                    m_controller->searchMatchedOnlyHiddenLines()) {
+                    m_searchNoteLabel->setText(tr("Only lines hidden by the filters match"));
+                    m_searchNoteLabel->show();
+                }
+            });
     connect(m_controller->searcher(), &Searcher::progressChanged, this,
             [this](qint64 done, qint64 total) {
+                if (done == 0 && total > 0) {
+                    // Another search started.
+                    m_searchNoteLabel->hide();
+                }
                 m_searchProgress = {done, total};
                 m_stopSearchAction->setEnabled(m_controller->searcher()->isSearching());
                 showScanProgress();
@@ -229,10 +268,50 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
             &MainController::stopSearch);
     addAction(m_stopSearchAction);
 
-    // Why an opened path shows nothing, where the line source can only log it.
+    // Why an opened path shows nothing or stopped growing, and what is wrong with the format:
+    // what would otherwise only reach the log. Never a dialog: the notes stay until their
+    // condition ends or the user acts.
     m_openProblemLabel->setObjectName(QStringLiteral("openProblemLabel"));
     m_openProblemLabel->hide();
     statusBar()->addWidget(m_openProblemLabel, 1);
+    connect(m_controller.get(), &MainController::lineSourceProblemChanged, this,
+            &MainWindow::showSourceProblem);
+    m_formatProblemLabel->setObjectName(QStringLiteral("formatProblemLabel"));
+    m_formatProblemLabel->hide();
+    statusBar()->addWidget(m_formatProblemLabel, 1);
+    connect(m_controller.get(), &MainController::logFormatChanged, this,
+            &MainWindow::onLogFormatChanged);
+    connect(m_controller.get(), &MainController::logFormatChosen, this, [this] {
+        m_unknownFormatName.clear();
+        showFormatProblem();
+    });
+    onLogFormatChanged();
+
+    // The quick find: Ctrl+Shift+F anywhere in the window, "/" in the table; F3 and Shift+F3
+    // find on from anywhere.
+    m_ui->verticalLayout->insertWidget(1, m_findBar);
+    m_findBar->hide();
+    auto *findAction = new QAction(this);
+    findAction->setObjectName(QStringLiteral("quickFindAction"));
+    findAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
+    connect(findAction, &QAction::triggered, m_findBar, &FindBar::open);
+    addAction(findAction);
+    auto *slash = new QShortcut(QKeySequence(Qt::Key_Slash), m_ui->treeView, nullptr, nullptr,
+                                Qt::WidgetShortcut);
+    connect(slash, &QShortcut::activated, m_findBar, &FindBar::open);
+    for (const bool forward : {true, false}) {
+        auto *findOn = new QAction(this);
+        findOn->setObjectName(forward ? QStringLiteral("findNextLineAction")
+                                      : QStringLiteral("findPreviousLineAction"));
+        findOn->setShortcut(forward ? QKeySequence(Qt::Key_F3)
+                                    : QKeySequence(Qt::SHIFT | Qt::Key_F3));
+        connect(findOn, &QAction::triggered, this, [this, forward] { find(forward); });
+        addAction(findOn);
+    }
+    connect(m_findBar, &FindBar::findRequested, this, &MainWindow::find);
+    connect(m_findBar, &FindBar::patternChanged, this, &MainWindow::markFound);
+    connect(m_findBar, &FindBar::visibilityChanged, this, &MainWindow::markFound);
+    connect(m_controller->searcher(), &Searcher::finished, this, &MainWindow::showFindResult);
 
     m_ui->treeView->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_ui->treeView->addAction(m_copyAction);
@@ -309,6 +388,9 @@ void MainWindow::retranslateUi()
     m_ui->treeView->setAccessibleName(tr("Log lines"));
     m_ui->logLineView->setAccessibleName(tr("Current line"));
     m_stopSearchAction->setText(tr("Stop search"));
+    m_fixedWidthFontAction->setText(tr("Fixed-width font"));
+    m_fixedWidthFontAction->setToolTip(
+        tr("Show the log in a fixed-width font, so that its columns keep their alignment"));
 }
 
 void MainWindow::loadLog(const QString &path)
@@ -324,8 +406,11 @@ void MainWindow::loadLog(const QString &path)
     saveColumnWidths();
     m_fittedFormatName.clear();
 
+    m_unknownFormatName.clear();
+    m_searchNoteLabel->hide();
     m_controller->loadLog(path);
-    showOpenProblem(path);
+    showSourceProblem();
+    showFormatProblem();
     setWindowTitle(QStringLiteral("%1 - Tarnview")
                        .arg(m_controller->isStdin() ? QStringLiteral("<stdin>") : path));
 
@@ -346,6 +431,14 @@ void MainWindow::loadLog(const QString &path)
                 &MainWindow::showLineCount),
         connect(m_controller->logModel(), &QAbstractItemModel::modelReset, this,
                 &MainWindow::showLineCount),
+        // The unfinished last line grew: the pane shows it as it is now.
+        connect(m_controller->logModel(), &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                    const std::optional<int> current = m_controller->currentRow();
+                    if (current && *current >= topLeft.row() && *current <= bottomRight.row()) {
+                        showLine(*current);
+                    }
+                }),
     };
     m_ui->treeView->setModel(proxy);
     m_modelConnections.push_back(
@@ -358,20 +451,76 @@ void MainWindow::loadLog(const QString &path)
     showScanProgress();
 }
 
-// The file source does not open a named pipe, a socket or a device: opening a pipe waits for a
-// writer, and none of them has a size to follow. It logs that and shows an empty table; the
-// user learns why, and what to do, here. The note stays until the next log is opened.
-void MainWindow::showOpenProblem(const QString &path)
+// The line source logs why it has no lines of the path or stopped reading it; the user learns
+// it here, with what to do where there is something. The note goes when the condition ends.
+void MainWindow::showSourceProblem()
 {
-    const QFileInfo info(path);
-    if (!m_controller->isStdin() && info.exists() && !info.isFile() && !info.isDir()) {
-        m_openProblemLabel->setText(
-            tr("\"%1\" is not a regular file; to read a pipe, use \"-\"").arg(path));
-        m_openProblemLabel->show();
-    } else {
-        m_openProblemLabel->clear();
-        m_openProblemLabel->hide();
+    const LineProvider *source = m_controller->lineProvider();
+    const QString path = m_controller->logPath();
+    QString text;
+    switch (source ? source->problem() : LineProvider::Problem::None) {
+    case LineProvider::Problem::None:
+        break;
+    case LineProvider::Problem::NotFound:
+        text = tr("\"%1\" not found; waiting for it to appear").arg(path);
+        break;
+    case LineProvider::Problem::Directory:
+        text = tr("\"%1\" is a directory; open a log file in it").arg(path);
+        break;
+    case LineProvider::Problem::NotRegularFile:
+        text = tr("\"%1\" is not a regular file; to read a pipe, use \"-\"").arg(path);
+        break;
+    case LineProvider::Problem::NoPermission:
+        text = tr("No permission to read \"%1\"").arg(path);
+        break;
+    case LineProvider::Problem::OpenFailed:
+        text = tr("Failed to open \"%1\": %2").arg(path, source->problemDetail());
+        break;
+    case LineProvider::Problem::ReadFailed:
+        text = tr("Failed to read \"%1\": %2").arg(path, source->problemDetail());
+        break;
     }
+    m_openProblemLabel->setText(text);
+    m_openProblemLabel->setVisible(!text.isEmpty());
+}
+
+void MainWindow::onLogFormatChanged()
+{
+    disconnect(m_formatConnection);
+    if (LogFormat *format = m_controller->logFormat()) {
+        m_formatConnection =
+            connect(format, &LogFormat::changed, this, &MainWindow::showFormatProblem);
+    }
+    showFormatProblem();
+}
+
+void MainWindow::reportUnknownLogFormat(const QString &name)
+{
+    m_unknownFormatName = name;
+    showFormatProblem();
+}
+
+// A format asked for that is not there, a format file that could not be read (its format is the
+// default until it is saved), a parser that is not a valid regular expression (each line is then
+// shown whole): each until it is mended or the user chooses another format.
+void MainWindow::showFormatProblem()
+{
+    QStringList problems;
+    if (!m_unknownFormatName.isEmpty()) {
+        problems.append(tr("No log format named \"%1\"").arg(m_unknownFormatName));
+    }
+    const LogFormat *format = m_controller->logFormat();
+    if (format && !format->fileError().isEmpty()) {
+        problems.append(tr("Could not read the log format file \"%1\": %2")
+                            .arg(format->filePath(), format->fileError()));
+    }
+    if (format && !format->parser().isValid()) {
+        problems.append(tr("Invalid parser regex: %1 at position %2")
+                            .arg(format->parser().errorString())
+                            .arg(format->parser().patternErrorOffset()));
+    }
+    m_formatProblemLabel->setText(problems.join(QLatin1String("; ")));
+    m_formatProblemLabel->setVisible(!problems.isEmpty());
 }
 
 void MainWindow::setLogFormat(LogFormat *logFormat)
@@ -436,7 +585,8 @@ void MainWindow::selectOnly(const QModelIndex &viewIndex)
     m_ui->treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
-// Shows a line of the log in the pane, with each backslash-n written as a line break.
+// Shows a line of the log in the pane, with each backslash-n written as a line break and its
+// control characters made visible as the table shows them.
 void MainWindow::showLine(int row)
 {
     const QStringRef line = withoutLineBreak(m_controller->lineAt(row));
@@ -446,7 +596,7 @@ void MainWindow::showLine(int row)
         shown =
             line.at(longestPaneText - 1).isHighSurrogate() ? longestPaneText - 1 : longestPaneText;
     }
-    QString text = line.left(shown).toString();
+    QString text = LineParser::visibleText(line.left(shown));
     text.replace(QLatin1String("\\n"), QLatin1String("\n"));
     if (shown < line.size()) {
         text +=
@@ -454,6 +604,81 @@ void MainWindow::showLine(int row)
                                    nullptr, line.size() - shown);
     }
     m_ui->logLineView->setPlainText(text);
+}
+
+void MainWindow::find(bool forward)
+{
+    if (m_findBar->text().isEmpty()) {
+        m_findBar->open();
+        return;
+    }
+    const QRegularExpression expression = FindPredicate::expression(
+        m_findBar->text(), m_findBar->isRegularExpression(), m_findBar->isCaseSensitive());
+    if (!expression.isValid()) {
+        m_findBar->setNote(tr("Invalid regular expression: %1 at position %2")
+                               .arg(expression.errorString())
+                               .arg(expression.patternErrorOffset()));
+        return;
+    }
+    m_findBar->setNote(QString());
+    m_controller->startFind(m_findBar->text(), m_findBar->isRegularExpression(),
+                            m_findBar->isCaseSensitive(),
+                            forward ? SearchDirection::Down : SearchDirection::Up);
+}
+
+// The matches of the find bar's text are marked in the table's cells while the bar is open.
+void MainWindow::markFound()
+{
+    auto *delegate = qobject_cast<ItemDelegate *>(m_ui->treeView->itemDelegate());
+    if (!delegate) {
+        return;
+    }
+    const bool marking = m_findBar->isVisible() && !m_findBar->text().isEmpty();
+    delegate->setFindExpression(
+        marking ? FindPredicate::expression(m_findBar->text(), m_findBar->isRegularExpression(),
+                                            m_findBar->isCaseSensitive())
+                : QRegularExpression());
+    m_ui->treeView->viewport()->update();
+}
+
+void MainWindow::showFindResult(const SearchResponse &response)
+{
+    if (!m_controller->isLastSearchAFind()) {
+        return;
+    }
+    switch (response.status) {
+    case SearchResponse::NoMatch:
+        m_findBar->setNote(m_controller->searchMatchedOnlyHiddenLines()
+                               ? tr("Only lines hidden by the filters match")
+                               : tr("No match found"));
+        break;
+    case SearchResponse::Match:
+        m_findBar->setNote(QString());
+        break;
+    case SearchResponse::HitTop:
+        m_findBar->setNote(tr("Hit top, continuing at bottom"));
+        break;
+    case SearchResponse::HitBottom:
+        m_findBar->setNote(tr("Hit bottom, continuing at top"));
+        break;
+    }
+}
+
+void MainWindow::applyFont()
+{
+    QFont font;
+    if (m_fixedWidthFontAction->isChecked()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        // A platform without a theme (offscreen, some minimal desktops) names no fixed-width
+        // font: the font configuration's is asked for by its generic name.
+        if (!QFontInfo(font).fixedPitch()) {
+            font.setFamily(QStringLiteral("monospace"));
+            font.setStyleHint(QFont::TypeWriter);
+            font.setFixedPitch(true);
+        }
+    }
+    m_ui->treeView->setFont(font);
+    m_ui->logLineView->setFont(font);
 }
 
 // The share read, while a long read runs; the line count beside it tells the lines found so far.
@@ -666,13 +891,19 @@ void MainWindow::fitColumnsToNewHeaders()
     m_columnWidths = formatName.isEmpty() ? QHash<QString, int>()
                                           : m_controller->config()->columnWidths(formatName);
     const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
-    // The last column stretches to the edge and holds the rest of the line.
+    // The last column stretches to the edge and holds the rest of the line. A column fitted to
+    // its cells takes no more than half of the view, so that one long cell on screen does not
+    // push the others out of sight.
+    const int widest = std::max(1, m_ui->treeView->viewport()->width() / 2);
     for (int column = 0; column + 1 < model->columnCount(); ++column) {
         const int width = m_columnWidths.value(headers.at(column));
         if (width > 0) {
             m_ui->treeView->setColumnWidth(column, width);
         } else {
             m_ui->treeView->resizeColumnToContents(column);
+            if (m_ui->treeView->columnWidth(column) > widest) {
+                m_ui->treeView->setColumnWidth(column, widest);
+            }
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Config;
+class FindBar;
 class LogFormat;
 class LogFormatStore;
 class LogFormatWidget;
@@ -22,6 +23,7 @@ class QLabel;
 class QMenu;
 class QModelIndex;
 class QTimer;
+struct SearchResponse;
 
 namespace Ui
 {
@@ -30,9 +32,11 @@ class MainWindow;
 
 /**
  * The program's one window: the open log as a table, the current line in full below it, a tool
- * bar (Open with the recent files, Auto scroll, the format panel switch, About), the log format
+ * bar (Open with the recent files, Auto scroll, the format panel switch, the font switch, About),
+ * the log format
  * panel in a dock and a status bar that says why a path opened cannot be shown, how far reading,
- * filtering or a search got, and how many lines are shown of how many. Escape stops a search.
+ * filtering or a search got, and how many lines are shown of how many. Escape stops a search. A
+ * find bar below the table (Ctrl+Shift+F, or "/" in the table) finds text in the shown lines.
  *
  * A change of the filters keeps the user's place: the selection and the current row stay on the
  * same lines while they are shown, and are taken up again as the filters find them shown.
@@ -54,6 +58,9 @@ public:
     // Opens a log file, or standard input for "-".
     void loadLog(const QString &path);
     void setLogFormat(LogFormat *logFormat);
+    // Says in the status bar that the command line asked for a format the store does not have,
+    // until another log is opened or the user chooses a format.
+    void reportUnknownLogFormat(const QString &name);
 
     // Where the window opens the first time on a screen with this available area: about two
     // thirds of it, no smaller than 800 × 600 where it has room, in its middle.
@@ -64,7 +71,9 @@ protected:
 
 private:
     void retranslateUi();
-    void showOpenProblem(const QString &path);
+    void showSourceProblem();
+    void onLogFormatChanged();
+    void showFormatProblem();
     void onSelectionChanged();
     void updateCopyAction();
     void onCurrentRowChanged(std::optional<int> currentRow);
@@ -86,6 +95,12 @@ private:
     void showOpenLogDialog();
     void showAboutDialog();
     void showReadProgress(qint64 done, qint64 total);
+    void applyFont();
+    // The quick find: the next (forward) or previous shown line that the find bar's text
+    // matches, from the current line on, with wrap-around.
+    void find(bool forward);
+    void markFound();
+    void showFindResult(const SearchResponse &response);
 
     // Declared in this order so that the panel goes first, then the widget tree, then the
     // controller, and the Qt children last.
@@ -96,12 +111,25 @@ private:
     QMenu *m_recentLogsMenu;
     // In the status bar: why the log last opened cannot be shown, hidden when it can.
     QLabel *m_openProblemLabel;
+    // In the status bar: what is wrong with the current format, or with the one asked for.
+    QLabel *m_formatProblemLabel;
+    // Follows the current format's changes (its parser) for m_formatProblemLabel.
+    QMetaObject::Connection m_formatConnection;
+    // A format named on the command line that the store does not have.
+    QString m_unknownFormatName;
+    // In the status bar after a search that found only lines the filters hide, until the next
+    // search or another log.
+    QLabel *m_searchNoteLabel;
     // In the status bar while a log is read at length.
     QLabel *m_readProgress;
     // In the status bar while the filters or a search run in the background.
     QLabel *m_scanProgress;
     // In the status bar while a log is open: the lines shown, of all lines.
     QLabel *m_lineCount;
+    // Switches the table and the line pane between a fixed-width font and the usual one.
+    QAction *m_fixedWidthFontAction;
+    // The quick find's bar below the table, hidden until it is asked for.
+    FindBar *m_findBar;
     // Stops a search (Escape); enabled while one runs.
     QAction *m_stopSearchAction;
     // Made on the models and the selection model that the next loadLog replaces.

@@ -40,6 +40,29 @@ QByteArray readSample(const FileBytes &file, qint64 offset, qint64 size)
     return sample;
 }
 
+bool isContinuationByte(uchar byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// How many bytes at the end of text are the start of a UTF-8 character still to be completed: a
+// lead byte followed by fewer continuation bytes than it announces, as the UTF-8 decoder holds
+// them back; 0 when the text ends with a whole character or with bytes that are no start of one.
+int incompleteCharacterBytes(const QByteArray &text)
+{
+    for (int back = 1; back <= std::min(3, int(text.size())); ++back) {
+        const auto byte = uchar(text.at(text.size() - back));
+        if (isContinuationByte(byte))
+            continue;
+        const int needed = byte >= 0xC2 && byte < 0xE0   ? 2
+                           : byte >= 0xE0 && byte < 0xF0 ? 3
+                           : byte >= 0xF0 && byte < 0xF5 ? 4
+                                                         : 0;
+        return needed > back ? back : 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 struct FileIndexer::State
@@ -55,7 +78,8 @@ struct FileIndexer::State
     QString readError;
     bool tooManyLines = false; // to be told
     bool tooManyLinesTold = false;
-    int handedLines = 0; // the lines of the last hand-over
+    int handedLines = 0;         // the lines of the last hand-over
+    qint64 handedUnfinished = 0; // and where its unfinished last line ended, if it had one
 };
 
 FileIndexer::FileIndexer(QObject *parent)
@@ -136,6 +160,7 @@ void FileIndexer::run()
                 state.tooManyLines = false;
                 state.tooManyLinesTold = false;
                 state.handedLines = 0;
+                state.handedUnfinished = 0;
                 m_command.newFile = false;
             }
             reread = m_command.reread;
@@ -217,7 +242,17 @@ void FileIndexer::lookAtFile()
     // which is where tools that watch a process's progress on a file look.
     ::lseek(state.file->descriptor(), state.scanner.scanned(), SEEK_SET);
     takeSamples();
-    handOver(showProgress ? size - start : 0, showProgress ? size - start : 0);
+    // Read to its end, the file's text after its last newline is shown as an unfinished line,
+    // less the start of a character still being written.
+    qint64 unfinishedEnd = 0;
+    const qint64 lineStart = state.scanner.index().end();
+    if (complete && state.scanner.scanned() == size && size > lineStart) {
+        unfinishedEnd = state.scanner.scanned();
+        unfinishedEnd -=
+            incompleteCharacterBytes(readSample(*state.file, std::max(lineStart, unfinishedEnd - 3),
+                                                std::min<qint64>(3, unfinishedEnd - lineStart)));
+    }
+    handOver(showProgress ? size - start : 0, showProgress ? size - start : 0, unfinishedEnd);
 }
 
 // Whether the file was rewritten in place since the last look: cut shorter, its first or last
@@ -254,16 +289,20 @@ void FileIndexer::takeSamples()
     state.tail = readSample(*state.file, scanned - sample, sample);
 }
 
-void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal)
+void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal, qint64 unfinishedEnd)
 {
     State &state = *m_state;
     const int cuts = state.scanner.takeCuts();
     const int lines = state.scanner.index().lineCount();
+    // While a read goes on, an unfinished line handed over before stays until lines are found
+    // after it: the line count never goes down while the file only grows.
+    if (unfinishedEnd == 0 && !state.replaced && lines == state.handedLines)
+        unfinishedEnd = state.handedUnfinished;
     if (!state.replaced && cuts == 0 && state.readError.isEmpty() && !state.tooManyLines &&
-        progressTotal == 0 && lines == state.handedLines)
+        progressTotal == 0 && lines == state.handedLines && unfinishedEnd == state.handedUnfinished)
         return;
     // The snapshot is made outside the lock, which the GUI thread takes too.
-    LineReader reader(state.scanner.index().snapshot(), state.file,
+    LineReader reader(state.scanner.index().snapshot(unfinishedEnd), state.file,
                       LineReader::Terminators::Stripped);
     bool announce = false;
     {
@@ -284,6 +323,7 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal)
         m_report->progressTotal = progressTotal;
     }
     state.handedLines = lines;
+    state.handedUnfinished = unfinishedEnd;
     state.replaced = false;
     state.readError.clear();
     state.tooManyLines = false;

@@ -19,7 +19,8 @@ class ThreadWaker;
 /**
  * Finds the lines of a followed file on a thread of its own, so that reading a large file never
  * holds up the window: it reads the file in large blocks, finds the newlines (no decoding) and
- * hands what it found so far over every 50 ms while it reads, and once when it is done.
+ * hands what it found so far over every 50 ms while it reads, and once when it is done; then the
+ * text after the last newline, if any, is handed over as an unfinished last line (see LineIndex).
  *
  * Each look at the file first checks whether it was replaced in place: cut shorter than what was
  * read, its first or its last bytes before the old size changed, or the same size with another
@@ -88,8 +89,9 @@ private:
     void lookAtFile();
     bool replacedInPlace(qint64 size, qint64 modified);
     void takeSamples();
-    // Hands what was found over, unless a newer file was given meanwhile.
-    void handOver(qint64 progressDone, qint64 progressTotal);
+    // Hands what was found over, unless a newer file was given meanwhile; with unfinishedEnd
+    // beyond the last line, the text up to it as an unfinished last line.
+    void handOver(qint64 progressDone, qint64 progressTotal, qint64 unfinishedEnd = 0);
     bool commandWaiting();
 
     // Standard ones, which ThreadSanitizer understands (Qt's are not instrumented).

@@ -11,8 +11,11 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -27,6 +30,20 @@ QString specialFileError(const QString &path)
         !S_ISDIR(status.st_mode))
         return QStringLiteral("Not a regular file");
     return {};
+}
+
+// Why a path that is not a named pipe, a socket or a device could not be opened.
+LineProvider::Problem openProblem(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return LineProvider::Problem::Directory;
+    if (::access(QFile::encodeName(path).constData(), R_OK) != 0) {
+        if (errno == EACCES)
+            return LineProvider::Problem::NoPermission;
+        if (errno == ENOENT)
+            return LineProvider::Problem::NotFound;
+    }
+    return LineProvider::Problem::OpenFailed;
 }
 
 } // namespace
@@ -45,8 +62,17 @@ FileLineProvider::FileLineProvider(const QString &fileName, QObject *parent)
     connect(m_watcher.get(), &FileWatcher::fileCreated, this, &FileLineProvider::openAndRead);
     connect(m_watcher.get(), &FileWatcher::fileDeleted, this, &FileLineProvider::closeAndClear);
     connect(m_indexer.get(), &FileIndexer::reportReady, this, &FileLineProvider::takeReport);
-    if (QFileInfo::exists(m_fileName))
+    if (QFileInfo::exists(m_fileName)) {
+        // What the path is tells at once why it will not be read; the read tells the rest.
+        if (!specialFileError(m_fileName).isEmpty())
+            setProblem(Problem::NotRegularFile);
+        else if (QFileInfo(m_fileName).isDir())
+            setProblem(Problem::Directory);
         QTimer::singleShot(0, this, &FileLineProvider::openAndRead);
+    } else {
+        qInfo() << m_fileName << "not found; waiting for it to appear";
+        setProblem(Problem::NotFound);
+    }
 }
 
 // The indexer's destructor ends its thread.
@@ -86,6 +112,7 @@ void FileLineProvider::openAndRead()
     }
     const int old = lineCount();
     QString error = specialFileError(m_fileName);
+    Problem problem = Problem::NotRegularFile;
     if (error.isEmpty()) {
         QFile file(m_fileName);
         if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -94,13 +121,16 @@ void FileLineProvider::openAndRead()
             if (fd >= 0) {
                 m_open = true;
                 m_rereadAsked = false;
+                setProblem(Problem::None);
                 m_indexer->follow(std::make_shared<FileBytes>(fd));
                 return;
             }
         }
         error = file.errorString();
+        problem = openProblem(m_fileName);
     }
     qWarning() << "Failed to open" << m_fileName << ":" << error;
+    setProblem(problem, problem == Problem::OpenFailed ? error : QString());
     m_indexer->stopFollowing();
     m_cache.setReader(LineReader(), false);
     Q_EMIT lineCountChanged(lineCount(), old);
@@ -112,6 +142,7 @@ void FileLineProvider::closeAndClear()
     m_open = false;
     m_indexer->stopFollowing();
     m_cache.setReader(LineReader(), false);
+    setProblem(Problem::NotFound);
     Q_EMIT lineCountChanged(lineCount(), old);
     Q_EMIT readProgressChanged(0, 0);
 }
@@ -133,9 +164,20 @@ void FileLineProvider::takeReport()
         qWarning() << "Splitting an overlong line in" << m_fileName;
     if (report->tooManyLines)
         qWarning() << "Too many lines, not reading further in" << m_fileName;
-    if (!report->readError.isEmpty())
+    if (!report->readError.isEmpty()) {
         qWarning() << "Failed to read" << m_fileName << ":" << report->readError;
+        setProblem(Problem::ReadFailed, report->readError);
+    } else if (problem() == Problem::ReadFailed &&
+               (report->replaced || report->reader.lineCount() > old)) {
+        // Reading goes on.
+        setProblem(Problem::None);
+    }
+    // An unfinished last line taken before may have grown or been completed.
+    const LineIndex oldIndex = m_cache.reader().index();
     m_cache.setReader(report->reader, true);
+    if (oldIndex.isLastLineUnfinished() && old > 0 && lineCount() >= old &&
+        m_cache.reader().index().lineEnd(old - 1) != oldIndex.lineEnd(old - 1))
+        Q_EMIT lastLineChanged(old - 1);
     if (lineCount() > old)
         Q_EMIT lineCountChanged(lineCount(), old);
     if (report->progressTotal > 0)

@@ -17,7 +17,9 @@ class FileWatcher;
  * and hands them over in batches while it reads, so that a large file fills the table as it is
  * read; line() reads and decodes the lines asked for from the file, a group of neighbours at a
  * time, into a bounded LineCache.
- * Appended data is read when the file changes; a file that was truncated or replaced in place
+ * Once the file is read to its end, the text after its last newline is its unfinished last line,
+ * changed in place as it grows (see LineProvider). Appended data is read when the file changes;
+ * a file that was truncated or replaced in place
  * is read again from its start; a deleted file empties the source and a file created (again) at
  * the path is opened and read. The first lines arrive from the event loop, so whoever creates the
  * source can connect to it first.

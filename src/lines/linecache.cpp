@@ -19,6 +19,7 @@ LineCache::~LineCache() = default;
 void LineCache::setReader(const LineReader &reader, bool grew)
 {
     const int oldCount = m_reader.lineCount();
+    const bool oldLastUnfinished = m_reader.index().isLastLineUnfinished();
     m_reader = reader;
     m_lastGroup = nullptr;
     if (!grew) {
@@ -26,9 +27,11 @@ void LineCache::setReader(const LineReader &reader, bool grew)
         m_bytes = 0;
         return;
     }
-    // A group that ended with the old last line may have more lines now.
+    // A group that ended with the old last line may have more lines now, or that line more of
+    // its text when it was unfinished.
     const auto partial = std::remove_if(m_groups.begin(), m_groups.end(), [&](const auto &group) {
-        return group->lines.first + group->count == oldCount && group->count < GroupLines;
+        return group->lines.first + group->count == oldCount &&
+               (group->count < GroupLines || oldLastUnfinished);
     });
     for (auto it = partial; it != m_groups.end(); ++it)
         m_bytes -= (*it)->bytes();

@@ -30,7 +30,8 @@ public:
     LineCache &operator=(const LineCache &) = delete;
 
     // Reads from reader from now on. Groups decoded before stay when grew tells that the lines
-    // were only appended to; the last group, which may have gained lines, is dropped.
+    // were only appended to (and an unfinished last line may have changed); the last group, which
+    // may have gained lines, is dropped.
     void setReader(const LineReader &reader, bool grew);
     const LineReader &reader() const { return m_reader; }
 

@@ -76,6 +76,11 @@ bool LineIndex::isCut(int index) const
     return !cuts.empty() && std::binary_search(cuts.cbegin(), cuts.cend(), index);
 }
 
+bool LineIndex::isLastLineUnfinished() const
+{
+    return m_data->lastLineUnfinished;
+}
+
 qint64 LineIndex::memoryBytes() const
 {
     qint64 bytes = qint64(sizeof(Data) + m_data->segments.capacity() * sizeof(void *) +

@@ -12,7 +12,9 @@
  *
  * Lines are numbered 0 … lineCount() − 1; line i covers the bytes lineStart(i) … lineEnd(i) − 1,
  * its terminator included, and the next line starts where it ends. A line ends after its newline,
- * or without one where it was cut as overlong (isCut()) or where its input ended.
+ * or without one where it was cut as overlong (isCut()) or where its input ended. The last line
+ * may also be unfinished (isLastLineUnfinished()): the text after the last newline of a file read
+ * to its end, which a later snapshot may have longer or complete.
  *
  * The ends are kept per block of BlockLines lines: one 64-bit start per block and, per line, a
  * 16-bit offset from it when the block spans less than 64 KiB (about 2.2 bytes per line in all),
@@ -42,6 +44,7 @@ public:
     // Where the line after the last one would start: the bytes indexed so far.
     qint64 end() const;
     bool isCut(int index) const;
+    bool isLastLineUnfinished() const;
     // The memory the snapshot holds, shared parts included.
     qint64 memoryBytes() const;
 
@@ -67,6 +70,7 @@ private:
         std::shared_ptr<const std::vector<int>> cutLines; // sorted
         int lineCount = 0;
         qint64 end = 0;
+        bool lastLineUnfinished = false;
     };
 
     explicit LineIndex(std::shared_ptr<const Data> data);

@@ -72,26 +72,34 @@ void LineIndexBuilder::encodeBlock(LineIndex::Segment &segment, quint64 start, c
     segment.lineCount += count;
 }
 
-LineIndex LineIndexBuilder::snapshot() const
+LineIndex LineIndexBuilder::snapshot(qint64 unfinishedEnd) const
 {
     auto data = std::make_shared<LineIndex::Data>();
     data->segments.reserve(m_fullSegments.size() + 1);
     data->segments = m_fullSegments;
-    if (m_segment.lineCount > 0 || m_blockLines > 0) {
+    // The unfinished line goes into the copy of the block still filling, which always has room
+    // for one more line.
+    const bool unfinished = unfinishedEnd > m_end;
+    std::array<quint64, LineIndex::BlockLines> blockEnds = m_blockEnds;
+    int blockLines = m_blockLines;
+    if (unfinished)
+        blockEnds[size_t(blockLines++)] = quint64(unfinishedEnd);
+    if (m_segment.lineCount > 0 || blockLines > 0) {
         auto filling = std::make_shared<LineIndex::Segment>();
         filling->blockStarts.reserve(m_segment.blockStarts.size() + 1);
         filling->blockOffsets.reserve(m_segment.blockOffsets.size() + 1);
-        filling->offsets.reserve(m_segment.offsets.size() + 2 * size_t(m_blockLines));
+        filling->offsets.reserve(m_segment.offsets.size() + 2 * size_t(blockLines));
         filling->blockStarts = m_segment.blockStarts;
         filling->blockOffsets = m_segment.blockOffsets;
         filling->offsets = m_segment.offsets;
         filling->lineCount = m_segment.lineCount;
-        if (m_blockLines > 0)
-            encodeBlock(*filling, m_blockStart, m_blockEnds.data(), m_blockLines);
+        if (blockLines > 0)
+            encodeBlock(*filling, m_blockStart, blockEnds.data(), blockLines);
         data->segments.push_back(std::move(filling));
     }
     data->cutLines = m_cutLines;
-    data->lineCount = m_lineCount;
-    data->end = m_end;
+    data->lineCount = m_lineCount + (unfinished ? 1 : 0);
+    data->end = unfinished ? unfinishedEnd : m_end;
+    data->lastLineUnfinished = unfinished;
     return LineIndex(std::move(data));
 }

@@ -28,7 +28,9 @@ public:
 
     int lineCount() const { return m_lineCount; }
     qint64 end() const { return m_end; }
-    LineIndex snapshot() const;
+    // The lines so far; with unfinishedEnd > end(), also the unfinished line from end() up to
+    // unfinishedEnd, which is not added to the builder.
+    LineIndex snapshot(qint64 unfinishedEnd = -1) const;
 
 private:
     void finishBlock();

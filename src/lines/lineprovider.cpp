@@ -7,3 +7,12 @@ LineProvider::LineProvider(QObject *parent)
 {}
 
 LineProvider::~LineProvider() = default;
+
+void LineProvider::setProblem(Problem problem, const QString &detail)
+{
+    if (problem == m_problem && detail == m_problemDetail)
+        return;
+    m_problem = problem;
+    m_problemDetail = detail;
+    Q_EMIT problemChanged();
+}

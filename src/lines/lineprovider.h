@@ -5,6 +5,7 @@
 #include "lines/linereader.h"
 
 #include <QObject>
+#include <QString>
 #include <QStringRef>
 
 /**
@@ -22,13 +23,42 @@
  * Every change is announced with lineCountChanged(newCount, oldCount): newCount > oldCount means
  * lines oldCount … newCount − 1 were appended and every earlier line is unchanged; any other pair
  * (equal counts included, even 0 and 0) means the content was replaced as a whole.
+ *
+ * The one exception to unchanged lines is an unfinished last line (reader().index()
+ * .isLastLineUnfinished()): a file source read to the end of its file shows the text after the
+ * last newline as its last line. When more of that text arrives, or its newline, the line changes
+ * in place: lastLineChanged(row) announces it, and then lineCountChanged() announces the lines
+ * appended after it, if any; an unfinished line that grows stays one line. Standard input has no
+ * unfinished line: a pipe carries whole lines, and its last line counts only once the input ends.
  * While a long read runs, readProgressChanged(done, total) tells how far it got (in bytes), and
  * done == total when it ended; (0, 0) when it was given up.
+ *
+ * problem() says why the source has no lines of its input, or stopped reading it; it is what the
+ * source also logs, as a value that the window words in the user's language, with the variable
+ * part (an error text of the system) in problemDetail(). problemChanged() follows every change;
+ * a problem holds until its condition ends (the file appears, becomes readable, is read again).
  */
 class LineProvider : public QObject
 {
     Q_OBJECT
 public:
+    // Why the lines of the input are missing; None while it is read.
+    enum class Problem
+    {
+        None,
+        // The path names nothing (yet): the source waits for a file to appear there.
+        NotFound,
+        Directory,
+        // A named pipe, socket or device, which a file source does not open.
+        NotRegularFile,
+        NoPermission,
+        // Opening failed otherwise; problemDetail() says how.
+        OpenFailed,
+        // Reading failed after the file was opened; problemDetail() says how.
+        ReadFailed,
+    };
+    Q_ENUM(Problem)
+
     explicit LineProvider(QObject *parent = nullptr);
     ~LineProvider() override;
 
@@ -37,7 +67,23 @@ public:
     virtual int lineCount() const = 0;
     virtual LineReader reader() const = 0;
 
+    Problem problem() const { return m_problem; }
+    // The system's own words for OpenFailed and ReadFailed; empty otherwise.
+    QString problemDetail() const { return m_problemDetail; }
+
 Q_SIGNALS:
     void lineCountChanged(int newCount, int oldCount);
+    // The unfinished last line, row, now has more text or its newline; announced before the
+    // lines appended after it.
+    void lastLineChanged(int row);
     void readProgressChanged(qint64 done, qint64 total);
+    void problemChanged();
+
+protected:
+    // Emits problemChanged() when the problem or its detail differ from the last.
+    void setProblem(Problem problem, const QString &detail = QString());
+
+private:
+    Problem m_problem = Problem::None;
+    QString m_problemDetail;
 };

@@ -69,13 +69,15 @@ LineReader::Status LineReader::read(int first, int count, Lines &lines) const
         const int line = first + i;
         const char *const begin = bytes.constData() + (m_index.lineStart(line) - start);
         qint64 length = m_index.lineEnd(line) - m_index.lineStart(line);
-        // The bytes must still be a line: a newline at its end only, unless it was cut or is the
-        // last line of an input that ended. Anything else means the file changed.
+        // The bytes must still be a line: a newline at its end only, unless it was cut, is the
+        // last line of an input that ended or the unfinished last line of a file. Anything else
+        // means the file changed.
         const bool newlineEnded = begin[length - 1] == '\n';
         const bool cut = !newlineEnded && m_index.isCut(line);
-        if (std::memchr(begin, '\n', size_t(length - 1)))
+        const bool unfinished = line == lineCount() - 1 && m_index.isLastLineUnfinished();
+        if (std::memchr(begin, '\n', size_t(length - 1)) || (unfinished && newlineEnded))
             return Status::Stale;
-        if (!newlineEnded && !cut && !kept)
+        if (!newlineEnded && !cut && !kept && !unfinished)
             return Status::Stale;
         const char *from = begin;
         if (m_index.lineStart(line) == 0 && LineDecoder::startsWithByteOrderMark(from, length)) {

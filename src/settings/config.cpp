@@ -26,7 +26,7 @@ QString logFormatForFileKey()
     return QStringLiteral("logFormatForFile");
 }
 
-// {"geometry": base64, "state": base64}
+// {"geometry": base64, "state": base64, "fixedWidthFont": bool}
 QString mainWindowKey()
 {
     return QStringLiteral("mainWindow");
@@ -315,6 +315,18 @@ void Config::setMainWindowGeometry(const QByteArray &geometry, const QByteArray 
     QJsonObject window = d->object(mainWindowKey());
     window.insert(QStringLiteral("geometry"), QString::fromLatin1(geometry.toBase64()));
     window.insert(QStringLiteral("state"), QString::fromLatin1(state.toBase64()));
+    d->setObject(mainWindowKey(), window);
+}
+
+bool Config::fixedWidthFont() const
+{
+    return d->object(mainWindowKey()).value(QStringLiteral("fixedWidthFont")).toBool(true);
+}
+
+void Config::setFixedWidthFont(bool fixedWidth)
+{
+    QJsonObject window = d->object(mainWindowKey());
+    window.insert(QStringLiteral("fixedWidthFont"), fixedWidth);
     d->setObject(mainWindowKey(), window);
 }
 

@@ -12,8 +12,8 @@
 struct ConfigPrivate;
 
 // The per-user settings file (config.json): the recently opened log files, for each log file the
-// name of the log format last used with it, the main window's geometry and, for each log format,
-// the widths of its table's columns. The entry routine owns it for the whole run.
+// name of the log format last used with it, the main window's geometry and font choice and, for
+// each log format, the widths of its table's columns. The entry routine owns it for the whole run.
 //
 // The file is read lazily and read again whenever it has changed on disk since it was last read
 // or written, and every setter writes the whole file at once, atomically. Several running
@@ -45,6 +45,9 @@ public:
     QByteArray mainWindowGeometry() const;
     QByteArray mainWindowState() const;
     void setMainWindowGeometry(const QByteArray &geometry, const QByteArray &state);
+    // Whether the log table and the line pane use a fixed-width font; true unless set otherwise.
+    bool fixedWidthFont() const;
+    void setFixedWidthFont(bool fixedWidth);
 
     // The widths of a log format's table columns, in pixels, by column name. Widths that are no
     // positive whole number below MaximumColumnWidth are left out.

@@ -38,10 +38,25 @@ struct Run
         return home.filePath(QStringLiteral("data/tarnview.org/tarnview/logformats"));
     }
 
-    void start(const QStringList &arguments, const QString &language = QStringLiteral("C"))
+    // Without a display, the program has no window system to turn to: neither an X or Wayland
+    // display nor Qt's platform override.
+    enum class Display
+    {
+        Offscreen,
+        None,
+    };
+
+    void start(const QStringList &arguments, const QString &language = QStringLiteral("C"),
+               Display display = Display::Offscreen)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (display == Display::Offscreen) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+                env.remove(QString::fromLatin1(name));
+            }
+        }
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
@@ -156,6 +171,9 @@ private Q_SLOTS:
     void helpDescribesTheCommandLine();
     void helpIsTranslated();
     void versionPrintsNameAndVersion();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
+    void guiOptionsAreNotReadAsHelpOrVersion();
     void unknownOptionIsRefused();
     void twoLogFilesOpenNothingAndSayNothing();
     void oneLogFileIsOpenedAndRecorded();
@@ -203,6 +221,49 @@ void TarnviewTest::versionPrintsNameAndVersion()
     run.start({QStringLiteral("--version")});
     QVERIFY(run.finishedWith(0));
     QCOMPARE(run.process.readAllStandardOutput(), QByteArray("tarnview 1.0.0\n"));
+}
+
+void TarnviewTest::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << QStringLiteral("C")
+                          << QStringLiteral("-f, --format <log_format_name>");
+    QTest::newRow("short help") << QStringList{QStringLiteral("-h")} << QStringLiteral("C")
+                                << QStringLiteral("Log viewer");
+    QTest::newRow("help in German")
+        << QStringList{QStringLiteral("--help")} << QStringLiteral("de_DE.UTF-8")
+        << QStringLiteral("-f, --format <protokollformat>");
+    QTest::newRow("help after a log file")
+        << QStringList{QStringLiteral("some.log"), QStringLiteral("--help")} << QStringLiteral("C")
+        << QStringLiteral("Log file.");
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << QStringLiteral("C")
+                             << QStringLiteral("tarnview 1.0.0\n");
+}
+
+// Over ssh or in a script there is no display to connect to: the answers come all the same.
+void TarnviewTest::helpAndVersionNeedNoDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, language);
+    QFETCH(QString, expected);
+    Run run;
+    run.start(arguments, language, Run::Display::None);
+    QVERIFY2(run.finishedWith(0), run.errors().constData());
+    const QString output = QString::fromUtf8(run.process.readAllStandardOutput());
+    QVERIFY2(output.contains(expected), qPrintable(output));
+    QVERIFY(!QFile::exists(run.configPath()));
+}
+
+// -reverse is the GUI application's, not a run of one-letter options ending in -v.
+void TarnviewTest::guiOptionsAreNotReadAsHelpOrVersion()
+{
+    Run run;
+    run.start({QStringLiteral("-reverse"), run.writeLog(QStringLiteral("a.log"))});
+    QTRY_VERIFY_WITH_TIMEOUT(run.errors().contains(windowShown), 30000);
+    QVERIFY(run.process.readAllStandardOutput().isEmpty());
+    QCOMPARE(run.process.state(), QProcess::Running);
 }
 
 void TarnviewTest::unknownOptionIsRefused()

@@ -38,7 +38,7 @@ namespace
 const char *const iconNames[] = {
     "open-file",  "auto-scroll",   "help-about", "format-settings",
     "list-add",   "help-contents", "fill-color", "format-text-color",
-    "paint-none", "document-open", "go-bottom",
+    "paint-none", "document-open", "go-bottom",  "fixed-width-font",
 };
 
 int countPixels(const QImage &image, int minimumAlpha)

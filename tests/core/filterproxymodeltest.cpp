@@ -89,6 +89,9 @@ private Q_SLOTS:
     void scansManyChunksThroughAppendsAndRestarts();
     void otherResetsKeepWhatWasFound();
     void tellsItsProgress();
+    void columnTitlesStayWithoutShownRows();
+    void lastLineChangedInPlaceIsDecidedAgain_data();
+    void lastLineChangedInPlaceIsDecidedAgain();
 };
 
 void FilterProxyModelTest::filterModes_data()
@@ -441,6 +444,64 @@ void FilterProxyModelTest::tellsItsProgress()
     format.removeFilter(0);
     QCOMPARE(progress.last(), (QList<QVariant>{total, total}));
     QVERIFY(!chain.proxy.isFiltering());
+}
+
+// A filter that hides every line, or a log without lines yet, leaves the table's header as it
+// is: the titles come from the log model, not through a first row.
+void FilterProxyModelTest::columnTitlesStayWithoutShownRows()
+{
+    LogFormat format;
+    format.setParserPattern(levelParser);
+    addFilter(format, QStringLiteral("level ~ ."));
+    Chain chain({QStringLiteral("INFO m0"), QStringLiteral("ERROR m1")}, &format);
+    QCOMPARE(chain.shown(), QStringList());
+    QCOMPARE(chain.proxy.columnCount(), 2);
+    QCOMPARE(chain.proxy.headerData(0, Qt::Horizontal).toString(), QStringLiteral("level"));
+    QCOMPARE(chain.proxy.headerData(1, Qt::Horizontal).toString(), QStringLiteral("msg"));
+    QVERIFY(!chain.proxy.headerData(2, Qt::Horizontal).isValid());
+}
+
+void FilterProxyModelTest::lastLineChangedInPlaceIsDecidedAgain_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("appended");
+    QTest::addColumn<QStringList>("shown");
+    // The filter hides ERROR lines; the first line, "INFO m0", is always shown.
+    QTest::newRow("hidden, then shown")
+        << QStringLiteral("ERROR sta") << QStringLiteral("ERRORS now") << QStringList()
+        << QStringList{QStringLiteral("m0"), QStringLiteral("now")};
+    QTest::newRow("shown, then hidden")
+        << QStringLiteral("INFO sta") << QStringLiteral("ERROR start") << QStringList()
+        << QStringList{QStringLiteral("m0")};
+    QTest::newRow("shown, and still shown")
+        << QStringLiteral("INFO sta") << QStringLiteral("INFO start") << QStringList()
+        << QStringList{QStringLiteral("m0"), QStringLiteral("start")};
+    QTest::newRow("completed, with lines after it")
+        << QStringLiteral("INFO sta") << QStringLiteral("ERROR start")
+        << QStringList{QStringLiteral("INFO next"), QStringLiteral("ERROR x")}
+        << QStringList{QStringLiteral("m0"), QStringLiteral("next")};
+}
+
+// A file's unfinished last line changes in place: the filters decide about it again, also when
+// they had shown or hidden it, and the views see a consistent table throughout (the testers).
+void FilterProxyModelTest::lastLineChangedInPlaceIsDecidedAgain()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QStringList, appended);
+    QFETCH(QStringList, shown);
+    LogFormat format;
+    format.setParserPattern(levelParser);
+    addFilter(format, QStringLiteral("level = ERROR"));
+    Chain chain({QStringLiteral("INFO m0"), before}, &format);
+    chain.shown();
+    chain.source.changeLastLine(after, appended);
+    QCOMPARE(chain.shown(), shown);
+    // Once more while the first change may still be under way.
+    chain.source.changeLastLine(before);
+    chain.source.changeLastLine(after);
+    QCOMPARE(chain.shown(), shown);
 }
 
 QTEST_GUILESS_MAIN(FilterProxyModelTest)

@@ -140,10 +140,30 @@ void LogModelTest::parsing_data()
         << defaultParser << QStringLiteral("a\x1b[0m\tb\x01") << QStringList{QStringLiteral("line")}
         << QVariantList{QString(QStringLiteral("a") + QChar(QChar::ReplacementCharacter) +
                                 QStringLiteral("[0m\tb") + QChar(QChar::ReplacementCharacter))};
-    QTest::newRow("characters from U+0020 up stay")
-        << defaultParser << QString(QStringLiteral(" ~\x7f") + QChar(0x00e9) + QChar(0x2603))
+    QTest::newRow("printable characters stay, up to U+007E and from U+00A0")
+        << defaultParser
+        << QString(QStringLiteral(" ~") + QChar(0x00a0) + QChar(0x00e9) + QChar(0x2603))
         << QStringList{QStringLiteral("line")}
-        << QVariantList{QString(QStringLiteral(" ~\x7f") + QChar(0x00e9) + QChar(0x2603))};
+        << QVariantList{
+               QString(QStringLiteral(" ~") + QChar(0x00a0) + QChar(0x00e9) + QChar(0x2603))};
+    QTest::newRow("DEL and the C1 controls become the replacement character")
+        << defaultParser
+        << QString::fromUtf16(u"a\x7f"
+                              "b\x80"
+                              "c\x9f")
+        << QStringList{QStringLiteral("line")}
+        << QVariantList{QString::fromUtf16(u"a\xfffd"
+                                           "b\xfffd"
+                                           "c\xfffd")};
+    QTest::newRow("DEL and C1 controls anywhere in a long line")
+        << defaultParser
+        << QString::fromUtf16(u"0123456789abcde\x85"
+                              "ghijklmnopqrstu\x7f"
+                              "wxyz\x7e\xa0\x9f")
+        << QStringList{QStringLiteral("line")}
+        << QVariantList{QString::fromUtf16(u"0123456789abcde\xfffd"
+                                           "ghijklmnopqrstu\xfffd"
+                                           "wxyz\x7e\xa0\xfffd")};
     QTest::newRow("control characters anywhere in a long line")
         << defaultParser
         << QString::fromUtf16(u"0123456789\x1b"
@@ -177,8 +197,9 @@ void LogModelTest::parsing_data()
         << QVariantList{QVariant(), QString(QStringLiteral("12 a") + QChar(0xDE00))};
     QTest::newRow("parser without groups has no columns")
         << QStringLiteral("abc") << QStringLiteral("abc") << QStringList() << QVariantList();
-    QTest::newRow("invalid parser has no columns")
-        << QStringLiteral("(?<a>") << QStringLiteral("abc") << QStringList() << QVariantList();
+    QTest::newRow("invalid parser shows each line whole in one column")
+        << QStringLiteral("(?<a>") << QStringLiteral("abc\x1b")
+        << QStringList{QStringLiteral("line")} << QVariantList{QStringLiteral("abc\x1b")};
 }
 
 void LogModelTest::parsing()
@@ -542,9 +563,15 @@ void LogModelTest::followsTheFormat()
     format.removeHighlight(0);
     QVERIFY(!model.data(model.index(0, 0), Qt::BackgroundRole).isValid());
 
+    // An invalid parser never empties the table: the line is shown whole, uncoloured, until the
+    // parser is valid again.
     format.setParserPattern(QStringLiteral("(?<a>"));
-    QCOMPARE(model.columnCount(), 0);
+    QCOMPARE(model.columnCount(), 1);
     QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.data(model.index(0, 0)), QVariant(QStringLiteral("12 ERROR disk")));
+    format.setParserPattern(QStringLiteral("(?<n>\\d+) (?<msg>.*)"));
+    QCOMPARE(titles(model), (QStringList{QStringLiteral("n"), QStringLiteral("msg")}));
+    QCOMPARE(model.data(model.index(0, 1)), QVariant(QStringLiteral("ERROR disk")));
 }
 
 void LogModelTest::setLogFormatLeavesTheOldFormat()

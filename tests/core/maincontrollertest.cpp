@@ -616,12 +616,12 @@ void MainControllerTest::search()
     LogFormat *format = m_controller->logFormat();
     Highlight *highlight = format->addHighlight();
     highlight->setConditionText(QStringLiteral("line contains hit"));
-    // A filter hides row 7; the search finds it all the same.
+    // A filter hides row 7: the search passes over it.
     format->addFilter()->setConditionText(QStringLiteral("line = \"hit 7\""));
     QStringList lines;
     for (int row = 0; row < 10; ++row) {
-        lines.append(row == 2 || row == 7 ? QStringLiteral("hit %1").arg(row)
-                                          : QStringLiteral("line %1").arg(row));
+        lines.append(row == 2 || row == 7 || row == 8 ? QStringLiteral("hit %1").arg(row)
+                                                      : QStringLiteral("line %1").arg(row));
     }
     m_controller->loadLog(writeLog(QStringLiteral("a.log"), lines));
     waitForRows(10);
@@ -645,24 +645,43 @@ void MainControllerTest::search()
                                     : SearchResponse{SearchResponse::NoMatch, -1};
     };
 
-    QCOMPARE(search(5, SearchDirection::Down), (SearchResponse{SearchResponse::Match, 7}));
+    QCOMPARE(search(5, SearchDirection::Down), (SearchResponse{SearchResponse::Match, 8}));
     QCOMPARE(rows.count(), 1);
-    QCOMPARE(m_controller->currentRow(), std::optional<int>(7));
+    QCOMPARE(m_controller->currentRow(), std::optional<int>(8));
     QCOMPARE(search(8, SearchDirection::Down), (SearchResponse{SearchResponse::HitBottom, 2}));
     QCOMPARE(search(3, SearchDirection::Up), (SearchResponse{SearchResponse::Match, 2}));
-    QCOMPARE(search(1, SearchDirection::Up), (SearchResponse{SearchResponse::HitTop, 7}));
-    QCOMPARE(m_controller->currentRow(), std::optional<int>(7));
+    QCOMPARE(search(1, SearchDirection::Up), (SearchResponse{SearchResponse::HitTop, 8}));
+    QCOMPARE(m_controller->currentRow(), std::optional<int>(8));
+    QVERIFY(!m_controller->searchMatchedOnlyHiddenLines());
 
     // Only the current row matches: found again after wrapping, and the row does not change.
-    highlight->setConditionText(QStringLiteral("line = \"hit 7\""));
-    QCOMPARE(search(7, SearchDirection::Down), (SearchResponse{SearchResponse::HitBottom, 7}));
+    highlight->setConditionText(QStringLiteral("line = \"hit 8\""));
+    QCOMPARE(search(8, SearchDirection::Down), (SearchResponse{SearchResponse::HitBottom, 8}));
     QCOMPARE(rows.count(), 0);
+
+    // Only a hidden line matches: nothing is found, and the controller says why.
+    highlight->setConditionText(QStringLiteral("line = \"hit 7\""));
+    QCOMPARE(search(4, SearchDirection::Down), (SearchResponse{SearchResponse::NoMatch, {}}));
+    QCOMPARE(rows.count(), 0);
+    QVERIFY(m_controller->searchMatchedOnlyHiddenLines());
 
     // No match: the current row stays.
     highlight->setConditionText(QStringLiteral("line = nothing"));
     QCOMPARE(search(4, SearchDirection::Down), (SearchResponse{SearchResponse::NoMatch, {}}));
     QCOMPARE(rows.count(), 0);
     QCOMPARE(m_controller->currentRow(), std::optional<int>(4));
+    QVERIFY(!m_controller->searchMatchedOnlyHiddenLines());
+
+    // Showing only the filters' lines: the search lands on them alone.
+    format->setFilterMode(ShowMatchingLines);
+    QTRY_COMPARE(m_controller->filterProxyModel()->rowCount(), 1);
+    highlight->setConditionText(QStringLiteral("line contains hit"));
+    QCOMPARE(search(8, SearchDirection::Up), (SearchResponse{SearchResponse::Match, 7}));
+    QCOMPARE(search(7, SearchDirection::Up), (SearchResponse{SearchResponse::HitTop, 7}));
+    // With no filter left, no line is shown and none is landed on.
+    format->removeFilter(0);
+    QCOMPARE(search(0, SearchDirection::Down), (SearchResponse{SearchResponse::NoMatch, {}}));
+    QVERIFY(m_controller->searchMatchedOnlyHiddenLines());
 }
 
 void MainControllerTest::searchFromNoCurrentRow()

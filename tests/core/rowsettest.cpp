@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 Q_DECLARE_METATYPE(std::vector<int>)
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void ranksAndSelectsAsAList_data();
     void ranksAndSelectsAsAList();
     void clearGivesMemoryBack();
+    void truncatedSetGrowsAgainAsAList_data();
+    void truncatedSetGrowsAgainAsAList();
 };
 
 void RowSetTest::ranksAndSelectsAsAList_data()
@@ -116,6 +119,55 @@ void RowSetTest::clearGivesMemoryBack()
     set.append(bits.data(), 3);
     QCOMPARE(set.select(2), 2);
     QCOMPARE(set.rank(3), 3);
+}
+
+void RowSetTest::truncatedSetGrowsAgainAsAList_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("keep");
+    QTest::newRow("last row of a word") << 128 << 127;
+    QTest::newRow("last row, mid word") << 100 << 99;
+    QTest::newRow("to a block boundary") << 1500 << 512;
+    QTest::newRow("into an earlier block") << 5000 << 777;
+    QTest::newRow("to nothing") << 300 << 0;
+    QTest::newRow("nothing to cut") << 70 << 70;
+}
+
+// What the filter proxy does to decide its last row again: forget it, then append the new
+// decision; ranks and selects stay those of the list of members.
+void RowSetTest::truncatedSetGrowsAgainAsAList()
+{
+    QFETCH(int, rows);
+    QFETCH(int, keep);
+    QRandomGenerator random(quint32(rows * 31 + keep));
+    std::vector<bool> members(static_cast<size_t>(rows), false);
+    for (size_t row = 0; row < members.size(); ++row) {
+        members[row] = random.bounded(2) == 1;
+    }
+    RowSet set;
+    appendInPieces(set, members, {64});
+    set.truncate(keep);
+    QCOMPARE(set.size(), keep);
+    members.resize(size_t(keep));
+    QCOMPARE(set.count(), int(std::count(members.cbegin(), members.cend(), true)));
+    std::vector<bool> more(600);
+    for (size_t row = 0; row < more.size(); ++row) {
+        more[row] = random.bounded(3) == 0;
+    }
+    appendInPieces(set, more, {1, 63, 200});
+    members.insert(members.end(), more.cbegin(), more.cend());
+
+    QCOMPARE(set.size(), int(members.size()));
+    int rank = 0;
+    for (int row = 0; row < int(members.size()); ++row) {
+        QCOMPARE(set.rank(row), rank);
+        QCOMPARE(set.contains(row), bool(members[size_t(row)]));
+        if (members[size_t(row)]) {
+            QCOMPARE(set.select(rank), row);
+            ++rank;
+        }
+    }
+    QCOMPARE(set.count(), rank);
 }
 
 QTEST_GUILESS_MAIN(RowSetTest)

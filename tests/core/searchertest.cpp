@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <condition_variable>
 #include <mutex>
 #include <set>
 
@@ -56,6 +57,43 @@ private:
     mutable std::vector<int> m_tested;
 };
 
+// Passes lines that contain "hit"; the test of the first row waits until it is let go, so that
+// the search is still running while the test changes the log.
+class GatedPredicate : public LinePredicate
+{
+public:
+    std::unique_ptr<Tester> tester() const override { return std::make_unique<GateTester>(*this); }
+    void open() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_opened.notify_all();
+    }
+
+private:
+    class GateTester : public Tester
+    {
+    public:
+        explicit GateTester(const GatedPredicate &predicate)
+            : m_predicate(predicate)
+        {}
+        bool test(int row, QStringView line) override
+        {
+            if (row == 0) {
+                std::unique_lock<std::mutex> lock(m_predicate.m_mutex);
+                m_predicate.m_opened.wait(lock, [this] { return m_predicate.m_open; });
+            }
+            return line.contains(QLatin1String("hit"));
+        }
+
+    private:
+        const GatedPredicate &m_predicate;
+    };
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_opened;
+    mutable bool m_open = false;
+};
+
 QStringList lines(int count)
 {
     QStringList result;
@@ -74,6 +112,8 @@ private Q_SLOTS:
     void search_data();
     void search();
     void newSearchOrStopEndsTheOneRunning();
+    void lastLineChangedDuringASearchIsTestedAgain_data();
+    void lastLineChangedDuringASearchIsTestedAgain();
     void responseTypeIsRegistered();
 };
 
@@ -251,6 +291,45 @@ void SearcherTest::responseTypeIsRegistered()
                     SearchDirection::Down, 0);
     QTRY_COMPARE(received.size(), 1);
     QCOMPARE(received.first(), (SearchResponse{SearchResponse::Match, 1}));
+}
+
+void SearcherTest::lastLineChangedDuringASearchIsTestedAgain_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<int>("status");
+    // The log: a, b, c; the last line becomes "c hit" while the search runs.
+    QTest::newRow("down, before the wrap")
+        << int(SearchDirection::Down) << 1 << int(SearchResponse::Match);
+    QTest::newRow("up, after the wrap")
+        << int(SearchDirection::Up) << 1 << int(SearchResponse::HitTop);
+}
+
+// The unfinished last line grows into a match while a search runs that tested its old text: the
+// search tests it again and lands on it.
+void SearcherTest::lastLineChangedDuringASearchIsTestedAgain()
+{
+    QFETCH(int, direction);
+    QFETCH(int, startRow);
+    QFETCH(int, status);
+    StringLineProvider source({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    ScanPool pool(2);
+    Searcher searcher(&pool);
+    auto predicate = std::make_shared<GatedPredicate>();
+    QSignalSpy spy(&searcher, &Searcher::finished);
+    searcher.search(source.reader(), 3, predicate, SearchDirection(direction), startRow);
+    source.changeLastLine(QStringLiteral("c hit"));
+    searcher.testAgain(source.reader(), 2);
+    predicate->open();
+    QVERIFY(spy.wait());
+    QCOMPARE(spy.count(), 1);
+    const auto response = spy.at(0).at(0).value<SearchResponse>();
+    QCOMPARE(int(response.status), status);
+    QCOMPARE(response.row, std::optional<int>(2));
+
+    // Once the search has ended, there is nothing to test again.
+    searcher.testAgain(source.reader(), 2);
+    QVERIFY(!searcher.isSearching());
 }
 
 QTEST_GUILESS_MAIN(SearcherTest)

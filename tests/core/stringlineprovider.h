@@ -59,6 +59,22 @@ public:
         store(lines);
         Q_EMIT lineCountChanged(lineCount(), old);
     }
+    // The last line as an unfinished one that grows or is completed: it becomes text, then the
+    // appended lines follow, announced as a file source announces them.
+    void changeLastLine(const QString &text, const QStringList &appended = {})
+    {
+        QStringList lines;
+        for (int i = 0; i + 1 < lineCount(); ++i) {
+            lines.append(line(i).toString());
+        }
+        m_reads -= lineCount() - 1;
+        const int old = lineCount();
+        store(lines + QStringList{text} + appended);
+        Q_EMIT lastLineChanged(old - 1);
+        if (!appended.isEmpty()) {
+            Q_EMIT lineCountChanged(lineCount(), old);
+        }
+    }
     // Changes the content without announcing it yet, as a source does just before it signals.
     void replaceSilently(const QStringList &lines) { store(lines); }
 

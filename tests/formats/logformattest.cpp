@@ -739,15 +739,18 @@ void LogFormatTest::unusableFilesGiveTheDefault()
         QVERIFY(writeFile(path, content));
 
     QString message;
+    QString reason = failure;
     if (failure == QLatin1String("open")) {
         QFile file(path);
         QVERIFY(!file.open(QIODevice::ReadOnly));
-        message = QStringLiteral("Could not open \"%1\" \"%2\"").arg(path, file.errorString());
+        reason = file.errorString();
+        message = QStringLiteral("Could not open \"%1\" \"%2\"").arg(path, reason);
     } else if (failure == QLatin1String("json")) {
         QJsonParseError error;
         QJsonDocument::fromJson(content, &error);
         QVERIFY(error.error != QJsonParseError::NoError);
-        message = QStringLiteral("Invalid Json in \"%1\" : \"%2\"").arg(path, error.errorString());
+        reason = error.errorString();
+        message = QStringLiteral("Invalid Json in \"%1\" : \"%2\"").arg(path, reason);
     } else {
         message = QStringLiteral("Could not open \"%1\" \"%2\"").arg(path, failure);
     }
@@ -756,6 +759,9 @@ void LogFormatTest::unusableFilesGiveTheDefault()
     const std::unique_ptr<LogFormat> format = LogFormat::fromFile(path);
     QVERIFY(format);
     verifyIsDefault(*format);
+    // The window says why, in the words of the log.
+    QCOMPARE(format->filePath(), path);
+    QVERIFY2(format->fileError().contains(reason), qPrintable(format->fileError()));
     if (fileName == QLatin1String("missing.json"))
         QVERIFY(!QFile::exists(path));
 }
@@ -768,6 +774,8 @@ void LogFormatTest::fileAtTheSizeLimitIsRead()
     const std::unique_ptr<LogFormat> format = LogFormat::fromFile(path);
     QCOMPARE(format->name(), QStringLiteral("limit"));
     QCOMPARE(format->parserPattern(), QStringLiteral("(?<m>.*)"));
+    QCOMPARE(format->filePath(), path);
+    QCOMPARE(format->fileError(), QString());
 }
 
 void LogFormatTest::conditionOnMissingColumnRevives()

@@ -3,6 +3,7 @@
 #include "gui/mainwindow.h"
 
 #include "core/itemdelegate.h"
+#include "core/lineparser.h"
 #include "formatpanel/logformatwidget.h"
 #include "formats/colorvalue.h"
 #include "formats/filter.h"
@@ -26,11 +27,13 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -44,6 +47,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCodec>
+#include <QTextDecoder>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -165,9 +170,11 @@ private Q_SLOTS:
     void tableOffersCopyOnRightClickAndUsesTheLogDelegate();
     void keyboardAndControlClickSelectionsExtend();
     void linePaneBreaksLinesAtBackslashN();
+    void fixedWidthFontIsTheDefaultAndRemembered();
     void filteredTableMapsRowsToTheirOwnLines();
     void searchHitMovesTheTableAndThePane();
-    void searchHitOnAHiddenLineShowsItInThePaneOnly();
+    void searchLandsOnlyOnShownLines();
+    void quickFindGoesThroughTheShownLines();
     void findWithControlHeldSelectsOnlyTheFoundRow();
     void findWorksWhereverTheFocusIs();
     void formatEditsKeepTheUsersLine();
@@ -175,7 +182,9 @@ private Q_SLOTS:
     void statusBarCountsTheShownLines();
     void escapeStopsASearch();
     void autoScrollFollowsAppendedLines();
+    void unfinishedLastLineIsShownAndUpdatedInPlace();
     void columnsFitNewColumnsAndKeepTheUsersWidths();
+    void fittedColumnsTakeAtMostHalfTheView();
     void recentFilesMenuListsAndOpens();
     void recentFilesMenuShowsPathsAsTheyAre();
     void secondFileClearsThePane();
@@ -188,6 +197,10 @@ private Q_SLOTS:
     void germanTexts();
     void specialFileIsExplainedInTheStatusBar_data();
     void specialFileIsExplainedInTheStatusBar();
+    void sourceProblemsAreShownUntilTheyEnd_data();
+    void sourceProblemsAreShownUntilTheyEnd();
+    void formatProblemsAreShownUntilMended();
+    void unknownFormatIsShownUntilTheUserActs();
     void badInputKeepsTheWindowResponsive_data();
     void badInputKeepsTheWindowResponsive();
     void opensALogWithTheBuiltInFormatThatFits();
@@ -235,12 +248,13 @@ void MainWindowTest::startsEmpty()
 
     auto *toolBar = f.window->findChild<QToolBar *>(QStringLiteral("toolBar"));
     const QList<QAction *> tools = toolBar->actions();
-    QCOMPARE(tools.size(), 5);
+    QCOMPARE(tools.size(), 6);
     QCOMPARE(tools.at(0), f.action("openAction"));
     QCOMPARE(tools.at(1), f.action("autoScrollAction"));
     auto *dock = f.window->findChild<QDockWidget *>(QStringLiteral("logFormatDockWidget"));
     QCOMPARE(tools.at(2), dock->toggleViewAction());
-    QCOMPARE(tools.at(4), f.action("aboutAction"));
+    QCOMPARE(tools.at(3), f.action("fixedWidthFontAction"));
+    QCOMPARE(tools.at(5), f.action("aboutAction"));
     QVERIFY(qobject_cast<LogFormatWidget *>(dock->widget()));
     QCOMPARE(dock->windowTitle(), dock->widget()->windowTitle());
     QVERIFY(!dock->toggleViewAction()->icon().isNull());
@@ -373,14 +387,60 @@ void MainWindowTest::linePaneBreaksLinesAtBackslashN()
     Fixture f;
     const QString path =
         f.writeLog(QStringLiteral("app.log"), {QStringLiteral("error: Traceback:\\n  File "
-                                                              "\"a.py\"\\nValueError\\N kept")});
+                                                              "\"a.py\"\\nValueError\\N kept"),
+                                               QString::fromUtf16(u"a\x01"
+                                                                  "b\x7f"
+                                                                  "c\x85"
+                                                                  "d\te\x0b"
+                                                                  "f\x0c"
+                                                                  "g\ry\x2028"
+                                                                  "z")});
     f.window->loadLog(path);
     f.show();
-    QTRY_COMPARE(f.view()->model()->rowCount(), 1);
+    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
     f.clickRow(0);
     QCOMPARE(f.pane()->toPlainText(),
              QStringLiteral("error: Traceback:\n  File \"a.py\"\nValueError\\N kept"));
     QCOMPARE(f.pane()->document()->blockCount(), 3);
+    // Control characters read as they do in the table, and break no line.
+    f.clickRow(1);
+    const QString shown = f.view()->model()->index(1, 0).data().toString();
+    QCOMPARE(shown, QString::fromUtf16(u"a\xfffd"
+                                       "b\xfffd"
+                                       "c\xfffd"
+                                       "d\te\xfffd"
+                                       "f\xfffd"
+                                       "g\x21b5"
+                                       "y\x2028"
+                                       "z"));
+    QCOMPARE(f.pane()->document()->toRawText().left(shown.size()), shown);
+}
+
+// The table and the pane keep a log's alignment in a fixed-width font until the user switches
+// it off; the choice is in the settings file for the next window.
+void MainWindowTest::fixedWidthFontIsTheDefaultAndRemembered()
+{
+    QVERIFY2(!QFontInfo(QFont()).fixedPitch(), "the test needs a usual font of varying width");
+    Fixture f;
+    QAction *fontSwitch = f.action("fixedWidthFontAction");
+    QVERIFY(fontSwitch->isCheckable());
+    QVERIFY(fontSwitch->isChecked());
+    QVERIFY(QFontInfo(f.view()->font()).fixedPitch());
+    QVERIFY(QFontInfo(f.pane()->font()).fixedPitch());
+
+    fontSwitch->trigger();
+    QVERIFY(!QFontInfo(f.view()->font()).fixedPitch());
+    QVERIFY(!QFontInfo(f.pane()->font()).fixedPitch());
+    QCOMPARE(f.configFile()
+                 .value(QStringLiteral("mainWindow"))
+                 .toObject()
+                 .value(QStringLiteral("fixedWidthFont")),
+             QJsonValue(false));
+
+    MainWindow again(&f.config, &f.store);
+    QVERIFY(!again.findChild<QAction *>(QStringLiteral("fixedWidthFontAction"))->isChecked());
+    QVERIFY(
+        !QFontInfo(again.findChild<LogView *>(QStringLiteral("treeView"))->font()).fixedPitch());
 }
 
 void MainWindowTest::filteredTableMapsRowsToTheirOwnLines()
@@ -433,30 +493,132 @@ void MainWindowTest::searchHitMovesTheTableAndThePane()
         f.view()->viewport()->rect().contains(f.view()->visualRect(f.view()->currentIndex())));
 }
 
-void MainWindowTest::searchHitOnAHiddenLineShowsItInThePaneOnly()
+// Next and Previous land only on lines the filters show; when only hidden lines match, the
+// status bar says so until the next search.
+void MainWindowTest::searchLandsOnlyOnShownLines()
 {
     Fixture f;
     QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
     LogFormat *format = f.store.byName(QStringLiteral("web"));
-    format->addHighlight()->setConditionText(QStringLiteral("line contains needle"));
+    Highlight *highlight = format->addHighlight();
+    highlight->setConditionText(QStringLiteral("line contains needle"));
     format->addFilter()->setConditionText(QStringLiteral("line contains hidden"));
     f.window->setLogFormat(format);
     f.window->loadLog(f.writeLog(QStringLiteral("app.log"),
-                                 {QStringLiteral("zero"), QStringLiteral("one"),
-                                  QStringLiteral("hidden needle"), QStringLiteral("three")}));
+                                 {QStringLiteral("needle 0"), QStringLiteral("one"),
+                                  QStringLiteral("hidden needle"), QStringLiteral("three"),
+                                  QStringLiteral("needle 4"), QStringLiteral("hidden needle 5")}));
     f.show();
-    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+    QTRY_COMPARE(f.view()->model()->rowCount(), 4);
+    auto *note = f.window->findChild<QLabel *>(QStringLiteral("searchNoteLabel"));
 
     f.clickRow(1);
     auto *highlights = f.window->findChild<QListView *>(QStringLiteral("highlightListView"));
     highlights->setCurrentIndex(highlights->model()->index(0, 0));
-    QTest::mouseClick(f.window->findChild<QToolButton *>(QStringLiteral("searchNextButton")),
-                      Qt::LeftButton);
+    auto *next = f.window->findChild<QToolButton *>(QStringLiteral("searchNextButton"));
+    auto *previous = f.window->findChild<QToolButton *>(QStringLiteral("searchPreviousButton"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("needle 4"));
+    QCOMPARE(f.selectedRows(), QList<int>({3}));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("needle 0"));
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("needle 4"));
+    QVERIFY(!note->isVisible());
 
-    // The line has no row in the table, which stays as it was; the pane shows the line found.
-    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("hidden needle"));
-    QCOMPARE(f.view()->currentIndex().row(), 1);
-    QCOMPARE(f.selectedRows(), QList<int>({1}));
+    // Typed into the highlight's editor, as the user does.
+    auto *condition = f.window->findChild<QLineEdit *>(QStringLiteral("conditionLineEdit"));
+    condition->setText(QStringLiteral("line contains hidden"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTRY_VERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Only lines hidden by the filters match"));
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("needle 4"));
+    QCOMPARE(f.selectedRows(), QList<int>({3}));
+
+    condition->setText(QStringLiteral("line contains three"));
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("three"));
+    QVERIFY(!note->isVisible());
+}
+
+// Ctrl+Shift+F (or "/" in the table) opens the find bar; Enter and F3 go to the next shown line
+// that holds the text, Shift+Enter and Shift+F3 to the previous one, with wrap-around; the toggles
+// make it a regular expression and keep case; Escape closes the bar.
+void MainWindowTest::quickFindGoesThroughTheShownLines()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    format->addFilter()->setConditionText(QStringLiteral("line contains hidden"));
+    f.window->setLogFormat(format);
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"),
+                                 {QStringLiteral("Disk 0 full"), QStringLiteral("one"),
+                                  QStringLiteral("hidden disk"), QStringLiteral("three"),
+                                  QStringLiteral("disk 4 ok"), QStringLiteral("disk. 5")}));
+    f.show();
+    QApplication::setActiveWindow(f.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 5);
+    auto *bar = f.window->findChild<QWidget *>(QStringLiteral("findBar"));
+    auto *field = f.window->findChild<QLineEdit *>(QStringLiteral("findField"));
+    auto *note = f.window->findChild<QLabel *>(QStringLiteral("findNote"));
+    QVERIFY(!bar->isVisible());
+    f.clickRow(1);
+    QWindow *window = f.window->windowHandle();
+
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(bar->isVisible());
+    QVERIFY(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("disk"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("disk 4 ok"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("disk. 5"));
+    // Past the last line: from the top again, and said so; case is ignored.
+    QTest::keyClick(window, Qt::Key_F3);
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("Disk 0 full"));
+    QCOMPARE(note->text(), QStringLiteral("Hit bottom, continuing at top"));
+    QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("disk. 5"));
+    QCOMPARE(note->text(), QStringLiteral("Hit top, continuing at bottom"));
+    QTest::keyClick(window, Qt::Key_F3, Qt::ShiftModifier);
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("disk 4 ok"));
+    QCOMPARE(f.selectedRows(), QList<int>({3}));
+
+    // Case kept: "Disk" is the first line only.
+    f.window->findChild<QAbstractButton *>(QStringLiteral("findCaseButton"))->click();
+    field->setText(QStringLiteral("Disk"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("Disk 0 full"));
+    // A dot is a dot in plain text, any character in an expression.
+    f.window->findChild<QAbstractButton *>(QStringLiteral("findCaseButton"))->click();
+    field->setText(QStringLiteral("k. "));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("disk. 5"));
+    f.window->findChild<QAbstractButton *>(QStringLiteral("findRegularExpressionButton"))->click();
+    field->setText(QStringLiteral("^disk \\d"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("Disk 0 full"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("disk 4 ok"));
+    field->setText(QStringLiteral("disk ("));
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY2(note->text().startsWith(QStringLiteral("Invalid regular expression: ")),
+             qPrintable(note->text()));
+    // Only a hidden line holds it.
+    field->setText(QStringLiteral("hidden"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(note->text(), QStringLiteral("Only lines hidden by the filters match"));
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("disk 4 ok"));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    // "/" in the table opens it again, with the text to type over.
+    f.view()->setFocus();
+    QTest::keyClick(window, Qt::Key_Slash);
+    QVERIFY(bar->isVisible());
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->selectedText(), QStringLiteral("hidden"));
 }
 
 // A user who presses Ctrl+F again and again holds Ctrl down between the presses. The row found
@@ -744,6 +906,38 @@ void MainWindowTest::autoScrollFollowsAppendedLines()
     QVERIFY(lastRowVisible(f.view()));
 }
 
+// A log without a final newline shows its last line; as it grows, its row changes in place, with
+// the selection and the pane on it, also through a filter.
+void MainWindowTest::unfinishedLastLineIsShownAndUpdatedInPlace()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    format->addFilter()->setConditionText(QStringLiteral("line contains noise"));
+    f.window->setLogFormat(format);
+    const QString path = f.dir.filePath(QStringLiteral("app.log"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QCOMPARE(file.write("first\nnoise\nstar"), qint64(16));
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
+    QCOMPARE(f.view()->model()->index(1, 0).data().toString(), QStringLiteral("star"));
+    f.clickRow(1);
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("star"));
+
+    QCOMPARE(file.write("ted"), qint64(3));
+    QTRY_COMPARE(f.view()->model()->index(1, 0).data().toString(), QStringLiteral("started"));
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("started"));
+    QCOMPARE(f.selectedRows(), QList<int>({1}));
+
+    // Grown into a line the filter hides, and completed with lines after it.
+    QCOMPARE(file.write(" noise\nnext\n"), qint64(12));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
+    QTRY_COMPARE(f.view()->model()->index(1, 0).data().toString(), QStringLiteral("next"));
+    QCOMPARE(f.view()->model()->index(0, 0).data().toString(), QStringLiteral("first"));
+}
+
 void MainWindowTest::columnsFitNewColumnsAndKeepTheUsersWidths()
 {
     Fixture f;
@@ -753,6 +947,8 @@ void MainWindowTest::columnsFitNewColumnsAndKeepTheUsersWidths()
     f.window->setLogFormat(format);
     const QString stamp = QStringLiteral("2026-12-16T09:00:01.123456+01:00");
     f.window->loadLog(f.writeLog(QStringLiteral("app.log"), {stamp + QStringLiteral(" started")}));
+    // Wide enough for the stamp within half of the table.
+    f.window->resize(1600, 600);
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 1);
     const int stampWidth = f.view()->fontMetrics().horizontalAdvance(stamp);
@@ -767,6 +963,29 @@ void MainWindowTest::columnsFitNewColumnsAndKeepTheUsersWidths()
     // New columns are fitted again.
     format->setParserPattern(QStringLiteral("(?<stamp>\\S+) (?<text>.*)"));
     QTRY_VERIFY(f.view()->columnWidth(0) > stampWidth);
+}
+
+// One long cell on screen (a tab-separated line, a message in the first group) leaves room for
+// the others; the last column reaches the edge.
+void MainWindowTest::fittedColumnsTakeAtMostHalfTheView()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("tsv")));
+    LogFormat *format = f.store.byName(QStringLiteral("tsv"));
+    format->setParserPattern(QStringLiteral("(?<a>[^;]*);(?<b>[^;]*);(?<c>.*)"));
+    f.window->setLogFormat(format);
+    const QString longCell = QStringLiteral("x\t").repeated(200);
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"),
+                                 {longCell + QStringLiteral(";short;rest"),
+                                  QStringLiteral("a;") + longCell + QStringLiteral(";rest")}));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
+    const int half = f.view()->viewport()->width() / 2;
+    QTRY_VERIFY(f.view()->columnWidth(0) > 100);
+    QCOMPARE(f.view()->columnWidth(0), half);
+    QCOMPARE(f.view()->columnWidth(1), half);
+    const int lastEnd = f.view()->header()->sectionViewportPosition(2) + f.view()->columnWidth(2);
+    QVERIFY2(lastEnd >= f.view()->viewport()->width(), qPrintable(QString::number(lastEnd)));
 }
 
 void MainWindowTest::recentFilesMenuListsAndOpens()
@@ -1112,6 +1331,141 @@ void MainWindowTest::specialFileIsExplainedInTheStatusBar()
 #endif
 }
 
+void MainWindowTest::sourceProblemsAreShownUntilTheyEnd_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("missing file that appears later")
+        << QStringLiteral("missing")
+        << QStringLiteral("\"%1\" not found; waiting for it to appear");
+    QTest::newRow("directory") << QStringLiteral("directory")
+                               << QStringLiteral("\"%1\" is a directory; open a log file in it");
+    QTest::newRow("no permission")
+        << QStringLiteral("unreadable") << QStringLiteral("No permission to read \"%1\"");
+}
+
+// What the line source only logged is said in the status bar while it holds, and the note goes
+// once the path can be read: the file appears, the directory makes way for a file, the file is
+// made readable and opened again.
+void MainWindowTest::sourceProblemsAreShownUntilTheyEnd()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, note);
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("unreadable") && ::geteuid() == 0) {
+        QSKIP("Every file is readable for root");
+    }
+#endif
+    Fixture f;
+    f.show();
+    const QString path = f.dir.filePath(QStringLiteral("app.log"));
+    if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir().mkpath(path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to open")));
+    } else if (kind == QLatin1String("unreadable")) {
+        f.writeLog(QStringLiteral("app.log"), numberedLines(0, 2));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to open")));
+    }
+    auto *label = f.window->findChild<QLabel *>(QStringLiteral("openProblemLabel"));
+    f.window->loadLog(path);
+    QTRY_COMPARE(label->text(), note.arg(path));
+    QVERIFY(label->isVisible());
+    QVERIFY(f.window->statusBar()->isAncestorOf(label));
+    QCOMPARE(f.view()->model()->rowCount(), 0);
+
+    if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir(path).removeRecursively());
+        // The source now waits for a file at the path.
+        QTRY_COMPARE(label->text(),
+                     QStringLiteral("\"%1\" not found; waiting for it to appear").arg(path));
+        f.writeLog(QStringLiteral("app.log"), numberedLines(0, 2));
+    } else if (kind == QLatin1String("unreadable")) {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        f.window->loadLog(path);
+    } else {
+        f.writeLog(QStringLiteral("app.log"), numberedLines(0, 2));
+    }
+    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
+    QTRY_VERIFY(!label->isVisible());
+    QVERIFY(label->text().isEmpty());
+}
+
+// A format file that could not be read and an invalid parser are said in the status bar, with
+// the expression's own error and where it is; the table keeps showing every line, whole.
+void MainWindowTest::formatProblemsAreShownUntilMended()
+{
+    Fixture f;
+    QDir().mkpath(f.store.dirPath());
+    QFile broken(f.store.dirPath() + QStringLiteral("/broken.json"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    QVERIFY(broken.write("{\"parser\": ") > 0);
+    broken.close();
+    QFile valid(f.store.dirPath() + QStringLiteral("/valid.json"));
+    QVERIFY(valid.open(QIODevice::WriteOnly));
+    QVERIFY(valid.write(R"j({"parser": {"regex": "(?<n>\\d+) (?<msg>.*)"}})j") > 0);
+    valid.close();
+    LogFormatStore store(f.store.dirPath());
+    MainWindow window(&f.config, &store);
+    const QString path =
+        f.writeLog(QStringLiteral("app.log"), {QStringLiteral("1 one"), QStringLiteral("two")});
+    // Read when the formats are tried on the log's first lines.
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Invalid Json in")));
+    window.loadLog(path);
+    auto *label = window.findChild<QLabel *>(QStringLiteral("formatProblemLabel"));
+    auto *view = window.findChild<LogView *>(QStringLiteral("treeView"));
+    QVERIFY(!label->isVisibleTo(&window));
+
+    window.setLogFormat(store.byName(QStringLiteral("broken")));
+    QVERIFY(label->isVisibleTo(&window));
+    QVERIFY2(label->text().startsWith(QStringLiteral("Could not read the log format file \"%1\": ")
+                                          .arg(store.dirPath() + QStringLiteral("/broken.json"))),
+             qPrintable(label->text()));
+
+    LogFormat *format = store.byName(QStringLiteral("valid"));
+    window.setLogFormat(format);
+    QVERIFY(!label->isVisibleTo(&window));
+    QTRY_COMPARE(view->model()->rowCount(), 2);
+    QCOMPARE(view->model()->columnCount(), 2);
+
+    // Typed in the panel: an unclosed group, then mended.
+    format->setParserPattern(QStringLiteral("(?<n>\\d+ (?<msg>.*)"));
+    QVERIFY(label->isVisibleTo(&window));
+    QCOMPARE(label->text(), QStringLiteral("Invalid parser regex: missing closing parenthesis at "
+                                           "position %1")
+                                .arg(format->parser().patternErrorOffset()));
+    QTRY_COMPARE(view->model()->rowCount(), 2);
+    QCOMPARE(view->model()->columnCount(), 1);
+    QCOMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("1 one"));
+    QCOMPARE(view->model()->index(1, 0).data().toString(), QStringLiteral("two"));
+
+    format->setParserPattern(QStringLiteral("(?<n>\\d+) (?<msg>.*)"));
+    QVERIFY(!label->isVisibleTo(&window));
+    QTRY_COMPARE(view->model()->columnCount(), 2);
+    QCOMPARE(view->model()->index(0, 1).data().toString(), QStringLiteral("one"));
+}
+
+void MainWindowTest::unknownFormatIsShownUntilTheUserActs()
+{
+    Fixture f;
+    const QString path = f.writeLog(QStringLiteral("app.log"), numberedLines(0, 2));
+    auto *label = f.window->findChild<QLabel *>(QStringLiteral("formatProblemLabel"));
+    f.window->loadLog(path);
+    f.window->reportUnknownLogFormat(QStringLiteral("nope"));
+    QVERIFY(label->isVisibleTo(f.window.get()));
+    QCOMPARE(label->text(), QStringLiteral("No log format named \"nope\""));
+    // Opening a log again is acting.
+    f.window->loadLog(path);
+    QVERIFY(!label->isVisibleTo(f.window.get()));
+    // So is choosing a format, even the one in use.
+    f.window->reportUnknownLogFormat(QStringLiteral("nope"));
+    QVERIFY(label->isVisibleTo(f.window.get()));
+    std::unique_ptr<LogFormat> format = LogFormat::createDefault();
+    f.window->setLogFormat(format.get());
+    QVERIFY(!label->isVisibleTo(f.window.get()));
+    f.window.reset();
+}
+
 void MainWindowTest::badInputKeepsTheWindowResponsive_data()
 {
     TestSupport::addUnusualInputRows();
@@ -1143,7 +1497,11 @@ void MainWindowTest::badInputKeepsTheWindowResponsive()
         content = "first\nsecond\n";
         f.writeLog(QStringLiteral("input"), {QStringLiteral("first"), QStringLiteral("second")});
     }
-    const int lines = content.count('\n');
+    // The text after the last newline is a line too, less a character still to be completed.
+    const std::unique_ptr<QTextDecoder> decoder(QTextCodec::codecForMib(106)->makeDecoder());
+    const bool unfinished =
+        !decoder->toUnicode(content.mid(content.lastIndexOf('\n') + 1)).isEmpty();
+    const int lines = content.count('\n') + (unfinished ? 1 : 0);
     if (lines > 0) {
         QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), lines, 60000);
     } else {
@@ -1157,7 +1515,8 @@ void MainWindowTest::badInputKeepsTheWindowResponsive()
         // The pane shows the start of a very long line, which it could not lay out in time, and
         // says so; Copy takes the whole line.
         const QString line = QString::fromUtf8(content.constData(), content.indexOf('\n'));
-        QString shown = line.left(100000);
+        // Its control characters made visible, as in the table.
+        QString shown = LineParser::visibleText(line.left(100000));
         shown.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
         if (line.size() > 100000) {
             shown +=
@@ -1293,6 +1652,8 @@ void MainWindowTest::columnWidthsAreKeptPerFormat()
         f.writeLog(QStringLiteral("app.log"), {stamp + QStringLiteral(" INFO started")});
     f.window->setLogFormat(web);
     f.window->loadLog(path);
+    // Wide enough for the stamp within half of the table.
+    f.window->resize(1600, 600);
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 1);
     const int stampWidth = f.view()->fontMetrics().horizontalAdvance(stamp);

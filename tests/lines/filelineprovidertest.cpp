@@ -11,7 +11,10 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCodec>
+#include <QTextDecoder>
 
+#include <memory>
 #include <random>
 
 #include <sys/stat.h>
@@ -50,6 +53,19 @@ QStringList completeLines(const QByteArray &bytes)
     return lines;
 }
 
+// What a source shows of UTF-8 text read to its end: the complete lines, and the text after the
+// last newline as an unfinished line, less the start of a character still to be completed.
+QStringList shownLines(const QByteArray &bytes)
+{
+    QStringList lines = completeLines(bytes);
+    const QByteArray tail = bytes.mid(bytes.lastIndexOf('\n') + 1);
+    const std::unique_ptr<QTextDecoder> decoder(QTextCodec::codecForMib(106)->makeDecoder());
+    const QString unfinished = decoder->toUnicode(tail);
+    if (!unfinished.isEmpty())
+        lines.append(unfinished);
+    return lines;
+}
+
 QStringList allLines(const LineProvider &provider)
 {
     QStringList lines;
@@ -59,7 +75,8 @@ QStringList allLines(const LineProvider &provider)
 }
 
 // Follows a source the way the table model does: on growth it copies the new lines at once (the
-// references are valid only until the next change), on anything else it starts over.
+// references are valid only until the next change), on anything else it starts over; an
+// unfinished last line that changed is copied again.
 class Consumer : public QObject
 {
 public:
@@ -79,8 +96,15 @@ public:
                     if (newCount != provider->lineCount())
                         consistent = false;
                 });
+        connect(provider, &LineProvider::lastLineChanged, this, [this, provider](int row) {
+            announcements.append(QStringLiteral("last %1").arg(row));
+            if (row != lines.size() - 1)
+                consistent = false;
+            else
+                lines[row] = provider->line(row).toString();
+        });
     }
-    QStringList announcements; // "new/old"
+    QStringList announcements; // "new/old", "last row"
     QStringList lines;
     bool consistent = true; // growth always started at the count seen before
 };
@@ -169,7 +193,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty file") << QByteArray() << QStringList();
         QTest::newRow("lines") << QByteArray("one\ntwo\n") << strings({"one", "two"});
-        QTest::newRow("last line without newline") << QByteArray("one\ntwo") << strings({"one"});
+        QTest::newRow("last line without newline")
+            << QByteArray("one\ntwo") << strings({"one", "two"});
+        QTest::newRow("only an unfinished line") << QByteArray("one") << strings({"one"});
+        QTest::newRow("unfinished line ending in half a character")
+            << QByteArray("one\n\xC3\xA9\xE2\x82")
+            << QStringList{QStringLiteral("one"), QStringLiteral("é")};
         QTest::newRow("empty lines") << QByteArray("\n\nx\n") << strings({"", "", "x"});
         QTest::newRow("CRLF") << QByteArray("one\r\ntwo\r\n") << strings({"one\r", "two\r"});
         QTest::newRow("carriage return alone") << QByteArray("a\rb\n") << strings({"a\rb"});
@@ -197,31 +226,48 @@ private Q_SLOTS:
             QCOMPARE(consumer.announcements, QStringList{QStringLiteral("%1/0").arg(lines.size())});
             QCOMPARE(allLines(provider), lines);
         }
-        // Following goes on from there; an empty file was read without an announcement.
+        // Following goes on from there; an empty file was read without an announcement. An
+        // unfinished last line is completed in place.
+        const bool unfinished = !content.isEmpty() && !content.endsWith('\n');
         writeFile(m_path, "end\n", QIODevice::Append);
         const QStringList after = completeLines(content + "end\n");
-        QTRY_COMPARE(provider.lineCount(), after.size());
         QStringList expected;
         if (!lines.isEmpty())
             expected.append(QStringLiteral("%1/0").arg(lines.size()));
-        expected.append(QStringLiteral("%1/%2").arg(after.size()).arg(lines.size()));
-        QCOMPARE(consumer.announcements, expected);
+        if (unfinished)
+            expected.append(QStringLiteral("last %1").arg(lines.size() - 1));
+        else
+            expected.append(QStringLiteral("%1/%2").arg(after.size()).arg(lines.size()));
+        QTRY_COMPARE(consumer.announcements, expected);
         QCOMPARE(consumer.lines, after);
         QCOMPARE(allLines(provider), after);
     }
 
-    void twoAndAHalfLinesThenCompleted()
+    // The text after the last newline is shown as the last line, and changes in place as it
+    // grows and when its newline comes; the lines after it are growth.
+    void unfinishedLastLineGrowsInPlace()
     {
         writeFile(m_path, "first\n");
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
         QTRY_COMPARE(consumer.announcements, strings({"1/0"}));
+        QVERIFY(!provider.reader().index().isLastLineUnfinished());
         writeFile(m_path, "second\nthird\nfou", QIODevice::Append);
-        QTRY_COMPARE(consumer.announcements, strings({"1/0", "3/1"}));
-        QCOMPARE(allLines(provider), strings({"first", "second", "third"}));
-        writeFile(m_path, "rth\n", QIODevice::Append);
-        QTRY_COMPARE(consumer.announcements, strings({"1/0", "3/1", "4/3"}));
-        QCOMPARE(allLines(provider), strings({"first", "second", "third", "fourth"}));
+        QTRY_COMPARE(consumer.announcements, strings({"1/0", "4/1"}));
+        QCOMPARE(allLines(provider), strings({"first", "second", "third", "fou"}));
+        QVERIFY(provider.reader().index().isLastLineUnfinished());
+        writeFile(m_path, "rt", QIODevice::Append);
+        QTRY_COMPARE(consumer.announcements, strings({"1/0", "4/1", "last 3"}));
+        QCOMPARE(allLines(provider), strings({"first", "second", "third", "fourt"}));
+        writeFile(m_path, "h\nfif", QIODevice::Append);
+        QTRY_COMPARE(consumer.announcements, strings({"1/0", "4/1", "last 3", "last 3", "5/4"}));
+        QCOMPARE(allLines(provider), strings({"first", "second", "third", "fourth", "fif"}));
+        writeFile(m_path, "th\n", QIODevice::Append);
+        QTRY_COMPARE(consumer.announcements,
+                     strings({"1/0", "4/1", "last 3", "last 3", "5/4", "last 4"}));
+        QCOMPARE(allLines(provider), strings({"first", "second", "third", "fourth", "fifth"}));
+        QVERIFY(!provider.reader().index().isLastLineUnfinished());
+        QVERIFY(consumer.consistent);
         QCOMPARE(consumer.lines, allLines(provider));
     }
 
@@ -361,8 +407,12 @@ private Q_SLOTS:
     void fileAppearsLater()
     {
         QFETCH(bool, createdEmpty);
+        QTest::ignoreMessage(
+            QtInfoMsg,
+            qPrintable(quoted(m_path) + QStringLiteral(" not found; waiting for it to appear")));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
+        QCOMPARE(provider.problem(), LineProvider::Problem::NotFound);
         if (createdEmpty) {
             writeFile(m_path, QByteArray());
             QSignalSpy created(provider.findChild<FileWatcher *>(), &FileWatcher::fileCreated);
@@ -371,6 +421,7 @@ private Q_SLOTS:
         writeFile(m_path, "one\ntwo\n", QIODevice::Append);
         QTRY_COMPARE(consumer.announcements, strings({"2/0"}));
         QCOMPARE(allLines(provider), strings({"one", "two"}));
+        QCOMPARE(provider.problem(), LineProvider::Problem::None);
     }
 
     void fileThatCannotBeOpened_data()
@@ -407,8 +458,16 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
+        QSignalSpy problems(&provider, &LineProvider::problemChanged);
         QTRY_COMPARE(consumer.announcements, strings({"0/0"}));
         QCOMPARE(provider.lineCount(), 0);
+        // The window tells the user why.
+        const LineProvider::Problem problem =
+            kind == QLatin1String("directory") ? LineProvider::Problem::Directory
+            : kind == QLatin1String("pipe")    ? LineProvider::Problem::NotRegularFile
+                                               : LineProvider::Problem::NoPermission;
+        QCOMPARE(provider.problem(), problem);
+        QCOMPARE(provider.problemDetail(), QString());
 
         // Once a readable file takes its place, it is read.
         if (kind == QLatin1String("directory"))
@@ -416,9 +475,12 @@ private Q_SLOTS:
         else
             QVERIFY(QFile::remove(m_path));
         QTRY_COMPARE(consumer.announcements, strings({"0/0", "0/0"}));
+        QCOMPARE(provider.problem(), LineProvider::Problem::NotFound);
         writeFile(m_path, "readable\n");
         QTRY_COMPARE(consumer.announcements, strings({"0/0", "0/0", "1/0"}));
         QCOMPARE(allLines(provider), strings({"readable"}));
+        QCOMPARE(provider.problem(), LineProvider::Problem::None);
+        QVERIFY(problems.count() >= 2);
     }
 
     // A character whose bytes arrive in two writes, each read separately.
@@ -442,9 +504,11 @@ private Q_SLOTS:
         writeFile(m_path, "first\nx" + character.left(split));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
-        QTRY_COMPARE(consumer.announcements, strings({"1/0"}));
+        QTRY_COMPARE(consumer.announcements, strings({"2/0"}));
+        // The start of a character still to come is not shown as a broken one.
+        QCOMPARE(provider.line(1).toString(), shownLines("first\nx" + character.left(split)).at(1));
         writeFile(m_path, character.mid(split) + "y\n", QIODevice::Append);
-        QTRY_COMPARE(consumer.announcements, strings({"1/0", "2/1"}));
+        QTRY_COMPARE(consumer.announcements, strings({"2/0", "last 1"}));
         QCOMPARE(provider.line(1).toString(), QString::fromUtf8("x" + character + "y"));
     }
 
@@ -456,7 +520,7 @@ private Q_SLOTS:
         writeFile(m_path, first + "unfinished ");
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
-        const QStringList firstLines = completeLines(first);
+        const QStringList firstLines = shownLines(first + "unfinished ");
         // Announced in batches while the file is read, each a growth.
         QTRY_COMPARE_WITH_TIMEOUT(provider.lineCount(), firstLines.size(), 60000);
         QVERIFY(consumer.consistent);
@@ -465,7 +529,7 @@ private Q_SLOTS:
 
         writeFile(m_path, "line\n", QIODevice::Append);
         QByteArray more = "line\n";
-        int count = firstLines.size() + 1;
+        int count = firstLines.size();
         for (int i = 0; i < 12; ++i) {
             const QByteArray piece = randomText(random, 1 << 20);
             writeFile(m_path, piece, QIODevice::Append);
@@ -514,12 +578,14 @@ private Q_SLOTS:
         QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
         QCOMPARE(writer.exitCode(), 0);
 
-        const QStringList lines = completeLines(readFile(m_path));
-        QTRY_COMPARE_WITH_TIMEOUT(provider.lineCount(), lines.size(), 60000);
+        const QStringList lines = shownLines(readFile(m_path));
+        QTRY_COMPARE_WITH_TIMEOUT(allLines(provider), lines, 60000);
         const QString context = QStringLiteral("writer seed %1").arg(seed);
         QVERIFY2(consumer.consistent, qPrintable(context));
         QVERIFY2(consumer.announcements.size() > 1, qPrintable(context));
         for (const QString &announcement : qAsConst(consumer.announcements)) {
+            if (announcement.startsWith(QLatin1String("last ")))
+                continue;
             const QStringList counts = announcement.split(QLatin1Char('/'));
             QVERIFY2(counts[0].toInt() > counts[1].toInt(), qPrintable(context + announcement));
         }

@@ -88,6 +88,50 @@ private Q_SLOTS:
         QCOMPARE(index.lineEnd(0), 3);
         QVERIFY(!index.isCut(0));
     }
+
+    // The unfinished last line is one more line in the snapshot only, wherever it falls: first
+    // of a block or of a segment, last of a block, a block that it makes wider than 64 KiB.
+    void unfinishedLineIsInTheSnapshotOnly_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<qint64>("unfinishedBytes");
+        QTest::newRow("no lines yet") << 0 << qint64(5);
+        QTest::newRow("first of a block") << LineIndex::BlockLines << qint64(5);
+        QTest::newRow("last of a block") << LineIndex::BlockLines - 1 << qint64(5);
+        QTest::newRow("first of a segment") << LineIndex::SegmentLines << qint64(5);
+        QTest::newRow("making its block wide") << 10 << qint64(100000);
+        QTest::newRow("nothing after the last line") << 3 << qint64(0);
+    }
+    void unfinishedLineIsInTheSnapshotOnly()
+    {
+        QFETCH(int, lines);
+        QFETCH(qint64, unfinishedBytes);
+        LineIndexBuilder builder;
+        for (int i = 1; i <= lines; ++i)
+            builder.addLine(qint64(i) * 10);
+        const qint64 end = builder.end();
+        const LineIndex index = builder.snapshot(end + unfinishedBytes);
+        const bool unfinished = unfinishedBytes > 0;
+        QCOMPARE(index.lineCount(), lines + (unfinished ? 1 : 0));
+        QCOMPARE(index.isLastLineUnfinished(), unfinished);
+        QCOMPARE(index.end(), end + unfinishedBytes);
+        for (int i = 0; i < lines; ++i) {
+            if (index.lineEnd(i) != qint64(i + 1) * 10 || index.lineStart(i) != qint64(i) * 10)
+                QFAIL(qPrintable(QStringLiteral("line %1").arg(i)));
+        }
+        if (unfinished) {
+            QCOMPARE(index.lineStart(lines), end);
+            QCOMPARE(index.lineEnd(lines), end + unfinishedBytes);
+            QVERIFY(!index.isCut(lines));
+        }
+        // The builder goes on as if there were none; its line ends where the text did.
+        QCOMPARE(builder.lineCount(), lines);
+        builder.addLine(end + unfinishedBytes + 1);
+        const LineIndex completed = builder.snapshot();
+        QCOMPARE(completed.lineCount(), lines + 1);
+        QVERIFY(!completed.isLastLineUnfinished());
+        QCOMPARE(completed.lineEnd(lines), end + unfinishedBytes + 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(LineIndexTest)

@@ -4,8 +4,9 @@
 // A writer process appends lines of random length and content to a log and rotates it at random
 // moments, by renaming it away and creating it anew and by copying and truncating it in place,
 // while a file line source follows it here. Whenever the writer holds still (at its checkpoints,
-// and when it has finished) and the source has settled, the source must hold exactly the complete
-// lines of the file now at the path.
+// and when it has finished) and the source has settled, the source must hold exactly the lines of
+// the file now at the path: its complete lines, and the text after its last newline, which the
+// writer often leaves mid-line and even mid-character, as an unfinished last line.
 //
 // TARNVIEW_TORTURE_SECONDS sets how long the writer runs (default 3); TARNVIEW_TORTURE_SEED
 // replays the content and the rotations of an earlier run (the seed is printed on every run).
@@ -26,16 +27,18 @@
 namespace
 {
 
-// The complete lines of the file, decoded as the source decodes them: the whole file as one
-// UTF-8 stream, split at newlines, the text after the last newline not yet a line.
-QStringList completeLines(const QString &path)
+// The lines of the file, decoded as the source decodes them: the whole file as one UTF-8 stream,
+// split at newlines. The text after the last newline is the unfinished last line; a character
+// whose bytes are not all there yet is held back by the decoder, as by the source.
+QStringList shownLines(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const std::unique_ptr<QTextDecoder> decoder(QTextCodec::codecForMib(106)->makeDecoder());
     QStringList lines = decoder->toUnicode(file.readAll()).split(QLatin1Char('\n'));
-    lines.removeLast();
+    if (lines.constLast().isEmpty())
+        lines.removeLast();
     return lines;
 }
 
@@ -64,8 +67,9 @@ QString firstDifference(const QStringList &actual, const QStringList &expected)
         .arg(actual.value(i).left(80), expected.value(i).left(80));
 }
 
-// Mirrors the source the way the table model does: growth appends the new lines, anything else
-// starts over. Growth that does not continue from the lines already taken is an inconsistency.
+// Mirrors the source the way the table model does: growth appends the new lines, a changed
+// unfinished last line is taken again, anything else starts over. Growth that does not continue
+// from the lines already taken, or a change of any line but the last, is an inconsistency.
 class Consumer : public QObject
 {
 public:
@@ -85,9 +89,17 @@ public:
                     for (int i = lines.size(); i < newCount; ++i)
                         lines.append(provider->line(i).toString());
                 });
+        connect(provider, &LineProvider::lastLineChanged, this, [this, provider](int row) {
+            if (row != lines.size() - 1 || row >= provider->lineCount())
+                consistent = false;
+            else
+                lines[row] = provider->line(row).toString();
+            ++lastLineChanges;
+        });
     }
     QStringList lines;
     int resets = 0;
+    int lastLineChanges = 0;
     bool consistent = true;
 };
 
@@ -183,6 +195,7 @@ private Q_SLOTS:
         QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
         // At each checkpoint the writer waits until the source has caught up and was compared.
         int checkpoints = 0;
+        int unfinishedAtCheckpoints = 0;
         qint64 comparedAtCheckpoints = 0;
         QByteArray output;
         for (;;) {
@@ -195,14 +208,21 @@ private Q_SLOTS:
                 output += line;
                 continue;
             }
-            const QStringList lines = completeLines(path);
+            const QStringList lines = shownLines(path);
             QTRY_VERIFY2_WITH_TIMEOUT(
                 allLines(provider) == lines,
                 qPrintable(firstDifference(allLines(provider), lines) +
                            QStringLiteral(" at checkpoint %1, ").arg(checkpoints) + replay),
                 60000);
+            // The table's copy too, the unfinished line included.
+            QVERIFY2(consumer.lines == lines,
+                     qPrintable(firstDifference(consumer.lines, lines) +
+                                QStringLiteral(" in the copy at checkpoint %1, ").arg(checkpoints) +
+                                replay));
             ++checkpoints;
             comparedAtCheckpoints += lines.size();
+            if (!lines.isEmpty() && provider.reader().index().isLastLineUnfinished())
+                ++unfinishedAtCheckpoints;
             writer.write("go\n");
         }
         QCOMPARE(writer.state(), QProcess::NotRunning);
@@ -221,7 +241,7 @@ private Q_SLOTS:
         const int copyTruncates = figures.captured(4).toInt();
 
         // The writer has finished: the file stays as it is, and the source must get there.
-        const QStringList expected = completeLines(path);
+        const QStringList expected = shownLines(path);
         QTRY_VERIFY2_WITH_TIMEOUT(allLines(provider) == expected,
                                   qPrintable(firstDifference(allLines(provider), expected) +
                                              QStringLiteral(", ") + replay),
@@ -232,8 +252,10 @@ private Q_SLOTS:
 
         qInfo().noquote() << QStringLiteral("Rotation torture: %1 s, %2 renames, %3 copytruncates, "
                                             "%4 lines (%5 bytes) written; %6 checkpoints compared "
-                                            "%7 lines, the end %8 lines; the source saw %9 "
-                                            "truncations, %10 deletions, %11 creations, %12 resets")
+                                            "%7 lines (%13 ending unfinished), the end %8 "
+                                            "lines; the source saw %9 truncations, %10 "
+                                            "deletions, %11 creations, %12 resets, %14 changes "
+                                            "of an unfinished line")
                                  .arg(seconds)
                                  .arg(renames)
                                  .arg(copyTruncates)
@@ -244,7 +266,9 @@ private Q_SLOTS:
                                  .arg(notes.truncations)
                                  .arg(notes.deletions)
                                  .arg(notes.creations)
-                                 .arg(consumer.resets);
+                                 .arg(consumer.resets)
+                                 .arg(unfinishedAtCheckpoints)
+                                 .arg(consumer.lastLineChanges);
     }
 };
 

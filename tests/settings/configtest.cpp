@@ -130,6 +130,7 @@ private Q_SLOTS:
     void crashWhileSavingLeavesOldOrNewFile();
 
     void keepsTheWindowGeometry();
+    void keepsTheFontChoiceBesideTheGeometry();
     void keepsColumnWidthsPerFormat();
     void readsOnlyUsableColumnWidths_data();
     void readsOnlyUsableColumnWidths();
@@ -809,6 +810,30 @@ void ConfigTest::keepsTheWindowGeometry()
              QString::fromLatin1(geometry.toBase64()));
     QCOMPARE(window.value(QStringLiteral("state")).toString(),
              QString::fromLatin1(state.toBase64()));
+}
+
+// On unless the user switched it off; the window's geometry and the choice share an object and
+// neither setter loses the other.
+void ConfigTest::keepsTheFontChoiceBesideTheGeometry()
+{
+    const QByteArray geometry("\x01\xd9", 2);
+    {
+        Config config(m_path);
+        QVERIFY(config.fixedWidthFont());
+        config.setMainWindowGeometry(geometry, QByteArray());
+        config.setFixedWidthFont(false);
+    }
+    {
+        Config config(m_path);
+        QVERIFY(!config.fixedWidthFont());
+        QCOMPARE(config.mainWindowGeometry(), geometry);
+        config.setMainWindowGeometry(geometry, QByteArray("\x02", 1));
+    }
+    Config fresh(m_path);
+    QVERIFY(!fresh.fixedWidthFont());
+    fresh.setFixedWidthFont(true);
+    QVERIFY(Config(m_path).fixedWidthFont());
+    QCOMPARE(Config(m_path).mainWindowState(), QByteArray("\x02", 1));
 }
 
 // Per format, in an object of its own that can hold more about its columns beside the widths.

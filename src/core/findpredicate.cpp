@@ -1,0 +1,47 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/findpredicate.h"
+
+#include "core/linematcher.h"
+#include "core/lineparser.h"
+#include "core/pcrepattern.h"
+
+class FindPredicate::FindTester : public LinePredicate::Tester
+{
+public:
+    explicit FindTester(std::shared_ptr<const PcrePattern> pattern)
+        : m_matcher(std::move(pattern))
+    {}
+
+    bool test(int row, QStringView line) override
+    {
+        Q_UNUSED(row)
+        if (!line.isValidUtf16()) {
+            return false;
+        }
+        return m_matcher.match(line, !LineParser::hasControlCharactersToReplace(line));
+    }
+
+private:
+    LineMatcher m_matcher;
+};
+
+FindPredicate::FindPredicate(const QString &text, bool regularExpression, bool caseSensitive)
+    : m_pattern(
+          std::make_shared<const PcrePattern>(expression(text, regularExpression, caseSensitive)))
+{}
+
+FindPredicate::~FindPredicate() = default;
+
+QRegularExpression FindPredicate::expression(const QString &text, bool regularExpression,
+                                             bool caseSensitive)
+{
+    return QRegularExpression(regularExpression ? text : QRegularExpression::escape(text),
+                              caseSensitive ? QRegularExpression::NoPatternOption
+                                            : QRegularExpression::CaseInsensitiveOption);
+}
+
+std::unique_ptr<LinePredicate::Tester> FindPredicate::tester() const
+{
+    return std::make_unique<FindTester>(m_pattern);
+}

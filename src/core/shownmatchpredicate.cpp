@@ -1,0 +1,45 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/shownmatchpredicate.h"
+
+class ShownMatchPredicate::ShownMatchTester : public LinePredicate::Tester
+{
+public:
+    explicit ShownMatchTester(const ShownMatchPredicate &predicate)
+        : m_match(predicate.m_match->tester())
+        , m_shown(predicate.m_shown ? predicate.m_shown->tester() : nullptr)
+        , m_hiddenLineMatched(predicate.m_hiddenLineMatched)
+    {}
+
+    bool test(int row, QStringView line) override
+    {
+        // The filters are tested only on the few lines that match.
+        if (!m_match->test(row, line)) {
+            return false;
+        }
+        if (!m_shown || m_shown->test(row, line)) {
+            return true;
+        }
+        m_hiddenLineMatched->store(true, std::memory_order_relaxed);
+        return false;
+    }
+
+private:
+    std::unique_ptr<LinePredicate::Tester> m_match;
+    std::unique_ptr<LinePredicate::Tester> m_shown;
+    std::shared_ptr<std::atomic<bool>> m_hiddenLineMatched;
+};
+
+ShownMatchPredicate::ShownMatchPredicate(std::shared_ptr<const LinePredicate> match,
+                                         std::shared_ptr<const LinePredicate> shown)
+    : m_match(std::move(match))
+    , m_shown(std::move(shown))
+    , m_hiddenLineMatched(std::make_shared<std::atomic<bool>>(false))
+{}
+
+ShownMatchPredicate::~ShownMatchPredicate() = default;
+
+std::unique_ptr<LinePredicate::Tester> ShownMatchPredicate::tester() const
+{
+    return std::make_unique<ShownMatchTester>(*this);
+}

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+class LineMarks;
 class LogModel;
 class QTimer;
 class ScanPool;
@@ -28,6 +29,11 @@ class ScanPool;
  *
  * The shown rows are held in a RowSet, one bit per line; with no filter that tests lines nothing
  * is held per row (every line or none is shown).
+ *
+ * Marked lines (setLineMarks()) are shown whatever the filters say, as soon as the filters have
+ * come to them; with showOnlyMarked() only they are shown and the filters wait aside. A change of
+ * the marks that shows or hides rows resets the proxy; one that does not changes the data of
+ * LineMarks::MarkedRole, which the proxy answers for every row.
  *
  * Created by the main controller for each opened log, over its model; the model, the format and
  * the pool are not owned and outlive the proxy. filterProgressChanged() tells how far the filters
@@ -54,6 +60,17 @@ public:
     bool isDecided(int sourceRow) const;
     // The row of the first shown line at sourceRow or after it: rowCount() when there is none.
     int rowAtOrAfter(int sourceRow) const;
+
+    // The marks to show besides the lines the filters pass, or null; not owned, they outlive the
+    // proxy or are set to null first.
+    void setLineMarks(LineMarks *lineMarks);
+    bool showsOnlyMarked() const { return m_showOnlyMarked; }
+    void setShowOnlyMarked(bool only);
+    // The lines of the rows the proxy has, as a set of rows of the source: what the views show,
+    // for a worker to take along.
+    RowSet shownRows() const;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     QModelIndex index(int row, int column,
                       const QModelIndex &parent = QModelIndex()) const override;
@@ -100,6 +117,11 @@ private:
     void onScanResult(const RowScan::Result &result);
     void publish();
     void reportProgress();
+    // Whether the marked lines are all there is to show (asked for, or no filter lets any line
+    // pass).
+    bool marksOnly() const;
+    int shownMarks() const;
+    void onMarksChanged(int first, int last);
 
     LogModel *m_logModel;
     LogFormat *m_logFormat;
@@ -112,8 +134,12 @@ private:
     // All: the rows the views know. Filtered: the shown rows among them.
     int m_rowCount = 0;
     // Filtered: rows 0 … m_shown.size() − 1 are decided; of its members, the first m_rowCount
-    // are published.
+    // are published (unless marksOnly()). m_passed holds the rows the filters passed, m_shown
+    // those and the marked ones among the decided rows.
+    RowSet m_passed;
     RowSet m_shown;
+    LineMarks *m_marks = nullptr;
+    bool m_showOnlyMarked = false;
     // Filtered: the rows handed to the scan so far.
     int m_queuedEnd = 0;
 };

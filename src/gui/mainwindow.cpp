@@ -4,6 +4,7 @@
 
 #include "core/filterproxymodel.h"
 #include "core/itemdelegate.h"
+#include "core/linemarks.h"
 #include "core/logmodel.h"
 #include "core/maincontroller.h"
 #include "core/searcher.h"
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -161,6 +163,11 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_scanProgress(new QLabel(this))
     , m_lineCount(new QLabel(this))
     , m_stopSearchAction(new QAction(this))
+    , m_toggleMarkAction(new QAction(this))
+    , m_nextMarkAction(new QAction(this))
+    , m_previousMarkAction(new QAction(this))
+    , m_showOnlyMarkedAction(new QAction(this))
+    , m_goToLineAction(new QAction(this))
     , m_saveWidthsTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
@@ -236,6 +243,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
 
     m_ui->treeView->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_ui->treeView->addAction(m_copyAction);
+    setUpLineActions();
     m_ui->treeView->setItemDelegate(new ItemDelegate(m_ui->treeView));
 
     if (auto *openButton =
@@ -309,6 +317,11 @@ void MainWindow::retranslateUi()
     m_ui->treeView->setAccessibleName(tr("Log lines"));
     m_ui->logLineView->setAccessibleName(tr("Current line"));
     m_stopSearchAction->setText(tr("Stop search"));
+    m_toggleMarkAction->setText(tr("Toggle mark"));
+    m_nextMarkAction->setText(tr("Next mark"));
+    m_previousMarkAction->setText(tr("Previous mark"));
+    m_showOnlyMarkedAction->setText(tr("Show only marked lines"));
+    m_goToLineAction->setText(tr("Go to line…"));
 }
 
 void MainWindow::loadLog(const QString &path)
@@ -347,6 +360,7 @@ void MainWindow::loadLog(const QString &path)
         connect(m_controller->logModel(), &QAbstractItemModel::modelReset, this,
                 &MainWindow::showLineCount),
     };
+    m_showOnlyMarkedAction->setChecked(false);
     m_ui->treeView->setModel(proxy);
     m_modelConnections.push_back(
         connect(proxy, &QAbstractItemModel::modelReset, this, &MainWindow::onModelReset));
@@ -735,4 +749,128 @@ void MainWindow::showAboutDialog()
 {
     AboutDialog dialog(this);
     dialog.exec();
+}
+
+// The actions on lines in the table's context menu; their shortcuts work wherever the focus is in
+// the window, as the table's Copy does.
+void MainWindow::setUpLineActions()
+{
+    const auto add = [this](QAction *action, const char *name, const QKeySequence &shortcut) {
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        m_ui->treeView->addAction(action);
+    };
+    const auto separator = [this] {
+        auto *action = new QAction(this);
+        action->setSeparator(true);
+        m_ui->treeView->addAction(action);
+    };
+    separator();
+    add(m_toggleMarkAction, "toggleMarkAction", QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(m_toggleMarkAction, &QAction::triggered, this, &MainWindow::toggleMarks);
+    add(m_nextMarkAction, "nextMarkAction", QKeySequence(Qt::Key_F2));
+    connect(m_nextMarkAction, &QAction::triggered, this, [this] { goToMark(true); });
+    add(m_previousMarkAction, "previousMarkAction", QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    connect(m_previousMarkAction, &QAction::triggered, this, [this] { goToMark(false); });
+    add(m_showOnlyMarkedAction, "showOnlyMarkedAction", QKeySequence());
+    m_showOnlyMarkedAction->setCheckable(true);
+    connect(m_showOnlyMarkedAction, &QAction::toggled, this, [this](bool only) {
+        if (FilterProxyModel *proxy = m_controller->filterProxyModel()) {
+            proxy->setShowOnlyMarked(only);
+        }
+    });
+    separator();
+    add(m_goToLineAction, "goToLineAction", QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(m_goToLineAction, &QAction::triggered, this, &MainWindow::showGoToLineDialog);
+}
+
+// Marks the selected lines, or unmarks them when all of them are marked.
+void MainWindow::toggleMarks()
+{
+    const FilterProxyModel *proxy = m_controller->filterProxyModel();
+    LineMarks *marks = m_controller->lineMarks();
+    if (!proxy || !marks) {
+        return;
+    }
+    std::vector<int> rows;
+    const QItemSelection selection = m_ui->treeView->selectionModel()->selection();
+    for (const QItemSelectionRange &range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const int line = proxy->mapToSource(proxy->index(row, 0)).row();
+            if (line >= 0) {
+                rows.push_back(line);
+            }
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    marks->toggle(rows);
+}
+
+// The next or previous marked line after the current one, from the first or the last one when
+// there is none, and round again past either end.
+void MainWindow::goToMark(bool forward)
+{
+    const LineMarks *marks = m_controller->lineMarks();
+    if (!marks || marks->isEmpty()) {
+        statusBar()->showMessage(tr("No line is marked"), 3000);
+        return;
+    }
+    const std::optional<int> current = m_controller->currentRow();
+    const std::optional<int> mark =
+        forward ? marks->next(current.value_or(-1))
+                : marks->previous(current.value_or(std::numeric_limits<int>::max()));
+    goToLogRow(*mark);
+}
+
+bool MainWindow::goToLogRow(int row)
+{
+    const FilterProxyModel *proxy = m_controller->filterProxyModel();
+    if (!proxy || proxy->rowCount() == 0) {
+        statusBar()->showMessage(tr("No line is shown"), 3000);
+        return false;
+    }
+    // The shown line at or after it, or the one before when that is nearer.
+    int viewRow = proxy->rowAtOrAfter(row);
+    if (viewRow >= proxy->rowCount()) {
+        viewRow = proxy->rowCount() - 1;
+    } else if (viewRow > 0) {
+        const int after = proxy->mapToSource(proxy->index(viewRow, 0)).row();
+        const int before = proxy->mapToSource(proxy->index(viewRow - 1, 0)).row();
+        if (row - before < after - row) {
+            --viewRow;
+        }
+    }
+    const QModelIndex index = proxy->index(viewRow, 0);
+    selectOnly(index);
+    m_ui->treeView->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    return true;
+}
+
+bool MainWindow::goToLine(int line)
+{
+    const LogModel *logModel = m_controller->logModel();
+    if (!logModel || logModel->rowCount() == 0) {
+        statusBar()->showMessage(tr("No line is shown"), 3000);
+        return false;
+    }
+    return goToLogRow(std::clamp(line, 1, logModel->rowCount()) - 1);
+}
+
+void MainWindow::showGoToLineDialog()
+{
+    const LogModel *logModel = m_controller->logModel();
+    const int lines = logModel ? logModel->rowCount() : 0;
+    if (lines == 0) {
+        statusBar()->showMessage(tr("No line is shown"), 3000);
+        return;
+    }
+    // The number can only be one of the log's lines: the field takes no other.
+    bool accepted = false;
+    const int line =
+        QInputDialog::getInt(this, tr("Go to line"), tr("Line number (1 to %L1):").arg(lines),
+                             m_controller->currentRow().value_or(0) + 1, 1, lines, 1, &accepted);
+    if (accepted) {
+        goToLine(line);
+    }
 }

@@ -54,6 +54,10 @@ public:
     // Opens a log file, or standard input for "-".
     void loadLog(const QString &path);
     void setLogFormat(LogFormat *logFormat);
+    // Makes a line of the log (1-based, as numbered in the file) current, or the shown line
+    // nearest to it while filters hide it; a number past either end goes to that end. Returns
+    // whether a line became current (not when no line is shown).
+    bool goToLine(int line);
 
     // Where the window opens the first time on a screen with this available area: about two
     // thirds of it, no smaller than 800 × 600 where it has room, in its middle.
@@ -86,6 +90,12 @@ private:
     void showOpenLogDialog();
     void showAboutDialog();
     void showReadProgress(qint64 done, qint64 total);
+    void setUpLineActions();
+    void toggleMarks();
+    void goToMark(bool forward);
+    // Makes a line of the log current and the only selected one, or the shown line nearest to it.
+    bool goToLogRow(int row);
+    void showGoToLineDialog();
 
     // Declared in this order so that the panel goes first, then the widget tree, then the
     // controller, and the Qt children last.
@@ -104,6 +114,12 @@ private:
     QLabel *m_lineCount;
     // Stops a search (Escape); enabled while one runs.
     QAction *m_stopSearchAction;
+    // In the table's context menu, with their shortcuts: Ctrl+M, F2, Shift+F2, Ctrl+G.
+    QAction *m_toggleMarkAction;
+    QAction *m_nextMarkAction;
+    QAction *m_previousMarkAction;
+    QAction *m_showOnlyMarkedAction;
+    QAction *m_goToLineAction;
     // Made on the models and the selection model that the next loadLog replaces.
     std::vector<QMetaObject::Connection> m_modelConnections;
     // The search's progress: rows tested in order and rows to test, 0 and 0 when none runs.

@@ -3,6 +3,7 @@
 #include "gui/mainwindow.h"
 
 #include "core/itemdelegate.h"
+#include "core/linemarks.h"
 #include "formatpanel/logformatwidget.h"
 #include "formats/colorvalue.h"
 #include "formats/filter.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -137,6 +139,29 @@ struct Fixture
     }
 };
 
+// What the table's context menu lists: the actions' object names, "-" for a separator, "Copy"
+// for the unnamed Copy action.
+QStringList actionNames(const QList<QAction *> &actions)
+{
+    QStringList names;
+    for (const QAction *action : actions) {
+        names.append(action->isSeparator() ? QStringLiteral("-")
+                     : action->objectName().isEmpty()
+                         ? action->text().section(QLatin1Char(' '), 0, 0)
+                         : action->objectName());
+    }
+    return names;
+}
+
+const QStringList rowMenu = {QStringLiteral("Copy"),
+                             QStringLiteral("-"),
+                             QStringLiteral("toggleMarkAction"),
+                             QStringLiteral("nextMarkAction"),
+                             QStringLiteral("previousMarkAction"),
+                             QStringLiteral("showOnlyMarkedAction"),
+                             QStringLiteral("-"),
+                             QStringLiteral("goToLineAction")};
+
 QStringList numberedLines(int from, int count)
 {
     QStringList lines;
@@ -180,6 +205,11 @@ private Q_SLOTS:
     void recentFilesMenuShowsPathsAsTheyAre();
     void secondFileClearsThePane();
     void truncatedLogNeverShowsOrCopiesStaleLines();
+    void marksStayShownAndAreVisitedInTurn();
+    void marksAreDroppedWhenTheLogIsReplaced();
+    void goToLineTakesTheNearestShownLine_data();
+    void goToLineTakesTheNearestShownLine();
+    void goToLineAsksForANumberInRange();
     void standardInputTitleAndDialogDirectory();
     void copyGivesEachLineOnce_data();
     void copyGivesEachLineOnce();
@@ -215,7 +245,7 @@ void MainWindowTest::startsEmpty()
     QVERIFY(!f.view()->model());
     QVERIFY(f.pane()->toPlainText().isEmpty());
     QVERIFY(f.pane()->isReadOnly());
-    QCOMPARE(f.view()->actions().size(), 1);
+    QCOMPARE(actionNames(f.view()->actions()), rowMenu);
     QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy"));
     QVERIFY(!f.copyAction()->isEnabled());
     QCOMPARE(f.copyAction()->shortcut(), QKeySequence(QKeySequence::Copy));
@@ -343,7 +373,8 @@ void MainWindowTest::tableOffersCopyOnRightClickAndUsesTheLogDelegate()
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inside,
                                  f.view()->viewport()->mapToGlobal(inside));
     QApplication::sendEvent(f.view()->viewport(), &rightClick);
-    QCOMPARE(offered, QList<QAction *>({f.copyAction()}));
+    QCOMPARE(actionNames(offered), rowMenu);
+    QCOMPARE(offered.value(0), f.copyAction());
     QCOMPARE(offered.value(0)->text(), QStringLiteral("Copy 1 line(s)"));
 }
 
@@ -855,6 +886,151 @@ void MainWindowTest::truncatedLogNeverShowsOrCopiesStaleLines()
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
     f.copyAction()->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+}
+
+// Ctrl+M marks the selected lines; a filter that hides them leaves them shown, the gutter and
+// the screen reader tell them, F2 and Shift+F2 go round them, and "Show only marked lines"
+// shows them alone.
+void MainWindowTest::marksStayShownAndAreVisitedInTurn()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    f.window->setLogFormat(format);
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 10)));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 10);
+    f.clickRow(2);
+    f.clickRow(5, Qt::ControlModifier);
+    f.clickRow(7, Qt::ControlModifier);
+    QTest::keyClick(f.view(), Qt::Key_M, Qt::ControlModifier);
+    const auto marked = [&f] {
+        QStringList lines;
+        const QAbstractItemModel *model = f.view()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data(LineMarks::MarkedRole).toBool()) {
+                lines.append(model->index(row, 0).data().toString());
+            }
+        }
+        return lines;
+    };
+    const QStringList three = {numberedLines(2, 1).constFirst(), numberedLines(5, 1).constFirst(),
+                               numberedLines(7, 1).constFirst()};
+    QCOMPARE(marked(), three);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(f.view());
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->cellAt(5, 0)->text(QAccessible::Description),
+             QStringLiteral("Marked"));
+    QVERIFY(table->tableInterface()->cellAt(4, 0)->text(QAccessible::Description).isEmpty());
+
+    // Hidden by a filter, the marked lines stay.
+    format->addFilter()->setConditionText(QStringLiteral("line contains line"));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+    QCOMPARE(marked(), three);
+
+    // Round and round, from the current line.
+    f.clickRow(0);
+    QCOMPARE(f.pane()->toPlainText(), three.at(0));
+    QTest::keyClick(f.view(), Qt::Key_F2);
+    QCOMPARE(f.pane()->toPlainText(), three.at(1));
+    QTest::keyClick(f.view(), Qt::Key_F2);
+    QTest::keyClick(f.view(), Qt::Key_F2);
+    QCOMPARE(f.pane()->toPlainText(), three.at(0));
+    QTest::keyClick(f.view(), Qt::Key_F2, Qt::ShiftModifier);
+    QCOMPARE(f.pane()->toPlainText(), three.at(2));
+    QCOMPARE(f.selectedRows(), QList<int>{2});
+
+    // Unmarking a hidden line hides it.
+    QTest::keyClick(f.view(), Qt::Key_M, Qt::ControlModifier);
+    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
+    QCOMPARE(marked(), three.mid(0, 2));
+
+    format->removeFilter(0);
+    QTRY_COMPARE(f.view()->model()->rowCount(), 10);
+    f.action("showOnlyMarkedAction")->trigger();
+    QCOMPARE(f.view()->model()->rowCount(), 2);
+    QCOMPARE(marked(), three.mid(0, 2));
+    f.action("showOnlyMarkedAction")->trigger();
+    QCOMPARE(f.view()->model()->rowCount(), 10);
+}
+
+void MainWindowTest::marksAreDroppedWhenTheLogIsReplaced()
+{
+    Fixture f;
+    const QString path = f.writeLog(QStringLiteral("app.log"), numberedLines(0, 6));
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 6);
+    f.clickRow(1);
+    f.action("toggleMarkAction")->trigger();
+    QVERIFY(f.view()->model()->index(1, 0).data(LineMarks::MarkedRole).toBool());
+
+    // Appended lines keep the marks.
+    f.appendToLog(path, numberedLines(6, 2));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 8);
+    QVERIFY(f.view()->model()->index(1, 0).data(LineMarks::MarkedRole).toBool());
+
+    f.writeLog(QStringLiteral("app.log"), numberedLines(100, 3));
+    QTRY_COMPARE(f.view()->model()->index(0, 0).data().toString(),
+                 numberedLines(100, 1).constFirst());
+    for (int row = 0; row < f.view()->model()->rowCount(); ++row) {
+        QVERIFY(!f.view()->model()->index(row, 0).data(LineMarks::MarkedRole).toBool());
+    }
+    f.action("nextMarkAction")->trigger();
+    QCOMPARE(f.window->statusBar()->currentMessage(), QStringLiteral("No line is marked"));
+}
+
+void MainWindowTest::goToLineTakesTheNearestShownLine_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("current");
+
+    // Lines 1 … 10 hold "line 0" … "line 9"; the filter hides lines 3 … 7 ("line 2" … "line 6").
+    QTest::newRow("a shown line") << 2 << QStringLiteral("line 1");
+    QTest::newRow("hidden, nearer the one before") << 4 << QStringLiteral("line 1");
+    QTest::newRow("hidden, nearer the one after") << 7 << QStringLiteral("line 7");
+    QTest::newRow("hidden, halfway takes the one after") << 5 << QStringLiteral("line 7");
+    QTest::newRow("below the first") << -3 << QStringLiteral("line 0");
+    QTest::newRow("past the last") << 1000 << QStringLiteral("line 9");
+}
+
+void MainWindowTest::goToLineTakesTheNearestShownLine()
+{
+    QFETCH(int, line);
+    QFETCH(QString, current);
+
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    format->addFilter()->setConditionText(QStringLiteral("line ~ \"^line [2-6]$\""));
+    f.window->setLogFormat(format);
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 10)));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 5);
+    QVERIFY(f.window->goToLine(line));
+    QCOMPARE(f.pane()->toPlainText(), current);
+    QCOMPARE(f.selectedRows().size(), 1);
+    QCOMPARE(f.view()->currentIndex().data().toString(), current);
+}
+
+void MainWindowTest::goToLineAsksForANumberInRange()
+{
+    Fixture f;
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 50)));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 50);
+    int maximum = 0;
+    QTimer::singleShot(0, this, [&maximum] {
+        if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+            maximum = dialog->intMaximum();
+            dialog->setIntValue(40);
+            dialog->accept();
+        }
+    });
+    QTest::keyClick(f.view(), Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(maximum, 50);
+    QCOMPARE(f.pane()->toPlainText(), numberedLines(39, 1).constFirst());
+    QVERIFY(f.view()->bottomRow() >= 39 && f.view()->topRow() <= 39);
 }
 
 void MainWindowTest::standardInputTitleAndDialogDirectory()

@@ -8,6 +8,7 @@
 #include "core/logmodel.h"
 #include "core/maincontroller.h"
 #include "core/searcher.h"
+#include "core/shownlinessaver.h"
 #include "formatpanel/logformatwidget.h"
 #include "gui/aboutdialog.h"
 #include "gui/logview.h"
@@ -27,6 +28,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>
@@ -168,6 +170,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_previousMarkAction(new QAction(this))
     , m_showOnlyMarkedAction(new QAction(this))
     , m_goToLineAction(new QAction(this))
+    , m_saveShownLinesAction(new QAction(this))
     , m_saveWidthsTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
@@ -322,6 +325,7 @@ void MainWindow::retranslateUi()
     m_previousMarkAction->setText(tr("Previous mark"));
     m_showOnlyMarkedAction->setText(tr("Show only marked lines"));
     m_goToLineAction->setText(tr("Go to line…"));
+    m_saveShownLinesAction->setText(tr("Save shown lines as…"));
 }
 
 void MainWindow::loadLog(const QString &path)
@@ -729,6 +733,8 @@ void MainWindow::fillRecentLogsMenu()
             QString(path).replace(QLatin1Char('&'), QLatin1String("&&")));
         connect(action, &QAction::triggered, this, [this, path] { loadLog(path); });
     }
+    m_recentLogsMenu->addSeparator();
+    m_recentLogsMenu->addAction(m_saveShownLinesAction);
 }
 
 void MainWindow::showOpenLogDialog()
@@ -782,6 +788,9 @@ void MainWindow::setUpLineActions()
     separator();
     add(m_goToLineAction, "goToLineAction", QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(m_goToLineAction, &QAction::triggered, this, &MainWindow::showGoToLineDialog);
+    add(m_saveShownLinesAction, "saveShownLinesAction", QKeySequence());
+    connect(m_saveShownLinesAction, &QAction::triggered, this,
+            &MainWindow::showSaveShownLinesDialog);
 }
 
 // Marks the selected lines, or unmarks them when all of them are marked.
@@ -873,4 +882,64 @@ void MainWindow::showGoToLineDialog()
     if (accepted) {
         goToLine(line);
     }
+}
+
+void MainWindow::showSaveShownLinesDialog()
+{
+    if (!m_controller->filterProxyModel() || m_saver) {
+        return;
+    }
+    QString directory;
+    if (!m_controller->isStdin() && !m_controller->logPath().isEmpty()) {
+        directory = QFileInfo(m_controller->logPath()).absolutePath();
+    }
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save shown lines as"), directory);
+    if (!path.isEmpty()) {
+        saveShownLines(path);
+    }
+}
+
+void MainWindow::saveShownLines(const QString &path)
+{
+    const FilterProxyModel *proxy = m_controller->filterProxyModel();
+    if (!proxy || m_saver) {
+        return;
+    }
+    m_saver = std::make_unique<ShownLinesSaver>();
+    const RowSet rows = proxy->shownRows();
+    const qint64 total = rows.count();
+    m_saveProgress = new QProgressDialog(tr("Saving %Ln line(s)…", nullptr, int(total)),
+                                         tr("Cancel"), 0, 1000, this);
+    m_saveProgress->setObjectName(QStringLiteral("saveProgressDialog"));
+    m_saveProgress->setWindowTitle(tr("Save shown lines"));
+    m_saveProgress->setWindowModality(Qt::WindowModal);
+    m_saveProgress->setAutoClose(false);
+    m_saveProgress->setAutoReset(false);
+    m_saveProgress->setMinimumDuration(500);
+    connect(m_saveProgress, &QProgressDialog::canceled, m_saver.get(), &ShownLinesSaver::cancel);
+    connect(m_saver.get(), &ShownLinesSaver::progressChanged, m_saveProgress,
+            [this](qint64 done, qint64 all) {
+                m_saveProgress->setValue(all > 0 ? int(done * 1000 / all) : 1000);
+            });
+    connect(m_saver.get(), &ShownLinesSaver::finished, this,
+            [this, path, total](ShownLinesSaver::Outcome outcome, const QString &error) {
+                m_saveProgress->deleteLater();
+                m_saveProgress = nullptr;
+                // Not from within its own signal.
+                QTimer::singleShot(0, this, [this] { m_saver.reset(); });
+                switch (outcome) {
+                case ShownLinesSaver::Outcome::Saved:
+                    statusBar()->showMessage(
+                        tr("Saved %Ln line(s) to %1", nullptr, int(total)).arg(path));
+                    break;
+                case ShownLinesSaver::Outcome::Cancelled:
+                    statusBar()->showMessage(tr("Saving cancelled; %1 was not written").arg(path));
+                    break;
+                case ShownLinesSaver::Outcome::Failed:
+                    statusBar()->showMessage(
+                        tr("Could not save the shown lines to %1: %2").arg(path, error));
+                    break;
+                }
+            });
+    m_saver->start(proxy->logModel()->lineReader(), rows, path);
 }

@@ -21,6 +21,8 @@ class QAction;
 class QLabel;
 class QMenu;
 class QModelIndex;
+class QProgressDialog;
+class ShownLinesSaver;
 class QTimer;
 
 namespace Ui
@@ -58,6 +60,9 @@ public:
     // nearest to it while filters hide it; a number past either end goes to that end. Returns
     // whether a line became current (not when no line is shown).
     bool goToLine(int line);
+    // Writes the lines the table shows to path, each as in the log, in the background with a
+    // progress dialog that can cancel; the status bar tells how it ended.
+    void saveShownLines(const QString &path);
 
     // Where the window opens the first time on a screen with this available area: about two
     // thirds of it, no smaller than 800 × 600 where it has room, in its middle.
@@ -96,6 +101,7 @@ private:
     // Makes a line of the log current and the only selected one, or the shown line nearest to it.
     bool goToLogRow(int row);
     void showGoToLineDialog();
+    void showSaveShownLinesDialog();
 
     // Declared in this order so that the panel goes first, then the widget tree, then the
     // controller, and the Qt children last.
@@ -120,6 +126,11 @@ private:
     QAction *m_previousMarkAction;
     QAction *m_showOnlyMarkedAction;
     QAction *m_goToLineAction;
+    // In the table's context menu and the Open button's menu.
+    QAction *m_saveShownLinesAction;
+    // The save running, and its progress; null when none runs.
+    std::unique_ptr<ShownLinesSaver> m_saver;
+    QProgressDialog *m_saveProgress = nullptr;
     // Made on the models and the selection model that the next loadLog replaces.
     std::vector<QMetaObject::Connection> m_modelConnections;
     // The search's progress: rows tested in order and rows to test, 0 and 0 when none runs.

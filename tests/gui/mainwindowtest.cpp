@@ -160,7 +160,8 @@ const QStringList rowMenu = {QStringLiteral("Copy"),
                              QStringLiteral("previousMarkAction"),
                              QStringLiteral("showOnlyMarkedAction"),
                              QStringLiteral("-"),
-                             QStringLiteral("goToLineAction")};
+                             QStringLiteral("goToLineAction"),
+                             QStringLiteral("saveShownLinesAction")};
 
 QStringList numberedLines(int from, int count)
 {
@@ -210,6 +211,7 @@ private Q_SLOTS:
     void goToLineTakesTheNearestShownLine_data();
     void goToLineTakesTheNearestShownLine();
     void goToLineAsksForANumberInRange();
+    void savesTheShownLinesWithTheirMarks();
     void standardInputTitleAndDialogDirectory();
     void copyGivesEachLineOnce_data();
     void copyGivesEachLineOnce();
@@ -806,14 +808,17 @@ void MainWindowTest::recentFilesMenuListsAndOpens()
     QMenu *menu = f.action("openAction")->menu();
     QVERIFY(menu);
     Q_EMIT menu->aboutToShow();
-    QVERIFY(menu->actions().isEmpty());
+    // Below the recent files: Save shown lines.
+    const QStringList below = {QStringLiteral("-"), QStringLiteral("saveShownLinesAction")};
+    QCOMPARE(actionNames(menu->actions()), below);
 
     const QString first = f.writeLog(QStringLiteral("first.log"), {QStringLiteral("1")});
     const QString second = f.writeLog(QStringLiteral("second.log"), {QStringLiteral("2")});
     f.window->loadLog(first);
     f.window->loadLog(second);
     Q_EMIT menu->aboutToShow();
-    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().size(), 2 + below.size());
+    QCOMPARE(actionNames(menu->actions()).mid(2), below);
     QCOMPARE(menu->actions().at(0)->text(), second);
     QCOMPARE(menu->actions().at(1)->text(), first);
 
@@ -821,7 +826,7 @@ void MainWindowTest::recentFilesMenuListsAndOpens()
     QCOMPARE(f.window->windowTitle(), first + QStringLiteral(" - Tarnview"));
     QTRY_COMPARE(f.view()->model()->index(0, 0).data().toString(), QStringLiteral("1"));
     Q_EMIT menu->aboutToShow();
-    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().size(), 2 + below.size());
     QCOMPARE(menu->actions().at(0)->text(), first);
 }
 
@@ -836,12 +841,12 @@ void MainWindowTest::recentFilesMenuShowsPathsAsTheyAre()
     f.window->loadLog(f.writeLog(QStringLiteral("other.log"), {QStringLiteral("other")}));
     QMenu *menu = f.action("openAction")->menu();
     Q_EMIT menu->aboutToShow();
-    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().size(), 4); // and Save shown lines below a separator
 
     // What the menu shows and a screen reader reads: the text without its mnemonic marks.
     QAccessibleInterface *accessibleMenu = QAccessible::queryAccessibleInterface(menu);
     QVERIFY(accessibleMenu);
-    QCOMPARE(accessibleMenu->childCount(), 2);
+    QCOMPARE(accessibleMenu->childCount(), 4);
     QCOMPARE(accessibleMenu->child(1)->text(QAccessible::Name), path);
 
     menu->actions().at(1)->trigger();
@@ -1031,6 +1036,39 @@ void MainWindowTest::goToLineAsksForANumberInRange()
     QCOMPARE(maximum, 50);
     QCOMPARE(f.pane()->toPlainText(), numberedLines(39, 1).constFirst());
     QVERIFY(f.view()->bottomRow() >= 39 && f.view()->topRow() <= 39);
+}
+
+// What the table shows, filtered lines out and marked ones in, each as in the file.
+void MainWindowTest::savesTheShownLinesWithTheirMarks()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    f.window->setLogFormat(format);
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"),
+                                 {QStringLiteral("kept 0"), QStringLiteral("noise 1\r"),
+                                  QStringLiteral("noise 2"), QStringLiteral("kept 3")}));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 4);
+    QVERIFY(f.window->goToLine(2));
+    f.action("toggleMarkAction")->trigger();
+    format->addFilter()->setConditionText(QStringLiteral("line contains noise"));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+    QTRY_VERIFY(!f.window->findChild<QLabel *>(QStringLiteral("scanProgressLabel"))->isVisible());
+
+    const QString path = f.dir.filePath(QStringLiteral("saved.log"));
+    f.window->saveShownLines(path);
+    QTRY_COMPARE(f.window->statusBar()->currentMessage(),
+                 QStringLiteral("Saved 3 line(s) to %1").arg(path));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("kept 0\nnoise 1\r\nkept 3\n"));
+
+    const QString nowhere = f.dir.filePath(QStringLiteral("missing/saved.log"));
+    f.window->saveShownLines(nowhere);
+    QTRY_VERIFY(f.window->statusBar()->currentMessage().startsWith(
+        QStringLiteral("Could not save the shown lines to %1: ").arg(nowhere)));
+    QVERIFY(!QFile::exists(nowhere));
 }
 
 void MainWindowTest::standardInputTitleAndDialogDirectory()

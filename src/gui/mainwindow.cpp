@@ -247,6 +247,11 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     m_ui->treeView->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_ui->treeView->addAction(m_copyAction);
     setUpLineActions();
+    QHeaderView *header = m_ui->treeView->header();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, &MainWindow::showColumnsMenu);
+    connect(header, &QHeaderView::sectionMoved, this, &MainWindow::saveColumnLayout);
+    connect(header, &QHeaderView::sectionCountChanged, this, [this] { m_columnLayoutLost = true; });
     m_ui->treeView->setItemDelegate(new ItemDelegate(m_ui->treeView));
 
     if (auto *openButton =
@@ -676,6 +681,11 @@ void MainWindow::fitColumnsToNewHeaders()
     }
     const QString formatName = m_controller->logFormat()->name();
     if (headers == m_fittedHeaders && formatName == m_fittedFormatName) {
+        // Back to these columns before the table was fitted to others: the header made its
+        // sections anew.
+        if (m_columnLayoutLost) {
+            restoreColumnLayout();
+        }
         return;
     }
     saveColumnWidths();
@@ -693,6 +703,94 @@ void MainWindow::fitColumnsToNewHeaders()
             m_ui->treeView->resizeColumnToContents(column);
         }
     }
+    restoreColumnLayout();
+}
+
+// Puts the columns in the order and hides those the user chose for the fitted format, by their
+// titles: a title the parser no longer has is passed over, a new one keeps its place after the
+// ordered ones, and one column is always left shown.
+void MainWindow::restoreColumnLayout()
+{
+    QHeaderView *header = m_ui->treeView->header();
+    const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
+    m_columnLayoutLost = false;
+    for (int column = 0; column < header->count(); ++column) {
+        header->setSectionHidden(column, false);
+        header->moveSection(header->visualIndex(column), column);
+    }
+    if (m_fittedFormatName.isEmpty()) {
+        return;
+    }
+    const Config *config = m_controller->config();
+    int visual = 0;
+    const QStringList order = config->columnOrder(m_fittedFormatName);
+    for (const QString &title : order) {
+        const int column = m_fittedHeaders.indexOf(title);
+        if (column >= 0 && header->visualIndex(column) >= visual) {
+            header->moveSection(header->visualIndex(column), visual++);
+        }
+    }
+    const QStringList hidden = config->hiddenColumns(m_fittedFormatName);
+    for (const QString &title : hidden) {
+        const int column = m_fittedHeaders.indexOf(title);
+        if (column >= 0 && header->count() - header->hiddenSectionCount() > 1) {
+            header->setSectionHidden(column, true);
+        }
+    }
+}
+
+void MainWindow::saveColumnLayout()
+{
+    const QHeaderView *header = m_ui->treeView->header();
+    if (m_fittingColumns || m_fittedFormatName.isEmpty() ||
+        header->count() != m_fittedHeaders.size()) {
+        return;
+    }
+    QStringList order;
+    QStringList hidden;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        order.append(m_fittedHeaders.at(column));
+        if (header->isSectionHidden(column)) {
+            hidden.append(m_fittedHeaders.at(column));
+        }
+    }
+    m_controller->config()->setColumnLayout(m_fittedFormatName, order, hidden);
+}
+
+// The header's context menu: a check box per column, in the order shown, to hide or show it.
+// Hidden columns still count for filters, highlights and searches; the line pane and Copy still
+// give the whole line. The last column shown cannot be hidden.
+void MainWindow::showColumnsMenu(const QPoint &position)
+{
+    QHeaderView *header = m_ui->treeView->header();
+    const QAbstractItemModel *model = m_ui->treeView->model();
+    if (!model || header->count() == 0) {
+        return;
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("columnsMenu"));
+    const bool lastShown = header->count() - header->hiddenSectionCount() <= 1;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        QAction *action = menu.addAction(model->headerData(column, Qt::Horizontal)
+                                             .toString()
+                                             .replace(QLatin1Char('&'), QLatin1String("&&")));
+        action->setCheckable(true);
+        action->setChecked(!header->isSectionHidden(column));
+        action->setEnabled(header->isSectionHidden(column) || !lastShown);
+        connect(action, &QAction::toggled, this, [this, header, column](bool shown) {
+            if (!shown && header->count() - header->hiddenSectionCount() <= 1) {
+                return;
+            }
+            header->setSectionHidden(column, !shown);
+            if (shown && header->sectionSize(column) == 0) {
+                m_ui->treeView->resizeColumnToContents(column);
+            }
+            saveColumnLayout();
+        });
+    }
+    menu.exec(header->mapToGlobal(position));
 }
 
 // Notes a width the user gave a column of a named format. The header also resizes sections by

@@ -43,8 +43,9 @@ class MainWindow;
  * window. The table shows the controller's filter proxy, so its rows are converted through the
  * proxy before they reach the controller, which deals in lines of the log only.
  *
- * Keeps its geometry, the place of its dock and, per log format, the column widths the user set
- * in the settings file, and opens as it was closed, on a screen that is there.
+ * Keeps its geometry, the place of its dock and, per log format, the column widths, order and
+ * hidden columns the user set (the header's context menu hides and shows columns) in the
+ * settings file, and opens as it was closed, on a screen that is there.
  */
 class MainWindow : public QMainWindow
 {
@@ -91,6 +92,9 @@ private:
     void restoreWindowGeometry();
     void onSectionResized(int column, int oldWidth, int newWidth);
     void saveColumnWidths();
+    void showColumnsMenu(const QPoint &position);
+    void restoreColumnLayout();
+    void saveColumnLayout();
     void fillRecentLogsMenu();
     void showOpenLogDialog();
     void showAboutDialog();
@@ -147,6 +151,8 @@ private:
     QStringList m_fittedHeaders;
     QString m_fittedFormatName;
     bool m_fittingColumns = false;
+    // The header's sections changed in number since the column layout was last restored.
+    bool m_columnLayoutLost = false;
     // The widths of the fitted format's columns as the user set them, waiting to be saved.
     QHash<QString, int> m_columnWidths;
     QString m_unsavedWidthsFormatName;

@@ -13,7 +13,8 @@ struct ConfigPrivate;
 
 // The per-user settings file (config.json): the recently opened log files, for each log file the
 // name of the log format last used with it, the main window's geometry and, for each log format,
-// the widths of its table's columns. The entry routine owns it for the whole run.
+// the widths, the order and the hidden ones of its table's columns, by column title. The entry
+// routine owns it for the whole run.
 //
 // The file is read lazily and read again whenever it has changed on disk since it was last read
 // or written, and every setter writes the whole file at once, atomically. Several running
@@ -52,6 +53,14 @@ public:
     QHash<QString, int> columnWidths(const QString &logFormatName) const;
     // Replaces the widths kept for the format; what else is kept for its columns stays.
     void setColumnWidths(const QString &logFormatName, const QHash<QString, int> &widths);
+    // The titles of a log format's columns from left to right as the user ordered them, and the
+    // titles of those the user hid; empty when nothing was kept. Entries that are not strings
+    // are left out.
+    QStringList columnOrder(const QString &logFormatName) const;
+    QStringList hiddenColumns(const QString &logFormatName) const;
+    // Replaces the order and the hidden columns kept for the format; its widths stay.
+    void setColumnLayout(const QString &logFormatName, const QStringList &order,
+                         const QStringList &hidden);
 
 private:
     // The getters re-read the file when it changed, so the record is a cache behind the pointer.

@@ -202,6 +202,7 @@ private Q_SLOTS:
     void escapeStopsASearch();
     void autoScrollFollowsAppendedLines();
     void columnsFitNewColumnsAndKeepTheUsersWidths();
+    void headerMenuHidesColumnsAndTheLayoutIsKept();
     void recentFilesMenuListsAndOpens();
     void recentFilesMenuShowsPathsAsTheyAre();
     void secondFileClearsThePane();
@@ -800,6 +801,106 @@ void MainWindowTest::columnsFitNewColumnsAndKeepTheUsersWidths()
     // New columns are fitted again.
     format->setParserPattern(QStringLiteral("(?<stamp>\\S+) (?<text>.*)"));
     QTRY_VERIFY(f.view()->columnWidth(0) > stampWidth);
+}
+
+// The header's menu hides and shows columns, never the last one shown; hidden columns and the
+// order are kept per format by title and come back with the format, also in the next window; a
+// renamed column loses what was kept for its old title.
+void MainWindowTest::headerMenuHidesColumnsAndTheLayoutIsKept()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    format->setParserPattern(QStringLiteral("(?<time>\\S+) (?<level>\\S+) (?<message>.*)"));
+    f.window->setLogFormat(format);
+    const QString path =
+        f.writeLog(QStringLiteral("app.log"), {QStringLiteral("09:00 INFO started")});
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 1);
+    QHeaderView *header = f.view()->header();
+    QTRY_VERIFY(f.view()->columnWidth(0) > 0);
+
+    // Opens the header's menu, and within it checks or unchecks the entries named.
+    const auto useMenu = [this, &header](const QStringList &toggle) {
+        QStringList entries;
+        QTimer::singleShot(0, this, [&entries, &toggle] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu) {
+                return;
+            }
+            const QList<QAction *> actions = menu->actions();
+            for (QAction *action : actions) {
+                entries.append(
+                    (action->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) +
+                    action->text() +
+                    (action->isEnabled() ? QString() : QStringLiteral(" (fixed)")));
+            }
+            for (QAction *action : actions) {
+                if (toggle.contains(action->text())) {
+                    action->trigger();
+                }
+            }
+            menu->close();
+        });
+        Q_EMIT header->customContextMenuRequested(QPoint(5, 5));
+        return entries;
+    };
+    QCOMPARE(useMenu({QStringLiteral("level")}),
+             TestSupport::words({"[x] time", "[x] level", "[x] message"}));
+    QVERIFY(header->isSectionHidden(1));
+    QCOMPARE(useMenu({QStringLiteral("time")}),
+             TestSupport::words({"[x] time", "[ ] level", "[x] message"}));
+    QCOMPARE(useMenu({QStringLiteral("message")}),
+             TestSupport::words({"[ ] time", "[ ] level", "[x] message (fixed)"}));
+    QVERIFY(!header->isSectionHidden(2));
+    QCOMPARE(useMenu({QStringLiteral("time")}),
+             TestSupport::words({"[ ] time", "[ ] level", "[x] message (fixed)"}));
+    QVERIFY(!header->isSectionHidden(0));
+    header->moveSection(2, 0);
+    QCOMPARE(useMenu({}), TestSupport::words({"[x] message", "[x] time", "[ ] level"}));
+    const QJsonObject kept = f.configFile()
+                                 .value(QStringLiteral("logFormatColumns"))
+                                 .toObject()
+                                 .value(QStringLiteral("web"))
+                                 .toObject();
+    QCOMPARE(kept.value(QStringLiteral("hidden")).toArray(), QJsonArray{QStringLiteral("level")});
+    QCOMPARE(
+        kept.value(QStringLiteral("order")).toArray(),
+        (QJsonArray{QStringLiteral("message"), QStringLiteral("time"), QStringLiteral("level")}));
+
+    // Another format shows all its columns in their own order; back again, the layout returns.
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("other")));
+    f.window->setLogFormat(f.store.byName(QStringLiteral("other")));
+    QTRY_COMPARE(f.view()->model()->columnCount(), 1);
+    QTRY_VERIFY(!header->isSectionHidden(0));
+    f.window->setLogFormat(format);
+    QTRY_COMPARE(useMenu({}), TestSupport::words({"[x] message", "[x] time", "[ ] level"}));
+
+    // The next window, on the same settings.
+    f.window = std::make_unique<MainWindow>(&f.config, &f.store);
+    f.window->setLogFormat(format);
+    f.window->loadLog(path);
+    f.show();
+    header = f.view()->header();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 1);
+    QTRY_VERIFY(header->isSectionHidden(1));
+    QCOMPARE(header->visualIndex(2), 0);
+
+    // "level" renamed: what was kept for it no longer applies, and goes with the next change.
+    format->setParserPattern(QStringLiteral("(?<time>\\S+) (?<severity>\\S+) (?<message>.*)"));
+    QTRY_COMPARE(f.view()->model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("severity"));
+    QTRY_COMPARE(useMenu({QStringLiteral("time")}),
+                 TestSupport::words({"[x] message", "[x] time", "[x] severity"}));
+    QCOMPARE(f.configFile()
+                 .value(QStringLiteral("logFormatColumns"))
+                 .toObject()
+                 .value(QStringLiteral("web"))
+                 .toObject()
+                 .value(QStringLiteral("hidden"))
+                 .toArray(),
+             QJsonArray{QStringLiteral("time")});
 }
 
 void MainWindowTest::recentFilesMenuListsAndOpens()

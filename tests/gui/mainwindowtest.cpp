@@ -1336,6 +1336,11 @@ void MainWindowTest::germanTexts()
         QCOMPARE(f.action("autoScrollAction")->text(), QStringLiteral("Automatisch scrollen"));
         QCOMPARE(f.action("aboutAction")->text(), QStringLiteral("Ü&ber"));
         QCOMPARE(f.copyAction()->text(), QStringLiteral("Kopieren"));
+        QCOMPARE(f.action("toggleMarkAction")->text(), QStringLiteral("Markierung umschalten"));
+        QCOMPARE(f.action("showOnlyMarkedAction")->text(),
+                 QStringLiteral("Nur markierte Zeilen anzeigen"));
+        QCOMPARE(f.action("saveShownLinesAction")->text(),
+                 QStringLiteral("Angezeigte Zeilen speichern unter…"));
         auto *tabs = f.window->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
         QCOMPARE(tabs->tabText(0), QStringLiteral("Hervorhebungen"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Filter"));

@@ -800,6 +800,10 @@ void MainWindow::onSectionResized(int column, int oldWidth, int newWidth)
 {
     Q_UNUSED(oldWidth)
     const QAbstractItemModel *model = m_ui->treeView->model();
+    // A column hidden has no width, and gets its own back when shown.
+    if (m_ui->treeView->header()->isSectionHidden(column)) {
+        return;
+    }
     if (m_fittingColumns || m_fittedFormatName.isEmpty() || !model ||
         column + 1 >= m_fittedHeaders.size() || model->columnCount() != m_fittedHeaders.size() ||
         model->headerData(column, Qt::Horizontal).toString() != m_fittedHeaders.at(column) ||

@@ -137,6 +137,16 @@ QVariant FilterProxyModel::data(const QModelIndex &index, int role) const
     return QAbstractProxyModel::data(index, role);
 }
 
+// The base class finds a column's source through the proxy's first row, and has no title for it
+// while no row is shown.
+QVariant FilterProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        return m_logModel->headerData(section, orientation, role);
+    }
+    return QAbstractProxyModel::headerData(section, orientation, role);
+}
+
 bool FilterProxyModel::marksOnly() const
 {
     return m_marks && (m_showOnlyMarked || m_mode == Mode::None);

@@ -71,6 +71,9 @@ public:
     RowSet shownRows() const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The columns are those of the log model, titled also while no row is shown.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
     QModelIndex index(int row, int column,
                       const QModelIndex &parent = QModelIndex()) const override;

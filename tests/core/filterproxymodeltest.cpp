@@ -94,6 +94,7 @@ private Q_SLOTS:
     void marksAreShownWhateverTheFilters();
     void marksChangeWhileTheFiltersRun();
     void shownRowsAreWhatTheViewsHave();
+    void columnsAreTitledWithoutRows();
 };
 
 void FilterProxyModelTest::filterModes_data()
@@ -591,6 +592,19 @@ void FilterProxyModelTest::shownRowsAreWhatTheViewsHave()
     QCOMPARE(members(), (QList<int>{0, 2, 3}));
     chain.proxy.setShowOnlyMarked(true);
     QCOMPARE(members(), QList<int>{3});
+}
+
+// A filter that hides every line, or lines not read yet, leave the column titles as they are.
+void FilterProxyModelTest::columnsAreTitledWithoutRows()
+{
+    LogFormat format;
+    format.setParserPattern(levelParser);
+    addFilter(format, QStringLiteral("level ~ ."));
+    Chain chain({QStringLiteral("ERROR disk"), QStringLiteral("INFO boot")}, &format);
+    QCOMPARE(chain.shown(), QStringList());
+    QCOMPARE(chain.proxy.columnCount(), 2);
+    QCOMPARE(chain.proxy.headerData(0, Qt::Horizontal).toString(), QStringLiteral("level"));
+    QCOMPARE(chain.proxy.headerData(1, Qt::Horizontal).toString(), QStringLiteral("msg"));
 }
 
 QTEST_GUILESS_MAIN(FilterProxyModelTest)

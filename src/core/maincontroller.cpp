@@ -7,6 +7,7 @@
 #include "core/formatdetector.h"
 #include "core/linemarks.h"
 #include "core/logmodel.h"
+#include "core/markkeeper.h"
 #include "core/scanpool.h"
 #include "core/searcher.h"
 #include "formats/logformatstore.h"
@@ -99,10 +100,15 @@ void MainController::loadLog(const QString &path)
                 }
             });
     // The old chain goes from the top down, each object while the one below it still exists.
+    m_markKeeper.reset();
     m_filterProxyModel = std::move(filterProxyModel);
     m_lineMarks = std::move(lineMarks);
     m_logModel = std::move(logModel);
     m_lineProvider = std::move(lineProvider);
+    if (!isStdin()) {
+        m_markKeeper =
+            std::make_unique<MarkKeeper>(m_config, path, m_logModel.get(), m_lineMarks.get());
+    }
     Q_EMIT readProgressChanged(0, 0);
 
     if (candidate == m_logFormat) {

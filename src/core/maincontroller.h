@@ -22,6 +22,7 @@ class LineMarks;
 class LineProvider;
 class LogFormatStore;
 class LogModel;
+class MarkKeeper;
 class ScanPool;
 class Searcher;
 
@@ -31,7 +32,8 @@ class Searcher;
  * background (a ScanPool), the current log format, the current row (a line of the log, not a row
  * of the filtered view), the current highlight and the lines the user marked (LineMarks, shown by
  * the filter proxy whatever the filters say; dropped when the log's lines are replaced as a
- * whole, as when the file was truncated or replaced).
+ * whole, as when the file was truncated or replaced; kept in the config for a file by a
+ * MarkKeeper).
  *
  * Owned by the main window; the config and the store are not owned and outlive it. Keeps the
  * config's recent files and per-file formats up to date. A log opened with no format chosen or
@@ -123,6 +125,8 @@ private:
     std::unique_ptr<LineProvider> m_lineProvider;
     std::unique_ptr<LogModel> m_logModel;
     std::unique_ptr<LineMarks> m_lineMarks;
+    // Keeps the marks of a file in the config; null for standard input.
+    std::unique_ptr<MarkKeeper> m_markKeeper;
     std::unique_ptr<FilterProxyModel> m_filterProxyModel;
     LogFormat *m_logFormat;
     QString m_logPath;

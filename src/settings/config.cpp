@@ -389,3 +389,22 @@ void Config::setColumnLayout(const QString &logFormatName, const QStringList &or
     formats.insert(logFormatName, format);
     d->setObject(logFormatColumnsKey(), formats);
 }
+
+QJsonObject Config::lineMarks(const QString &logFile) const
+{
+    return d->object(QStringLiteral("lineMarks")).value(logFile).toObject();
+}
+
+void Config::setLineMarks(const QString &logFile, const QJsonObject &marks)
+{
+    QJsonObject files = d->object(QStringLiteral("lineMarks"));
+    if (marks.isEmpty()) {
+        if (!files.contains(logFile)) {
+            return;
+        }
+        files.remove(logFile);
+    } else {
+        files.insert(logFile, marks);
+    }
+    d->setObject(QStringLiteral("lineMarks"), files);
+}

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 
@@ -58,6 +59,11 @@ public:
     // are left out.
     QStringList columnOrder(const QString &logFormatName) const;
     QStringList hiddenColumns(const QString &logFormatName) const;
+    // What was kept about the marked lines of a log file ("lineMarks", by path as given): an
+    // object the main controller writes and reads; empty when nothing was kept.
+    QJsonObject lineMarks(const QString &logFile) const;
+    // Keeps marks for the file, or forgets them for an empty object.
+    void setLineMarks(const QString &logFile, const QJsonObject &marks);
     // Replaces the order and the hidden columns kept for the format; its widths stay.
     void setColumnLayout(const QString &logFormatName, const QStringList &order,
                          const QStringList &hidden);

@@ -209,6 +209,8 @@ private Q_SLOTS:
     void truncatedLogNeverShowsOrCopiesStaleLines();
     void marksStayShownAndAreVisitedInTurn();
     void marksAreDroppedWhenTheLogIsReplaced();
+    void marksAreKeptWhileTheFileKeepsItsLines_data();
+    void marksAreKeptWhileTheFileKeepsItsLines();
     void goToLineTakesTheNearestShownLine_data();
     void goToLineTakesTheNearestShownLine();
     void goToLineAsksForANumberInRange();
@@ -1084,6 +1086,64 @@ void MainWindowTest::marksAreDroppedWhenTheLogIsReplaced()
     }
     f.action("nextMarkAction")->trigger();
     QCOMPARE(f.window->statusBar()->currentMessage(), QStringLiteral("No line is marked"));
+}
+
+void MainWindowTest::marksAreKeptWhileTheFileKeepsItsLines_data()
+{
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<bool>("kept");
+
+    const QStringList lines = numberedLines(0, 10);
+    QTest::newRow("unchanged") << lines << true;
+    QTest::newRow("lines appended") << QStringList(lines + numberedLines(10, 5)) << true;
+    QTest::newRow("truncated before the last mark") << QStringList(lines.mid(0, 5)) << false;
+    QTest::newRow("replaced, same size") << numberedLines(10, 10) << false;
+    QStringList edited = lines;
+    edited[5] = QStringLiteral("LINE 5");
+    QTest::newRow("the marked line rewritten") << edited << false;
+}
+
+// Marks come back with the file in the next window while its lines are the same, by 1-based
+// line number in the settings file.
+void MainWindowTest::marksAreKeptWhileTheFileKeepsItsLines()
+{
+    QFETCH(QStringList, after);
+    QFETCH(bool, kept);
+
+    Fixture f;
+    const QString path = f.writeLog(QStringLiteral("app.log"), numberedLines(0, 10));
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 10);
+    for (int line : {3, 6}) {
+        QVERIFY(f.window->goToLine(line));
+        f.action("toggleMarkAction")->trigger();
+    }
+    const QJsonObject saved =
+        f.configFile().value(QStringLiteral("lineMarks")).toObject().value(path).toObject();
+    QCOMPARE(saved.value(QStringLiteral("lines")).toArray(), (QJsonArray{3, 6}));
+
+    f.window.reset();
+    f.writeLog(QStringLiteral("app.log"), after);
+    f.window = std::make_unique<MainWindow>(&f.config, &f.store);
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), after.size());
+    const auto marked = [&f] {
+        QList<int> rows;
+        for (int row = 0; row < f.view()->model()->rowCount(); ++row) {
+            if (f.view()->model()->index(row, 0).data(LineMarks::MarkedRole).toBool()) {
+                rows.append(row);
+            }
+        }
+        return rows;
+    };
+    if (kept) {
+        QTRY_COMPARE(marked(), (QList<int>{2, 5}));
+    } else {
+        QTRY_VERIFY(f.configFile().value(QStringLiteral("lineMarks")).toObject().isEmpty());
+        QVERIFY(marked().isEmpty());
+    }
 }
 
 void MainWindowTest::goToLineTakesTheNearestShownLine_data()

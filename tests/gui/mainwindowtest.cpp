@@ -572,18 +572,21 @@ void MainWindowTest::findWorksWhereverTheFocusIs()
     f.clickRow(0);
     QCOMPARE(QApplication::focusWidget(), f.view());
     find();
-    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("needle early"));
+    // The search runs in the background: its hit comes a moment later.
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("needle early"));
 
     f.window->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
     find();
-    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("needle late"));
+    // The search runs in the background: its hit comes a moment later.
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("needle late"));
 
     auto *dock = f.window->findChild<QDockWidget *>(QStringLiteral("logFormatDockWidget"));
     dock->toggleViewAction()->trigger();
     QVERIFY(!dock->isVisible());
     f.view()->setFocus();
     find();
-    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("needle early"));
+    // The search runs in the background: its hit comes a moment later.
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("needle early"));
     QCOMPARE(f.selectedRows(), QList<int>({2}));
     // The search wrapped: the note shows over the window although the panel is hidden.
     QVERIFY(QToolTip::isVisible());

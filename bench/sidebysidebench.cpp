@@ -20,14 +20,22 @@
 //                                                until the model has its row; FILE is cut back
 //   tarnview_bench_sidebyside stdin LINES        reads standard input until the model has LINES
 //                                                rows
+//   tarnview_bench_sidebyside marks FILE         with the filter decided: 100,000 lines marked
+//                                                at once and unmarked, one at a time, F2 through
+//                                                every mark, and the filter decided again with
+//                                                and without the marks
+//   tarnview_bench_sidebyside save FILE          with the filter decided: the shown lines saved
+//                                                to FILE.saved
 //   tarnview_bench_sidebyside run COMMAND…       runs COMMAND, its output dropped; its wall time
 //                                                and peak resident memory
 
 #include "core/conditionpredicate.h"
 #include "core/filterproxymodel.h"
+#include "core/linemarks.h"
 #include "core/logmodel.h"
 #include "core/scanpool.h"
 #include "core/searcher.h"
+#include "core/shownlinessaver.h"
 #include "formats/condition.h"
 #include "formats/conditionio.h"
 #include "formats/filter.h"
@@ -233,6 +241,97 @@ int openFiltered(const QString &path)
     return 0;
 }
 
+// The time until the proxy has decided every row again after its filter changed.
+double redecide(FilterProxyModel &proxy, LogModel &model, LogFormat &format)
+{
+    format.filterAt(0)->setConditionText(QString());
+    QElapsedTimer timer;
+    timer.start();
+    format.filterAt(0)->setConditionText(QString::fromUtf8(filterCondition));
+    double firstRows = -1;
+    waitForFilter(proxy, model, &firstRows, timer);
+    return seconds(timer);
+}
+
+// What marks cost on a log with the filter decided: marking 100,000 lines spread over it in one
+// go and unmarking them (each with the proxy taking the marked lines in), toggling single lines,
+// going from mark to mark, and the filter deciding every row with the marks and without.
+int marks(const QString &path)
+{
+    FileLineProvider provider(path);
+    waitForLines(provider);
+    const std::unique_ptr<LogFormat> format = benchFormat();
+    ScanPool pool;
+    LogModel model(&provider, format.get());
+    FilterProxyModel proxy(&model, format.get(), &pool);
+    LineMarks lineMarks;
+    proxy.setLineMarks(&lineMarks);
+    double firstRows = -1;
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
+    waitForFilter(proxy, model, &firstRows, sinceOpen);
+    const double scan = redecide(proxy, model, *format);
+
+    constexpr int marked = 100000;
+    const int rows = model.rowCount();
+    std::vector<int> spread;
+    for (int i = 0; i < marked; ++i)
+        spread.push_back(int(qint64(i) * rows / marked));
+    QElapsedTimer timer;
+    timer.start();
+    lineMarks.toggle(spread);
+    const double mark = seconds(timer);
+    const int shownMarked = proxy.rowCount();
+    timer.start();
+    int steps = 0;
+    for (std::optional<int> row = lineMarks.next(-1); steps < marked; ++steps)
+        row = lineMarks.next(*row);
+    const double next = seconds(timer);
+    const double scanMarked = redecide(proxy, model, *format);
+    timer.start();
+    lineMarks.toggle(spread);
+    const double unmark = seconds(timer);
+    timer.start();
+    constexpr int singles = 1000;
+    for (int i = 0; i < singles; ++i)
+        lineMarks.toggle({spread[size_t(i)] + 1});
+    const double single = seconds(timer) / singles;
+    std::printf("seconds=%.4f mark=%.4f unmark=%.4f single=%.6f next=%.6f scan=%.4f "
+                "scan_marked=%.4f rows=%d shown_marked=%d rss_kib=%ld\n",
+                mark + unmark, mark, unmark, single, next, scan, scanMarked, rows, shownMarked,
+                peakResidentKiB());
+    return 0;
+}
+
+// The shown lines of a log with the filter decided, saved to FILE.saved.
+int save(const QString &path)
+{
+    FileLineProvider provider(path);
+    waitForLines(provider);
+    const std::unique_ptr<LogFormat> format = benchFormat();
+    ScanPool pool;
+    LogModel model(&provider, format.get());
+    FilterProxyModel proxy(&model, format.get(), &pool);
+    double firstRows = -1;
+    QElapsedTimer timer;
+    timer.start();
+    waitForFilter(proxy, model, &firstRows, timer);
+    timer.start();
+    ShownLinesSaver saver;
+    QEventLoop loop;
+    QObject::connect(&saver, &ShownLinesSaver::finished, &loop,
+                     [&loop](ShownLinesSaver::Outcome outcome, const QString &error) {
+                         if (outcome != ShownLinesSaver::Outcome::Saved)
+                             fail(qPrintable(QStringLiteral("the save failed: ") + error));
+                         loop.quit();
+                     });
+    saver.start(model.lineReader(), proxy.shownRows(), path + QStringLiteral(".saved"));
+    loop.exec();
+    std::printf("seconds=%.4f shown=%d rss_kib=%ld\n", seconds(timer), proxy.rowCount(),
+                peakResidentKiB());
+    return 0;
+}
+
 int search(const QString &path)
 {
     FileLineProvider provider(path);
@@ -390,8 +489,12 @@ int main(int argc, char **argv)
         return follow(argument);
     if (step == "stdin")
         return stdinLines(argument.toInt(), sinceStart);
+    if (step == "marks")
+        return marks(argument);
+    if (step == "save")
+        return save(argument);
     std::fprintf(stderr, "usage: tarnview_bench_sidebyside "
-                         "open|filter|openfiltered|search|follow FILE\n"
+                         "open|filter|openfiltered|search|follow|marks|save FILE\n"
                          "       tarnview_bench_sidebyside stdin LINES\n"
                          "       tarnview_bench_sidebyside run COMMAND [ARGUMENT...]\n");
     return 2;

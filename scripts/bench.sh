@@ -35,7 +35,7 @@ cd "$(dirname "$0")/.."
 
 lines=1000000
 runs=3
-steps=open,filter,openfiltered,search,follow,stdin,gui,guifilter
+steps=open,filter,openfiltered,search,follow,stdin,marks,save,gui,guifilter
 peers=0
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -143,6 +143,17 @@ if has search; then
     search1=$(TARNVIEW_SCAN_THREADS=1 best seconds "$driver" search "$log")
 fi
 has follow && follow=$(best seconds "$driver" follow "$log")
+has marks && marks=$(best seconds "$driver" marks "$log")
+if has save; then
+    # The lines the bench filter shows, written by grep -P and by Tarnview: the same bytes.
+    save=$(best seconds "$driver" save "$log")
+    grepsave=$(best seconds "$driver" run sh -c "grep -P '^\\S+ \\S+ \\w+\\[\\d+\\] ERROR\\s' '$log' >'$log.grep'")
+    if ! cmp -s "$log.saved" "$log.grep"; then
+        echo "The saved lines differ from those grep -P writes" >&2
+        exit 1
+    fi
+    rm -f "$log.saved" "$log.grep"
+fi
 if has stdin; then
     catwc=$(best seconds "$driver" run sh -c "cat '$log' | wc -l")
     stdin=$(best seconds "$driver" run sh -c "cat '$log' | '$driver' stdin $lines")
@@ -301,6 +312,17 @@ if has filter; then
                 f / 1024, o / 1024, f / o, (f / o <= 1.3 ? "yes" : "NO")
         }'
     fi
+fi
+if has marks; then
+    awk -v m="$(field mark "$marks")" -v u="$(field unmark "$marks")" -v s="$(field single "$marks")" \
+        -v n="$(field next "$marks")" 'BEGIN {
+        printf "| marks: 100,000 lines marked / unmarked at once; one line; F2 through all 100,000 | %.0f ms / %.0f ms; %.2f ms; %.1f ms | | | | | |\n",
+            m * 1000, u * 1000, s * 1000, n * 1000
+    }'
+    measured "filter applied with 100,000 marks: every row decided" "$(field scan_marked "$marks")" "the same without marks" "$(field scan "$marks")"
+fi
+if has save; then
+    row "save shown lines (level = ERROR)" "$(field seconds "$save")" "grep -P > file" "$(field seconds "$grepsave")" 2
 fi
 if has guifilter; then
     measured "window started with the filter: launch until every shown line is there" "$(field indexed "$gui_filtered")" "grep -cP parser" "$(field seconds "$grep")"

@@ -27,6 +27,13 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
     </message>
 </context>
 <context>
+    <name>AccessibleLogCell</name>
+    <message>
+        <source>Marked</source>
+        <translation>Markiert</translation>
+    </message>
+</context>
+<context>
     <name>ColorWidget</name>
     <message>
         <source>None</source>
@@ -465,12 +472,93 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <source>Hit bottom, continuing at top</source>
         <translation>Ende erreicht, weiter am Anfang</translation>
     </message>
+    <message>
+        <source>Toggle mark</source>
+        <translation>Markierung umschalten</translation>
+    </message>
+    <message>
+        <source>Next mark</source>
+        <translation>Nächste Markierung</translation>
+    </message>
+    <message>
+        <source>Previous mark</source>
+        <translation>Vorherige Markierung</translation>
+    </message>
+    <message>
+        <source>Show only marked lines</source>
+        <translation>Nur markierte Zeilen anzeigen</translation>
+    </message>
+    <message>
+        <source>Go to line…</source>
+        <translation>Gehe zu Zeile…</translation>
+    </message>
+    <message>
+        <source>Save shown lines as…</source>
+        <translation>Angezeigte Zeilen speichern unter…</translation>
+    </message>
+    <message>
+        <source>No line is marked</source>
+        <translation>Keine Zeile ist markiert</translation>
+    </message>
+    <message>
+        <source>No line is shown</source>
+        <translation>Keine Zeile wird angezeigt</translation>
+    </message>
+    <message>
+        <source>Go to line</source>
+        <translation>Gehe zu Zeile</translation>
+    </message>
+    <message>
+        <source>Line number (1 to %L1):</source>
+        <translation>Zeilennummer (1 bis %L1):</translation>
+    </message>
+    <message>
+        <source>Save shown lines as</source>
+        <translation>Angezeigte Zeilen speichern unter</translation>
+    </message>
+    <message numerus="yes">
+        <source>Saving %Ln line(s)…</source>
+        <translation>
+            <numerusform>Speichere %Ln Zeile…</numerusform>
+            <numerusform>Speichere %Ln Zeilen…</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save shown lines</source>
+        <translation>Angezeigte Zeilen speichern</translation>
+    </message>
+    <message numerus="yes">
+        <source>Saved %Ln line(s) to %1</source>
+        <translation>
+            <numerusform>%Ln Zeile nach %1 gespeichert</numerusform>
+            <numerusform>%Ln Zeilen nach %1 gespeichert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Saving cancelled; %1 was not written</source>
+        <translation>Speichern abgebrochen; %1 wurde nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>Could not save the shown lines to %1: %2</source>
+        <translation>Die angezeigten Zeilen konnten nicht nach %1 gespeichert werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>QToolButton</name>
     <message>
         <source>Custom...</source>
         <translation>Benutzerdefiniert …</translation>
+    </message>
+</context>
+<context>
+    <name>ShownLinesSaver</name>
+    <message>
+        <source>the log changed while its lines were being saved</source>
+        <translation>das Protokoll hat sich beim Speichern seiner Zeilen geändert</translation>
     </message>
 </context>
 <context>

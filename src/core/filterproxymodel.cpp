@@ -3,6 +3,7 @@
 #include "core/filterproxymodel.h"
 
 #include "core/conditionpredicate.h"
+#include "core/linemarks.h"
 #include "core/logmodel.h"
 #include "formats/filter.h"
 
@@ -57,12 +58,13 @@ void FilterProxyModel::setLogFormat(LogFormat *logFormat)
 
 bool FilterProxyModel::isFiltering() const
 {
-    return m_mode == Mode::Filtered && (m_shown.size() < sourceRows() || m_redecidedRow >= 0);
+    return !marksOnly() && m_mode == Mode::Filtered &&
+           (m_shown.size() < sourceRows() || m_redecidedRow >= 0);
 }
 
 bool FilterProxyModel::isDecided(int sourceRow) const
 {
-    if (m_mode != Mode::Filtered) {
+    if (m_mode != Mode::Filtered || marksOnly()) {
         return sourceRow < sourceRows();
     }
     // Decided rows past the last one published are not known to the views yet.
@@ -72,8 +74,120 @@ bool FilterProxyModel::isDecided(int sourceRow) const
 
 int FilterProxyModel::rowAtOrAfter(int sourceRow) const
 {
-    const int row = m_mode == Mode::Filtered ? m_shown.rank(sourceRow) : sourceRow;
+    const int row = marksOnly()                ? m_marks->rank(sourceRow)
+                    : m_mode == Mode::Filtered ? m_shown.rank(sourceRow)
+                                               : sourceRow;
     return std::clamp(row, 0, m_rowCount);
+}
+
+void FilterProxyModel::setLineMarks(LineMarks *lineMarks)
+{
+    if (m_marks) {
+        disconnect(m_marks, nullptr, this, nullptr);
+    }
+    beginResetModel();
+    m_marks = lineMarks;
+    if (m_marks) {
+        connect(m_marks, &LineMarks::changed, this, &FilterProxyModel::onMarksChanged);
+    }
+    if (m_mode == Mode::Filtered) {
+        m_shown = m_passed.united(m_marks ? m_marks->rows() : std::vector<int>(), m_passed.size());
+    }
+    m_rowCount = marksOnly()                ? shownMarks()
+                 : m_mode == Mode::Filtered ? m_shown.count()
+                 : m_mode == Mode::All      ? sourceRows()
+                                            : 0;
+    endResetModel();
+}
+
+void FilterProxyModel::setShowOnlyMarked(bool only)
+{
+    if (only == m_showOnlyMarked) {
+        return;
+    }
+    beginResetModel();
+    m_showOnlyMarked = only;
+    m_rowCount = marksOnly()                ? shownMarks()
+                 : m_mode == Mode::Filtered ? m_shown.count()
+                 : m_mode == Mode::All      ? sourceRows()
+                                            : 0;
+    endResetModel();
+    reportProgress();
+}
+
+RowSet FilterProxyModel::shownRows() const
+{
+    RowSet rows;
+    if (marksOnly()) {
+        const int end = m_rowCount > 0 ? m_marks->rows().at(size_t(m_rowCount) - 1) + 1 : 0;
+        rows.appendRepeated(false, end);
+        return rows.united(m_marks->rows(), end);
+    }
+    if (m_mode == Mode::Filtered) {
+        return m_shown.united({}, m_rowCount > 0 ? m_shown.select(m_rowCount - 1) + 1 : 0);
+    }
+    rows.appendRepeated(true, m_rowCount);
+    return rows;
+}
+
+QVariant FilterProxyModel::data(const QModelIndex &index, int role) const
+{
+    if (role == LineMarks::MarkedRole) {
+        const QModelIndex sourceIndex = mapToSource(index);
+        return sourceIndex.isValid() && m_marks && m_marks->contains(sourceIndex.row());
+    }
+    return QAbstractProxyModel::data(index, role);
+}
+
+// The base class finds a column's source through the proxy's first row, and has no title for it
+// while no row is shown.
+QVariant FilterProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        return m_logModel->headerData(section, orientation, role);
+    }
+    return QAbstractProxyModel::headerData(section, orientation, role);
+}
+
+bool FilterProxyModel::marksOnly() const
+{
+    return m_marks && (m_showOnlyMarked || m_mode == Mode::None);
+}
+
+// The marks among the rows of the source that the views know.
+int FilterProxyModel::shownMarks() const
+{
+    return m_marks ? m_marks->rank(sourceRows()) : 0;
+}
+
+// Marked lines are always shown: a change that shows or hides a row resets the proxy, which
+// takes the marks in at once (a few thousand single insertions would cost the views more);
+// others only repaint the mark.
+void FilterProxyModel::onMarksChanged(int first, int last)
+{
+    if (!marksOnly() && m_mode == Mode::Filtered) {
+        RowSet shown =
+            m_passed.united(m_marks ? m_marks->rows() : std::vector<int>(), m_passed.size());
+        if (shown != m_shown) {
+            beginResetModel();
+            m_shown = std::move(shown);
+            m_rowCount = m_shown.count();
+            endResetModel();
+            reportProgress();
+            return;
+        }
+    } else if (marksOnly()) {
+        beginResetModel();
+        m_rowCount = shownMarks();
+        endResetModel();
+        return;
+    }
+    const int top = rowAtOrAfter(first);
+    const int bottom = rowAtOrAfter(last + 1) - 1;
+    if (top <= bottom) {
+        Q_EMIT dataChanged(index(top, 0), index(bottom, columnCount() - 1),
+                           {LineMarks::MarkedRole});
+    }
 }
 
 QModelIndex FilterProxyModel::index(int row, int column, const QModelIndex &parent) const
@@ -111,20 +225,14 @@ bool FilterProxyModel::hasChildren(const QModelIndex &parent) const
     return !parent.isValid() && m_rowCount > 0 && columnCount() > 0;
 }
 
-QVariant FilterProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal) {
-        return m_logModel->headerData(section, orientation, role);
-    }
-    return QAbstractProxyModel::headerData(section, orientation, role);
-}
-
 QModelIndex FilterProxyModel::mapToSource(const QModelIndex &proxyIndex) const
 {
     if (!proxyIndex.isValid() || proxyIndex.model() != this || proxyIndex.row() >= m_rowCount) {
         return {};
     }
-    const int row = m_mode == Mode::Filtered ? m_shown.select(proxyIndex.row()) : proxyIndex.row();
+    const int row = marksOnly()                ? m_marks->rows().at(size_t(proxyIndex.row()))
+                    : m_mode == Mode::Filtered ? m_shown.select(proxyIndex.row())
+                                               : proxyIndex.row();
     return m_logModel->index(row, proxyIndex.column());
 }
 
@@ -134,7 +242,9 @@ QModelIndex FilterProxyModel::mapFromSource(const QModelIndex &sourceIndex) cons
         return {};
     }
     int row = sourceIndex.row();
-    if (m_mode == Mode::Filtered) {
+    if (marksOnly()) {
+        row = m_marks->contains(row) ? m_marks->rank(row) : -1;
+    } else if (m_mode == Mode::Filtered) {
         row = m_shown.contains(row) ? m_shown.rank(row) : -1;
     }
     return index(row, sourceIndex.column());
@@ -160,6 +270,7 @@ void FilterProxyModel::restart()
 {
     m_scan->stop();
     m_publishTimer->stop();
+    m_passed.clear();
     m_shown.clear();
     m_queuedEnd = 0;
     m_redecidedRow = -1;
@@ -174,10 +285,10 @@ void FilterProxyModel::restart()
     const bool showMatching = m_logFormat->filterMode() == ShowMatchingLines;
     if (conditions.empty()) {
         m_mode = showMatching ? Mode::None : Mode::All;
-        m_rowCount = m_mode == Mode::All ? sourceRows() : 0;
+        m_rowCount = marksOnly() ? shownMarks() : m_mode == Mode::All ? sourceRows() : 0;
     } else {
         m_mode = Mode::Filtered;
-        m_rowCount = 0;
+        m_rowCount = marksOnly() ? shownMarks() : 0;
         const LineReader reader = m_logModel->lineReader();
         m_queuedEnd = std::min(sourceRows(), reader.lineCount());
         m_scan->start(reader, shownPredicate(), {RowScan::Range{0, m_queuedEnd, false}});
@@ -227,9 +338,12 @@ void FilterProxyModel::onSourceAboutToBeReset()
 void FilterProxyModel::onSourceReset()
 {
     const bool again = currentKey() != m_key || m_logModel->contentVersion() != m_contentVersion ||
-                       sourceRows() < (m_mode == Mode::Filtered ? m_queuedEnd : m_rowCount);
+                       (m_mode == Mode::Filtered && sourceRows() < m_queuedEnd) ||
+                       (m_mode == Mode::All && !marksOnly() && sourceRows() < m_rowCount);
     if (again) {
         restart();
+    } else if (marksOnly()) {
+        m_rowCount = shownMarks();
     } else if (m_mode == Mode::All) {
         m_rowCount = sourceRows();
     }
@@ -247,9 +361,17 @@ void FilterProxyModel::onSourceRowsInserted(const QModelIndex &parent, int first
         return;
     }
     const int rows = sourceRows();
+    if (marksOnly()) {
+        const int shown = shownMarks();
+        if (shown > m_rowCount) {
+            beginInsertRows({}, m_rowCount, shown - 1);
+            m_rowCount = shown;
+            endInsertRows();
+        }
+    }
     switch (m_mode) {
     case Mode::All:
-        if (rows > m_rowCount) {
+        if (!marksOnly() && rows > m_rowCount) {
             beginInsertRows({}, m_rowCount, rows - 1);
             m_rowCount = rows;
             endInsertRows();
@@ -276,7 +398,10 @@ void FilterProxyModel::onSourceDataChanged(const QModelIndex &topLeft,
     decideAgain(topLeft.row());
     int first = topLeft.row();
     int last = bottomRight.row();
-    if (m_mode == Mode::Filtered) {
+    if (marksOnly()) {
+        first = m_marks->rank(first);
+        last = m_marks->rank(last + 1) - 1;
+    } else if (m_mode == Mode::Filtered) {
         first = m_shown.rank(first);
         last = m_shown.rank(last + 1) - 1;
     }
@@ -317,14 +442,27 @@ void FilterProxyModel::decideAgain(int sourceRow)
 
 void FilterProxyModel::onScanResult(const RowScan::Result &result)
 {
+    // The rows shown among the result's: those the filters passed and the marked ones.
+    std::vector<quint64> shown(result.passed.begin(), result.passed.end());
+    if (m_marks && !m_marks->isEmpty()) {
+        const std::vector<int> &marked = m_marks->rows();
+        const int end = result.first + result.count;
+        for (auto it = std::lower_bound(marked.begin(), marked.end(), result.first);
+             it != marked.end() && *it < end; ++it) {
+            const int bit = *it - result.first;
+            shown[size_t(bit) / 64] |= quint64(1) << (bit % 64);
+        }
+    }
     if (m_redecidedRow >= 0) {
         // The first result of the scan decides the changed row again.
         Q_ASSERT(result.first == m_redecidedRow);
         const int row = std::exchange(m_redecidedRow, -1);
         const int proxyRow = m_shown.rank(row);
-        const bool wasPublished = m_redecidedWasShown && proxyRow < m_rowCount;
+        const bool wasPublished = !marksOnly() && m_redecidedWasShown && proxyRow < m_rowCount;
+        m_passed.truncate(row);
+        m_passed.append(result.passed.data(), result.count);
         m_shown.truncate(row);
-        m_shown.append(result.passed.data(), result.count);
+        m_shown.append(shown.data(), result.count);
         if (wasPublished && !m_shown.contains(row)) {
             beginRemoveRows({}, proxyRow, proxyRow);
             --m_rowCount;
@@ -332,7 +470,8 @@ void FilterProxyModel::onScanResult(const RowScan::Result &result)
         }
     } else {
         Q_ASSERT(result.first == m_shown.size());
-        m_shown.append(result.passed.data(), result.count);
+        m_passed.append(result.passed.data(), result.count);
+        m_shown.append(shown.data(), result.count);
     }
     // The first rows at once; then as often as views can take them in.
     if (m_rowCount == 0 || !m_lastPublish.isValid() || m_lastPublish.hasExpired(publishMs)) {
@@ -345,7 +484,8 @@ void FilterProxyModel::onScanResult(const RowScan::Result &result)
 void FilterProxyModel::publish()
 {
     m_publishTimer->stop();
-    if (m_mode != Mode::Filtered) {
+    if (m_mode != Mode::Filtered || marksOnly()) {
+        reportProgress();
         return;
     }
     const int shown = m_shown.count();

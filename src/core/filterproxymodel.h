@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class LineMarks;
 class LinePredicate;
 class LogModel;
 class QTimer;
@@ -32,6 +33,11 @@ class ScanPool;
  *
  * The shown rows are held in a RowSet, one bit per line; with no filter that tests lines nothing
  * is held per row (every line or none is shown).
+ *
+ * Marked lines (setLineMarks()) are shown whatever the filters say, as soon as the filters have
+ * come to them; with showOnlyMarked() only they are shown and the filters wait aside. A change of
+ * the marks that shows or hides rows resets the proxy; one that does not changes the data of
+ * LineMarks::MarkedRole, which the proxy answers for every row.
  *
  * Created by the main controller for each opened log, over its model; the model, the format and
  * the pool are not owned and outlive the proxy. filterProgressChanged() tells how far the filters
@@ -63,6 +69,20 @@ public:
     // every line is shown.
     std::shared_ptr<const LinePredicate> shownPredicate() const;
 
+    // The marks to show besides the lines the filters pass, or null; not owned, they outlive the
+    // proxy or are set to null first.
+    void setLineMarks(LineMarks *lineMarks);
+    bool showsOnlyMarked() const { return m_showOnlyMarked; }
+    void setShowOnlyMarked(bool only);
+    // The lines of the rows the proxy has, as a set of rows of the source: what the views show,
+    // for a worker to take along.
+    RowSet shownRows() const;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The columns are those of the log model, titled also while no row is shown.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
     QModelIndex index(int row, int column,
                       const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -70,10 +90,6 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
-    // The source's column titles, also while no row is shown (the base class reads them through
-    // the first row).
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
     QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
     QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
 
@@ -113,6 +129,11 @@ private:
     void onScanResult(const RowScan::Result &result);
     void publish();
     void reportProgress();
+    // Whether the marked lines are all there is to show (asked for, or no filter lets any line
+    // pass).
+    bool marksOnly() const;
+    int shownMarks() const;
+    void onMarksChanged(int first, int last);
 
     LogModel *m_logModel;
     LogFormat *m_logFormat;
@@ -125,8 +146,12 @@ private:
     // All: the rows the views know. Filtered: the shown rows among them.
     int m_rowCount = 0;
     // Filtered: rows 0 … m_shown.size() − 1 are decided; of its members, the first m_rowCount
-    // are published.
+    // are published (unless marksOnly()). m_passed holds the rows the filters passed, m_shown
+    // those and the marked ones among the decided rows.
+    RowSet m_passed;
     RowSet m_shown;
+    LineMarks *m_marks = nullptr;
+    bool m_showOnlyMarked = false;
     // Filtered: the rows handed to the scan so far.
     int m_queuedEnd = 0;
     // Filtered: the decided row that changed in place and waits for its new decision (the first

@@ -6,7 +6,9 @@
 #include "core/filterproxymodel.h"
 #include "core/findpredicate.h"
 #include "core/formatdetector.h"
+#include "core/linemarks.h"
 #include "core/logmodel.h"
+#include "core/markkeeper.h"
 #include "core/scanpool.h"
 #include "core/searcher.h"
 #include "core/shownmatchpredicate.h"
@@ -89,12 +91,31 @@ void MainController::loadLog(const QString &path)
     auto logModel = std::make_unique<LogModel>(lineProvider.get(), candidate);
     // The lines or the way they are parsed changed: a search would report on what was.
     connect(logModel.get(), &QAbstractItemModel::modelReset, this, &MainController::stopSearch);
+    auto lineMarks = std::make_unique<LineMarks>();
     auto filterProxyModel =
         std::make_unique<FilterProxyModel>(logModel.get(), candidate, m_scanPool.get());
+    filterProxyModel->setLineMarks(lineMarks.get());
+    // Marks name lines by their place in the log: once its lines are replaced as a whole (the
+    // file truncated, rewritten or replaced), they would mark other lines. Connected after the
+    // proxy, which has finished its own reset by then.
+    connect(logModel.get(), &QAbstractItemModel::modelReset, lineMarks.get(),
+            [lineMarks = lineMarks.get(), logModel = logModel.get(),
+             version = logModel->contentVersion()]() mutable {
+                if (logModel->contentVersion() != version) {
+                    version = logModel->contentVersion();
+                    lineMarks->clear();
+                }
+            });
     // The old chain goes from the top down, each object while the one below it still exists.
+    m_markKeeper.reset();
     m_filterProxyModel = std::move(filterProxyModel);
+    m_lineMarks = std::move(lineMarks);
     m_logModel = std::move(logModel);
     m_lineProvider = std::move(lineProvider);
+    if (!isStdin()) {
+        m_markKeeper =
+            std::make_unique<MarkKeeper>(m_config, path, m_logModel.get(), m_lineMarks.get());
+    }
     Q_EMIT readProgressChanged(0, 0);
 
     if (candidate == m_logFormat) {

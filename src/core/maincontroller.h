@@ -18,10 +18,12 @@
 class Config;
 class FilterProxyModel;
 class FormatDetector;
+class LineMarks;
 class LinePredicate;
 class LineProvider;
 class LogFormatStore;
 class LogModel;
+class MarkKeeper;
 class ScanPool;
 class Searcher;
 class ShownMatchPredicate;
@@ -30,7 +32,10 @@ class ShownMatchPredicate;
  * The owner of everything that belongs to a window's open log: the line source, the LogModel
  * and the FilterProxyModel over it, the Searcher, the threads that filter and search in the
  * background (a ScanPool), the current log format, the current row (a line of the log, not a row
- * of the filtered view) and the current highlight.
+ * of the filtered view), the current highlight and the lines the user marked (LineMarks, shown by
+ * the filter proxy whatever the filters say; dropped when the log's lines are replaced as a
+ * whole, as when the file was truncated or replaced; kept in the config for a file by a
+ * MarkKeeper).
  *
  * Owned by the main window; the config and the store are not owned and outlive it. Keeps the
  * config's recent files and per-file formats up to date. A log opened with no format chosen or
@@ -89,6 +94,8 @@ public:
     FilterProxyModel *filterProxyModel() const { return m_filterProxyModel.get(); }
     // Null before the first loadLog(); a new object after each.
     LogModel *logModel() const { return m_logModel.get(); }
+    // The marked lines of the open log: null before the first loadLog(); a new object after each.
+    LineMarks *lineMarks() const { return m_lineMarks.get(); }
     Searcher *searcher() const { return m_searcher.get(); }
     FormatDetector *formatDetector() const { return m_formatDetector.get(); }
     // The open log's line source; null before the first loadLog().
@@ -140,6 +147,9 @@ private:
     std::unique_ptr<FormatDetector> m_formatDetector;
     std::unique_ptr<LineProvider> m_lineProvider;
     std::unique_ptr<LogModel> m_logModel;
+    std::unique_ptr<LineMarks> m_lineMarks;
+    // Keeps the marks of a file in the config; null for standard input.
+    std::unique_ptr<MarkKeeper> m_markKeeper;
     std::unique_ptr<FilterProxyModel> m_filterProxyModel;
     LogFormat *m_logFormat;
     QString m_logPath;

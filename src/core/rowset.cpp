@@ -54,6 +54,35 @@ void RowSet::append(const quint64 *bits, int rows)
     }
 }
 
+void RowSet::appendRepeated(bool members, int rows)
+{
+    const std::vector<quint64> chunk(1024, members ? ~quint64(0) : 0);
+    for (int done = 0; done < rows;) {
+        const int count = std::min(rows - done, int(chunk.size() * 64));
+        append(chunk.data(), count);
+        done += count;
+    }
+}
+
+RowSet RowSet::united(const std::vector<int> &marked, int rows) const
+{
+    rows = std::clamp(rows, 0, m_size);
+    std::vector<quint64> words(m_words.begin(), m_words.begin() + (rows + 63) / 64);
+    for (auto it = marked.begin(); it != marked.end() && *it < rows; ++it) {
+        if (*it >= 0) {
+            words[size_t(*it) / 64] |= quint64(1) << (*it % 64);
+        }
+    }
+    RowSet result;
+    result.append(words.data(), rows);
+    return result;
+}
+
+bool RowSet::operator==(const RowSet &other) const
+{
+    return m_size == other.m_size && m_count == other.m_count && m_words == other.m_words;
+}
+
 void RowSet::pushWord(quint64 word)
 {
     if (m_words.size() % WordsPerBlock == 0) {

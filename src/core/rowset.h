@@ -25,6 +25,13 @@ public:
     // Appends rows more rows; bit i of the words (least significant first, 64 per word) tells
     // whether row size() + i is a member.
     void append(const quint64 *bits, int rows);
+    // Appends rows more rows, all members or none.
+    void appendRepeated(bool members, int rows);
+    // The first rows rows of this set (rows ≤ size()), with those of marked (sorted) among them
+    // made members too.
+    RowSet united(const std::vector<int> &marked, int rows) const;
+    bool operator==(const RowSet &other) const;
+    bool operator!=(const RowSet &other) const { return !(*this == other); }
     void clear();
     // Forgets rows from rows on (a row decided again is appended again).
     void truncate(int rows);

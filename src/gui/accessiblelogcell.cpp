@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/accessiblelogcell.h"
 
+#include "core/linemarks.h"
 #include "gui/logview.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QWidget>
@@ -70,6 +72,12 @@ QAccessibleInterface *AccessibleLogCell::childAt(int x, int y) const
 
 QString AccessibleLogCell::text(QAccessible::Text type) const
 {
+    // A marked line says so in each of its cells, whichever columns are shown.
+    if (type == QAccessible::Description && isValid() && !isColumnTitle()) {
+        return index().data(LineMarks::MarkedRole).toBool()
+                   ? QCoreApplication::translate("AccessibleLogCell", "Marked")
+                   : QString();
+    }
     if (type != QAccessible::Name || !isValid()) {
         return {};
     }

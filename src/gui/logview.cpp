@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/logview.h"
 
+#include "core/linemarks.h"
 #include "gui/accessiblelogview.h"
 
 #include <QAccessible>
@@ -32,7 +33,10 @@ qint64 rowOffset(int y, int rowHeight)
 LogView::LogView(QWidget *parent)
     : QAbstractItemView(parent)
     , m_header(new QHeaderView(Qt::Horizontal, this))
+    , m_gutter(new QWidget(this))
 {
+    m_gutter->setObjectName(QStringLiteral("markGutter"));
+    m_gutter->installEventFilter(this);
     AccessibleLogView::installFactory();
     setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);
@@ -55,6 +59,11 @@ LogView::LogView(QWidget *parent)
     connect(m_header, &QHeaderView::geometriesChanged, this, &LogView::updateGeometries);
 }
 
+int LogView::gutterWidth() const
+{
+    return qMax(8, fontMetrics().height() / 2 + 4);
+}
+
 LogView::~LogView()
 {
     // The header outlives this part of the view and still signals while the widget goes down.
@@ -68,6 +77,7 @@ void LogView::setModel(QAbstractItemModel *model)
         return;
     }
     disconnect(m_rowsRemovedConnection);
+    disconnect(m_marksChangedConnection);
     m_anchor = QPersistentModelIndex();
     m_pressedIndex = QPersistentModelIndex();
     m_hoverRow = -1;
@@ -79,6 +89,8 @@ void LogView::setModel(QAbstractItemModel *model)
     if (model) {
         m_rowsRemovedConnection =
             connect(model, &QAbstractItemModel::rowsRemoved, this, &LogView::onRowsRemoved);
+        m_marksChangedConnection = connect(model, &QAbstractItemModel::dataChanged, m_gutter,
+                                           QOverload<>::of(&QWidget::update));
     }
     // Another log starts at its top.
     verticalScrollBar()->setValue(0);
@@ -321,6 +333,7 @@ void LogView::reset()
     // user's place.
     updateGeometries();
     viewport()->update();
+    m_gutter->update();
 }
 
 QModelIndex LogView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -450,10 +463,13 @@ void LogView::updateGeometries()
         height = qMax(m_header->minimumHeight(), m_header->sizeHint().height());
         height = qMin(height, m_header->maximumHeight());
     }
-    setViewportMargins(0, height, 0, 0);
+    const int gutter = gutterWidth();
+    setViewportMargins(gutter, height, 0, 0);
     const QRect viewportGeometry = viewport()->geometry();
     m_header->setGeometry(viewportGeometry.left(), viewportGeometry.top() - height,
                           viewportGeometry.width(), height);
+    m_gutter->setGeometry(viewportGeometry.left() - gutter, viewportGeometry.top(), gutter,
+                          viewportGeometry.height());
     QMetaObject::invokeMethod(m_header, "updateGeometries");
 
     // A scroll bar that comes or goes changes the viewport, and with it the other bar's range:
@@ -493,6 +509,9 @@ void LogView::scrollContentsBy(int dx, int dy)
         const QScrollBar *bar = horizontalScrollBar();
         m_header->setOffset(isRightToLeft() ? bar->maximum() - bar->value() : bar->value());
     }
+    if (dy) {
+        m_gutter->update();
+    }
     if (m_keepingPlace) {
         return;
     }
@@ -501,6 +520,37 @@ void LogView::scrollContentsBy(int dx, int dy)
         return;
     }
     viewport()->scroll(isRightToLeft() ? -dx : dx, dy * rowHeight());
+}
+
+bool LogView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_gutter && event->type() == QEvent::Paint) {
+        paintGutter();
+        return true;
+    }
+    return QAbstractItemView::eventFilter(watched, event);
+}
+
+// A mark is a filled square in the text colour on the base colour of the view, never on a
+// highlight: it stays as visible as the text itself.
+void LogView::paintGutter()
+{
+    QPainter painter(m_gutter);
+    painter.fillRect(m_gutter->rect(), palette().color(QPalette::Base));
+    const QAbstractItemModel *model = this->model();
+    const int bottom = bottomRow();
+    if (!model || bottom < 0 || model->columnCount(rootIndex()) == 0) {
+        return;
+    }
+    const int height = rowHeight();
+    const int size = qMin(m_gutter->width() - 2, height - 4);
+    const QColor color = palette().color(QPalette::Text);
+    for (int row = topRow(); row <= bottom; ++row) {
+        if (model->index(row, 0, rootIndex()).data(LineMarks::MarkedRole).toBool()) {
+            const int y = (row - topRow()) * height + (height - size) / 2;
+            painter.fillRect(QRect((m_gutter->width() - size) / 2, y, size, size), color);
+        }
+    }
 }
 
 void LogView::paintEvent(QPaintEvent *event)
@@ -828,6 +878,7 @@ void LogView::rowsInserted(const QModelIndex &parent, int first, int last)
     // Rows appended below the screen need no paint, only the scroll bar.
     const int bottom = bottomRow();
     if (first <= bottom) {
+        m_gutter->update();
         viewport()->update(0, (first - top) * rowHeight(), viewport()->width(),
                            (bottom - first + 1) * rowHeight());
     }
@@ -850,6 +901,7 @@ void LogView::onRowsRemoved(const QModelIndex &parent, int first, int last)
     } else {
         updateGeometries();
         viewport()->update();
+        m_gutter->update();
     }
 }
 

@@ -22,8 +22,11 @@ class QHeaderView;
  * worked out in rows, never in pixels of the whole table, whose height would not fit an int.
  *
  * Rows inserted or removed above the top row keep the rows on screen where they are; a reset
- * keeps the top row where the model still has it. The view answers on the accessibility bus as
- * a table (AccessibleLogView). A Qt child of whatever holds it, like any widget.
+ * keeps the top row where the model still has it. A narrow gutter left of the rows shows which
+ * lines are marked (LineMarks::MarkedRole of the model), apart from the cells, so that a mark is
+ * seen on any highlight colour and whichever columns are hidden, moved or scrolled away. The view
+ * answers on the accessibility bus as a table (AccessibleLogView). A Qt child of whatever holds it,
+ * like any widget.
  */
 class LogView : public QAbstractItemView
 {
@@ -47,6 +50,8 @@ public:
     // row: a selection of millions of rows is counted at once.
     int selectedRowCount() const;
 
+    // The width of the gutter that shows the marks.
+    int gutterWidth() const;
     // The height of every row, taken from the delegate's size hint for the first row.
     int rowHeight() const;
     // The row shown at the top, 0 without rows.
@@ -86,6 +91,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected Q_SLOTS:
     void rowsInserted(const QModelIndex &parent, int first, int last) override;
@@ -107,7 +113,11 @@ private:
     void selectRows(int from, int to, QItemSelectionModel::SelectionFlags command);
     void dragTo(int row, const QEvent *event);
 
+    void paintGutter();
+
     QHeaderView *m_header;
+    // Left of the viewport, as wide as gutterWidth(); paints the marks through eventFilter().
+    QWidget *m_gutter;
     // 0 until measured from the delegate.
     mutable int m_rowHeight = 0;
     // Where the next Shift range starts: the row last made current other than by extending.
@@ -130,4 +140,5 @@ private:
     QBasicTimer m_dragScrollTimer;
     QPoint m_dragPosition;
     QMetaObject::Connection m_rowsRemovedConnection;
+    QMetaObject::Connection m_marksChangedConnection;
 };

@@ -5,10 +5,12 @@
 #include "core/filterproxymodel.h"
 #include "core/findpredicate.h"
 #include "core/itemdelegate.h"
+#include "core/linemarks.h"
 #include "core/lineparser.h"
 #include "core/logmodel.h"
 #include "core/maincontroller.h"
 #include "core/searcher.h"
+#include "core/shownlinessaver.h"
 #include "formatpanel/logformatwidget.h"
 #include "formats/logformat.h"
 #include "gui/aboutdialog.h"
@@ -29,9 +31,11 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
@@ -173,6 +177,12 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_fixedWidthFontAction(new QAction(this))
     , m_findBar(new FindBar(this))
     , m_stopSearchAction(new QAction(this))
+    , m_toggleMarkAction(new QAction(this))
+    , m_nextMarkAction(new QAction(this))
+    , m_previousMarkAction(new QAction(this))
+    , m_showOnlyMarkedAction(new QAction(this))
+    , m_goToLineAction(new QAction(this))
+    , m_saveShownLinesAction(new QAction(this))
     , m_saveWidthsTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
@@ -315,6 +325,12 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
 
     m_ui->treeView->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_ui->treeView->addAction(m_copyAction);
+    setUpLineActions();
+    QHeaderView *header = m_ui->treeView->header();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, &MainWindow::showColumnsMenu);
+    connect(header, &QHeaderView::sectionMoved, this, &MainWindow::saveColumnLayout);
+    connect(header, &QHeaderView::sectionCountChanged, this, [this] { m_columnLayoutLost = true; });
     m_ui->treeView->setItemDelegate(new ItemDelegate(m_ui->treeView));
 
     if (auto *openButton =
@@ -391,6 +407,12 @@ void MainWindow::retranslateUi()
     m_fixedWidthFontAction->setText(tr("Fixed-width font"));
     m_fixedWidthFontAction->setToolTip(
         tr("Show the log in a fixed-width font, so that its columns keep their alignment"));
+    m_toggleMarkAction->setText(tr("Toggle mark"));
+    m_nextMarkAction->setText(tr("Next mark"));
+    m_previousMarkAction->setText(tr("Previous mark"));
+    m_showOnlyMarkedAction->setText(tr("Show only marked lines"));
+    m_goToLineAction->setText(tr("Go to line…"));
+    m_saveShownLinesAction->setText(tr("Save shown lines as…"));
 }
 
 void MainWindow::loadLog(const QString &path)
@@ -440,6 +462,7 @@ void MainWindow::loadLog(const QString &path)
                     }
                 }),
     };
+    m_showOnlyMarkedAction->setChecked(false);
     m_ui->treeView->setModel(proxy);
     m_modelConnections.push_back(
         connect(proxy, &QAbstractItemModel::modelReset, this, &MainWindow::onModelReset));
@@ -883,6 +906,11 @@ void MainWindow::fitColumnsToNewHeaders()
     }
     const QString formatName = m_controller->logFormat()->name();
     if (headers == m_fittedHeaders && formatName == m_fittedFormatName) {
+        // Back to these columns before the table was fitted to others: the header made its
+        // sections anew.
+        if (m_columnLayoutLost) {
+            restoreColumnLayout();
+        }
         return;
     }
     saveColumnWidths();
@@ -906,6 +934,94 @@ void MainWindow::fitColumnsToNewHeaders()
             }
         }
     }
+    restoreColumnLayout();
+}
+
+// Puts the columns in the order and hides those the user chose for the fitted format, by their
+// titles: a title the parser no longer has is passed over, a new one keeps its place after the
+// ordered ones, and one column is always left shown.
+void MainWindow::restoreColumnLayout()
+{
+    QHeaderView *header = m_ui->treeView->header();
+    const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
+    m_columnLayoutLost = false;
+    for (int column = 0; column < header->count(); ++column) {
+        header->setSectionHidden(column, false);
+        header->moveSection(header->visualIndex(column), column);
+    }
+    if (m_fittedFormatName.isEmpty()) {
+        return;
+    }
+    const Config *config = m_controller->config();
+    int visual = 0;
+    const QStringList order = config->columnOrder(m_fittedFormatName);
+    for (const QString &title : order) {
+        const int column = m_fittedHeaders.indexOf(title);
+        if (column >= 0 && header->visualIndex(column) >= visual) {
+            header->moveSection(header->visualIndex(column), visual++);
+        }
+    }
+    const QStringList hidden = config->hiddenColumns(m_fittedFormatName);
+    for (const QString &title : hidden) {
+        const int column = m_fittedHeaders.indexOf(title);
+        if (column >= 0 && header->count() - header->hiddenSectionCount() > 1) {
+            header->setSectionHidden(column, true);
+        }
+    }
+}
+
+void MainWindow::saveColumnLayout()
+{
+    const QHeaderView *header = m_ui->treeView->header();
+    if (m_fittingColumns || m_fittedFormatName.isEmpty() ||
+        header->count() != m_fittedHeaders.size()) {
+        return;
+    }
+    QStringList order;
+    QStringList hidden;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        order.append(m_fittedHeaders.at(column));
+        if (header->isSectionHidden(column)) {
+            hidden.append(m_fittedHeaders.at(column));
+        }
+    }
+    m_controller->config()->setColumnLayout(m_fittedFormatName, order, hidden);
+}
+
+// The header's context menu: a check box per column, in the order shown, to hide or show it.
+// Hidden columns still count for filters, highlights and searches; the line pane and Copy still
+// give the whole line. The last column shown cannot be hidden.
+void MainWindow::showColumnsMenu(const QPoint &position)
+{
+    QHeaderView *header = m_ui->treeView->header();
+    const QAbstractItemModel *model = m_ui->treeView->model();
+    if (!model || header->count() == 0) {
+        return;
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("columnsMenu"));
+    const bool lastShown = header->count() - header->hiddenSectionCount() <= 1;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        QAction *action = menu.addAction(model->headerData(column, Qt::Horizontal)
+                                             .toString()
+                                             .replace(QLatin1Char('&'), QLatin1String("&&")));
+        action->setCheckable(true);
+        action->setChecked(!header->isSectionHidden(column));
+        action->setEnabled(header->isSectionHidden(column) || !lastShown);
+        connect(action, &QAction::toggled, this, [this, header, column](bool shown) {
+            if (!shown && header->count() - header->hiddenSectionCount() <= 1) {
+                return;
+            }
+            header->setSectionHidden(column, !shown);
+            if (shown && header->sectionSize(column) == 0) {
+                m_ui->treeView->resizeColumnToContents(column);
+            }
+            saveColumnLayout();
+        });
+    }
+    menu.exec(header->mapToGlobal(position));
 }
 
 // Notes a width the user gave a column of a named format. The header also resizes sections by
@@ -915,6 +1031,10 @@ void MainWindow::onSectionResized(int column, int oldWidth, int newWidth)
 {
     Q_UNUSED(oldWidth)
     const QAbstractItemModel *model = m_ui->treeView->model();
+    // A column hidden has no width, and gets its own back when shown.
+    if (m_ui->treeView->header()->isSectionHidden(column)) {
+        return;
+    }
     if (m_fittingColumns || m_fittedFormatName.isEmpty() || !model ||
         column + 1 >= m_fittedHeaders.size() || model->columnCount() != m_fittedHeaders.size() ||
         model->headerData(column, Qt::Horizontal).toString() != m_fittedHeaders.at(column) ||
@@ -946,6 +1066,8 @@ void MainWindow::fillRecentLogsMenu()
             QString(path).replace(QLatin1Char('&'), QLatin1String("&&")));
         connect(action, &QAction::triggered, this, [this, path] { loadLog(path); });
     }
+    m_recentLogsMenu->addSeparator();
+    m_recentLogsMenu->addAction(m_saveShownLinesAction);
 }
 
 void MainWindow::showOpenLogDialog()
@@ -966,4 +1088,191 @@ void MainWindow::showAboutDialog()
 {
     AboutDialog dialog(this);
     dialog.exec();
+}
+
+// The actions on lines in the table's context menu; their shortcuts work wherever the focus is in
+// the window, as the table's Copy does.
+void MainWindow::setUpLineActions()
+{
+    const auto add = [this](QAction *action, const char *name, const QKeySequence &shortcut) {
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        m_ui->treeView->addAction(action);
+    };
+    const auto separator = [this] {
+        auto *action = new QAction(this);
+        action->setSeparator(true);
+        m_ui->treeView->addAction(action);
+    };
+    separator();
+    add(m_toggleMarkAction, "toggleMarkAction", QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(m_toggleMarkAction, &QAction::triggered, this, &MainWindow::toggleMarks);
+    add(m_nextMarkAction, "nextMarkAction", QKeySequence(Qt::Key_F2));
+    connect(m_nextMarkAction, &QAction::triggered, this, [this] { goToMark(true); });
+    add(m_previousMarkAction, "previousMarkAction", QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    connect(m_previousMarkAction, &QAction::triggered, this, [this] { goToMark(false); });
+    add(m_showOnlyMarkedAction, "showOnlyMarkedAction", QKeySequence());
+    m_showOnlyMarkedAction->setCheckable(true);
+    connect(m_showOnlyMarkedAction, &QAction::toggled, this, [this](bool only) {
+        if (FilterProxyModel *proxy = m_controller->filterProxyModel()) {
+            proxy->setShowOnlyMarked(only);
+        }
+    });
+    separator();
+    add(m_goToLineAction, "goToLineAction", QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(m_goToLineAction, &QAction::triggered, this, &MainWindow::showGoToLineDialog);
+    add(m_saveShownLinesAction, "saveShownLinesAction", QKeySequence());
+    connect(m_saveShownLinesAction, &QAction::triggered, this,
+            &MainWindow::showSaveShownLinesDialog);
+}
+
+// Marks the selected lines, or unmarks them when all of them are marked.
+void MainWindow::toggleMarks()
+{
+    const FilterProxyModel *proxy = m_controller->filterProxyModel();
+    LineMarks *marks = m_controller->lineMarks();
+    if (!proxy || !marks) {
+        return;
+    }
+    std::vector<int> rows;
+    const QItemSelection selection = m_ui->treeView->selectionModel()->selection();
+    for (const QItemSelectionRange &range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const int line = proxy->mapToSource(proxy->index(row, 0)).row();
+            if (line >= 0) {
+                rows.push_back(line);
+            }
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    marks->toggle(rows);
+}
+
+// The next or previous marked line after the current one, from the first or the last one when
+// there is none, and round again past either end.
+void MainWindow::goToMark(bool forward)
+{
+    const LineMarks *marks = m_controller->lineMarks();
+    if (!marks || marks->isEmpty()) {
+        statusBar()->showMessage(tr("No line is marked"), 3000);
+        return;
+    }
+    const std::optional<int> current = m_controller->currentRow();
+    const std::optional<int> mark =
+        forward ? marks->next(current.value_or(-1))
+                : marks->previous(current.value_or(std::numeric_limits<int>::max()));
+    goToLogRow(*mark);
+}
+
+bool MainWindow::goToLogRow(int row)
+{
+    const FilterProxyModel *proxy = m_controller->filterProxyModel();
+    if (!proxy || proxy->rowCount() == 0) {
+        statusBar()->showMessage(tr("No line is shown"), 3000);
+        return false;
+    }
+    // The shown line at or after it, or the one before when that is nearer.
+    int viewRow = proxy->rowAtOrAfter(row);
+    if (viewRow >= proxy->rowCount()) {
+        viewRow = proxy->rowCount() - 1;
+    } else if (viewRow > 0) {
+        const int after = proxy->mapToSource(proxy->index(viewRow, 0)).row();
+        const int before = proxy->mapToSource(proxy->index(viewRow - 1, 0)).row();
+        if (row - before < after - row) {
+            --viewRow;
+        }
+    }
+    const QModelIndex index = proxy->index(viewRow, 0);
+    selectOnly(index);
+    m_ui->treeView->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    return true;
+}
+
+bool MainWindow::goToLine(int line)
+{
+    const LogModel *logModel = m_controller->logModel();
+    if (!logModel || logModel->rowCount() == 0) {
+        statusBar()->showMessage(tr("No line is shown"), 3000);
+        return false;
+    }
+    return goToLogRow(std::clamp(line, 1, logModel->rowCount()) - 1);
+}
+
+void MainWindow::showGoToLineDialog()
+{
+    const LogModel *logModel = m_controller->logModel();
+    const int lines = logModel ? logModel->rowCount() : 0;
+    if (lines == 0) {
+        statusBar()->showMessage(tr("No line is shown"), 3000);
+        return;
+    }
+    // The number can only be one of the log's lines: the field takes no other.
+    bool accepted = false;
+    const int line =
+        QInputDialog::getInt(this, tr("Go to line"), tr("Line number (1 to %L1):").arg(lines),
+                             m_controller->currentRow().value_or(0) + 1, 1, lines, 1, &accepted);
+    if (accepted) {
+        goToLine(line);
+    }
+}
+
+void MainWindow::showSaveShownLinesDialog()
+{
+    if (!m_controller->filterProxyModel() || m_saver) {
+        return;
+    }
+    QString directory;
+    if (!m_controller->isStdin() && !m_controller->logPath().isEmpty()) {
+        directory = QFileInfo(m_controller->logPath()).absolutePath();
+    }
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save shown lines as"), directory);
+    if (!path.isEmpty()) {
+        saveShownLines(path);
+    }
+}
+
+void MainWindow::saveShownLines(const QString &path)
+{
+    const FilterProxyModel *proxy = m_controller->filterProxyModel();
+    if (!proxy || m_saver) {
+        return;
+    }
+    m_saver = std::make_unique<ShownLinesSaver>();
+    const RowSet rows = proxy->shownRows();
+    const qint64 total = rows.count();
+    m_saveProgress = new QProgressDialog(tr("Saving %Ln line(s)…", nullptr, int(total)),
+                                         tr("Cancel"), 0, 1000, this);
+    m_saveProgress->setObjectName(QStringLiteral("saveProgressDialog"));
+    m_saveProgress->setWindowTitle(tr("Save shown lines"));
+    m_saveProgress->setWindowModality(Qt::WindowModal);
+    m_saveProgress->setAutoClose(false);
+    m_saveProgress->setAutoReset(false);
+    m_saveProgress->setMinimumDuration(500);
+    connect(m_saveProgress, &QProgressDialog::canceled, m_saver.get(), &ShownLinesSaver::cancel);
+    connect(m_saver.get(), &ShownLinesSaver::progressChanged, m_saveProgress,
+            [this](qint64 done, qint64 all) {
+                m_saveProgress->setValue(all > 0 ? int(done * 1000 / all) : 1000);
+            });
+    connect(m_saver.get(), &ShownLinesSaver::finished, this,
+            [this, path, total](ShownLinesSaver::Outcome outcome, const QString &error) {
+                m_saveProgress->deleteLater();
+                m_saveProgress = nullptr;
+                // Not from within its own signal.
+                QTimer::singleShot(0, this, [this] { m_saver.reset(); });
+                switch (outcome) {
+                case ShownLinesSaver::Outcome::Saved:
+                    statusBar()->showMessage(
+                        tr("Saved %Ln line(s) to %1", nullptr, int(total)).arg(path));
+                    break;
+                case ShownLinesSaver::Outcome::Cancelled:
+                    statusBar()->showMessage(tr("Saving cancelled; %1 was not written").arg(path));
+                    break;
+                case ShownLinesSaver::Outcome::Failed:
+                    statusBar()->showMessage(
+                        tr("Could not save the shown lines to %1: %2").arg(path, error));
+                    break;
+                }
+            });
+    m_saver->start(proxy->logModel()->lineReader(), rows, path);
 }

@@ -22,6 +22,8 @@ class QAction;
 class QLabel;
 class QMenu;
 class QModelIndex;
+class QProgressDialog;
+class ShownLinesSaver;
 class QTimer;
 struct SearchResponse;
 
@@ -45,8 +47,9 @@ class MainWindow;
  * window. The table shows the controller's filter proxy, so its rows are converted through the
  * proxy before they reach the controller, which deals in lines of the log only.
  *
- * Keeps its geometry, the place of its dock and, per log format, the column widths the user set
- * in the settings file, and opens as it was closed, on a screen that is there.
+ * Keeps its geometry, the place of its dock and, per log format, the column widths, order and
+ * hidden columns the user set (the header's context menu hides and shows columns) in the
+ * settings file, and opens as it was closed, on a screen that is there.
  */
 class MainWindow : public QMainWindow
 {
@@ -61,6 +64,13 @@ public:
     // Says in the status bar that the command line asked for a format the store does not have,
     // until another log is opened or the user chooses a format.
     void reportUnknownLogFormat(const QString &name);
+    // Makes a line of the log (1-based, as numbered in the file) current, or the shown line
+    // nearest to it while filters hide it; a number past either end goes to that end. Returns
+    // whether a line became current (not when no line is shown).
+    bool goToLine(int line);
+    // Writes the lines the table shows to path, each as in the log, in the background with a
+    // progress dialog that can cancel; the status bar tells how it ended.
+    void saveShownLines(const QString &path);
 
     // Where the window opens the first time on a screen with this available area: about two
     // thirds of it, no smaller than 800 × 600 where it has room, in its middle.
@@ -91,6 +101,9 @@ private:
     void restoreWindowGeometry();
     void onSectionResized(int column, int oldWidth, int newWidth);
     void saveColumnWidths();
+    void showColumnsMenu(const QPoint &position);
+    void restoreColumnLayout();
+    void saveColumnLayout();
     void fillRecentLogsMenu();
     void showOpenLogDialog();
     void showAboutDialog();
@@ -101,6 +114,13 @@ private:
     void find(bool forward);
     void markFound();
     void showFindResult(const SearchResponse &response);
+    void setUpLineActions();
+    void toggleMarks();
+    void goToMark(bool forward);
+    // Makes a line of the log current and the only selected one, or the shown line nearest to it.
+    bool goToLogRow(int row);
+    void showGoToLineDialog();
+    void showSaveShownLinesDialog();
 
     // Declared in this order so that the panel goes first, then the widget tree, then the
     // controller, and the Qt children last.
@@ -132,6 +152,17 @@ private:
     FindBar *m_findBar;
     // Stops a search (Escape); enabled while one runs.
     QAction *m_stopSearchAction;
+    // In the table's context menu, with their shortcuts: Ctrl+M, F2, Shift+F2, Ctrl+G.
+    QAction *m_toggleMarkAction;
+    QAction *m_nextMarkAction;
+    QAction *m_previousMarkAction;
+    QAction *m_showOnlyMarkedAction;
+    QAction *m_goToLineAction;
+    // In the table's context menu and the Open button's menu.
+    QAction *m_saveShownLinesAction;
+    // The save running, and its progress; null when none runs.
+    std::unique_ptr<ShownLinesSaver> m_saver;
+    QProgressDialog *m_saveProgress = nullptr;
     // Made on the models and the selection model that the next loadLog replaces.
     std::vector<QMetaObject::Connection> m_modelConnections;
     // The search's progress: rows tested in order and rows to test, 0 and 0 when none runs.
@@ -148,6 +179,8 @@ private:
     QStringList m_fittedHeaders;
     QString m_fittedFormatName;
     bool m_fittingColumns = false;
+    // The header's sections changed in number since the column layout was last restored.
+    bool m_columnLayoutLost = false;
     // The widths of the fitted format's columns as the user set them, waiting to be saved.
     QHash<QString, int> m_columnWidths;
     QString m_unsavedWidthsFormatName;

@@ -37,6 +37,26 @@ qint64 LineReader::byteCount(int first, int count) const
     return m_index.lineEnd(first + count - 1) - m_index.lineStart(first);
 }
 
+LineReader::Status LineReader::readBytes(int first, int count, QByteArray &bytes) const
+{
+    Q_ASSERT(first >= 0 && count >= 0 && first + count <= lineCount());
+    bytes.resize(int(byteCount(first, count)));
+    if (bytes.isEmpty())
+        return Status::Ok;
+    if (!m_bytes || m_bytes->isStale() ||
+        m_bytes->read(m_index.lineStart(first), bytes.data(), bytes.size()) != bytes.size() ||
+        m_bytes->isStale())
+        return Status::Stale;
+    // As in read(): bytes that are no longer lines mean that the file changed.
+    const qint64 start = m_index.lineStart(first);
+    for (int line = first; line < first + count; ++line) {
+        const bool newlineEnded = bytes.at(int(m_index.lineEnd(line) - 1 - start)) == '\n';
+        if (!newlineEnded && !m_index.isCut(line) && m_terminators == Terminators::Stripped)
+            return Status::Stale;
+    }
+    return Status::Ok;
+}
+
 LineReader::Status LineReader::read(int first, int count, Lines &lines) const
 {
     Q_ASSERT(first >= 0 && count >= 0 && first + count <= lineCount());

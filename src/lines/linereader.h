@@ -4,6 +4,7 @@
 
 #include "lines/lineindex.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -62,6 +63,10 @@ public:
     Status read(int first, int count, Lines &lines) const;
     // The bytes that read(first, count, …) reads.
     qint64 byteCount(int first, int count) const;
+    // The bytes of count lines from first exactly as the log holds them, terminators and all,
+    // into bytes (reusing its memory): line first + i is at index().lineStart(first + i) −
+    // index().lineStart(first).
+    Status readBytes(int first, int count, QByteArray &bytes) const;
 
 private:
     LineIndex m_index;

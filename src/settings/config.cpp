@@ -357,3 +357,66 @@ void Config::setColumnWidths(const QString &logFormatName, const QHash<QString, 
     formats.insert(logFormatName, format);
     d->setObject(logFormatColumnsKey(), formats);
 }
+
+namespace
+{
+
+QStringList strings(const QJsonValue &value)
+{
+    QStringList result;
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue &entry : array) {
+        if (entry.isString()) {
+            result.append(entry.toString());
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+QStringList Config::columnOrder(const QString &logFormatName) const
+{
+    return strings(d->object(logFormatColumnsKey())
+                       .value(logFormatName)
+                       .toObject()
+                       .value(QStringLiteral("order")));
+}
+
+QStringList Config::hiddenColumns(const QString &logFormatName) const
+{
+    return strings(d->object(logFormatColumnsKey())
+                       .value(logFormatName)
+                       .toObject()
+                       .value(QStringLiteral("hidden")));
+}
+
+void Config::setColumnLayout(const QString &logFormatName, const QStringList &order,
+                             const QStringList &hidden)
+{
+    QJsonObject formats = d->object(logFormatColumnsKey());
+    QJsonObject format = formats.value(logFormatName).toObject();
+    format.insert(QStringLiteral("order"), QJsonArray::fromStringList(order));
+    format.insert(QStringLiteral("hidden"), QJsonArray::fromStringList(hidden));
+    formats.insert(logFormatName, format);
+    d->setObject(logFormatColumnsKey(), formats);
+}
+
+QJsonObject Config::lineMarks(const QString &logFile) const
+{
+    return d->object(QStringLiteral("lineMarks")).value(logFile).toObject();
+}
+
+void Config::setLineMarks(const QString &logFile, const QJsonObject &marks)
+{
+    QJsonObject files = d->object(QStringLiteral("lineMarks"));
+    if (marks.isEmpty()) {
+        if (!files.contains(logFile)) {
+            return;
+        }
+        files.remove(logFile);
+    } else {
+        files.insert(logFile, marks);
+    }
+    d->setObject(QStringLiteral("lineMarks"), files);
+}

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 
@@ -12,8 +13,9 @@
 struct ConfigPrivate;
 
 // The per-user settings file (config.json): the recently opened log files, for each log file the
-// name of the log format last used with it, the main window's geometry and font choice and, for
-// each log format, the widths of its table's columns. The entry routine owns it for the whole run.
+// name of the log format last used with it, the main window's geometry and font choice, for each
+// log format the widths, the order and the hidden ones of its table's columns, by column title,
+// and the marked lines of each log file. The entry routine owns it for the whole run.
 //
 // The file is read lazily and read again whenever it has changed on disk since it was last read
 // or written, and every setter writes the whole file at once, atomically. Several running
@@ -55,6 +57,19 @@ public:
     QHash<QString, int> columnWidths(const QString &logFormatName) const;
     // Replaces the widths kept for the format; what else is kept for its columns stays.
     void setColumnWidths(const QString &logFormatName, const QHash<QString, int> &widths);
+    // The titles of a log format's columns from left to right as the user ordered them, and the
+    // titles of those the user hid; empty when nothing was kept. Entries that are not strings
+    // are left out.
+    QStringList columnOrder(const QString &logFormatName) const;
+    QStringList hiddenColumns(const QString &logFormatName) const;
+    // What was kept about the marked lines of a log file ("lineMarks", by path as given): an
+    // object the main controller writes and reads; empty when nothing was kept.
+    QJsonObject lineMarks(const QString &logFile) const;
+    // Keeps marks for the file, or forgets them for an empty object.
+    void setLineMarks(const QString &logFile, const QJsonObject &marks);
+    // Replaces the order and the hidden columns kept for the format; its widths stay.
+    void setColumnLayout(const QString &logFormatName, const QStringList &order,
+                         const QStringList &hidden);
 
 private:
     // The getters re-read the file when it changed, so the record is a cache behind the pointer.

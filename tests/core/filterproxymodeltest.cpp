@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filterproxymodel.h"
+#include "core/linemarks.h"
 #include "core/logmodel.h"
 #include "core/scanpool.h"
 #include "formats/filter.h"
@@ -92,6 +93,11 @@ private Q_SLOTS:
     void columnTitlesStayWithoutShownRows();
     void lastLineChangedInPlaceIsDecidedAgain_data();
     void lastLineChangedInPlaceIsDecidedAgain();
+    void marksAreShownWhateverTheFilters_data();
+    void marksAreShownWhateverTheFilters();
+    void marksChangeWhileTheFiltersRun();
+    void shownRowsAreWhatTheViewsHave();
+    void columnsAreTitledWithoutRows();
 };
 
 void FilterProxyModelTest::filterModes_data()
@@ -502,6 +508,164 @@ void FilterProxyModelTest::lastLineChangedInPlaceIsDecidedAgain()
     chain.source.changeLastLine(before);
     chain.source.changeLastLine(after);
     QCOMPARE(chain.shown(), shown);
+}
+
+void FilterProxyModelTest::marksAreShownWhateverTheFilters_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<bool>("onlyMarked");
+    QTest::addColumn<QStringList>("shown");
+
+    const int hide = HideMatchingLines;
+    const int show = ShowMatchingLines;
+    const QString hideErrors = QStringLiteral("level = ERROR");
+    // Lines 1 (INFO boot) and 3 (unparsed) are marked.
+    QTest::newRow("no filter shows all lines")
+        << hide << QStringList() << false
+        << QStringList{QStringLiteral("disk"), QStringLiteral("boot"), QStringLiteral("fan"),
+                       QStringLiteral("unparsed")};
+    QTest::newRow("a hidden marked line stays")
+        << hide << QStringList{QStringLiteral("level = INFO")} << false
+        << QStringList{QStringLiteral("disk"), QStringLiteral("boot"), QStringLiteral("fan"),
+                       QStringLiteral("unparsed")};
+    QTest::newRow("show matching adds the marked lines")
+        << show << QStringList{hideErrors} << false
+        << QStringList{QStringLiteral("disk"), QStringLiteral("boot"), QStringLiteral("unparsed")};
+    QTest::newRow("show matching without a filter shows the marked lines")
+        << show << QStringList() << false
+        << QStringList{QStringLiteral("boot"), QStringLiteral("unparsed")};
+    QTest::newRow("only marked, with filters")
+        << hide << QStringList{hideErrors} << true
+        << QStringList{QStringLiteral("boot"), QStringLiteral("unparsed")};
+    QTest::newRow("only marked, no filter")
+        << hide << QStringList() << true
+        << QStringList{QStringLiteral("boot"), QStringLiteral("unparsed")};
+}
+
+void FilterProxyModelTest::marksAreShownWhateverTheFilters()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, filters);
+    QFETCH(bool, onlyMarked);
+    QFETCH(QStringList, shown);
+
+    LogFormat format;
+    format.setParserPattern(levelParser);
+    format.setFilterMode(FilterMode(mode));
+    for (const QString &filter : filters) {
+        addFilter(format, filter);
+    }
+    LineMarks marks; // outlives the proxy
+    Chain chain({QStringLiteral("ERROR disk"), QStringLiteral("INFO boot"),
+                 QStringLiteral("WARN fan"), QStringLiteral("unparsed")},
+                &format);
+    chain.proxy.setLineMarks(&marks);
+    marks.toggle({1, 3});
+    chain.proxy.setShowOnlyMarked(onlyMarked);
+    QCOMPARE(chain.shown(), shown);
+    for (int row = 0; row < chain.proxy.rowCount(); ++row) {
+        const int line = chain.proxy.mapToSource(chain.proxy.index(row, 0)).row();
+        QCOMPARE(chain.proxy.index(row, 1).data(LineMarks::MarkedRole).toBool(),
+                 line == 1 || line == 3);
+    }
+
+    // Unmarked, the filters alone decide again.
+    marks.clear();
+    chain.proxy.setShowOnlyMarked(false);
+    LogFormat unmarked;
+    unmarked.setParserPattern(levelParser);
+    unmarked.setFilterMode(FilterMode(mode));
+    for (const QString &filter : filters) {
+        addFilter(unmarked, filter);
+    }
+    Chain plain({QStringLiteral("ERROR disk"), QStringLiteral("INFO boot"),
+                 QStringLiteral("WARN fan"), QStringLiteral("unparsed")},
+                &unmarked);
+    QCOMPARE(chain.shown(), plain.shown());
+}
+
+// Marks set and removed while the filters run, also on lines not decided yet, keep the proxy a
+// correct model (the tester checks every step) and end with the same rows as marks set after.
+void FilterProxyModelTest::marksChangeWhileTheFiltersRun()
+{
+    LogFormat format;
+    format.setParserPattern(levelParser);
+    addFilter(format, QStringLiteral("level = INFO"));
+    QStringList lines;
+    for (int i = 0; i < 6 * RowScan::ChunkRows; ++i) {
+        lines.append(
+            (i % 5 == 0 ? QStringLiteral("ERROR m%1") : QStringLiteral("INFO m%1")).arg(i));
+    }
+    LineMarks marks;
+    Chain chain(lines, &format);
+    chain.proxy.setLineMarks(&marks);
+    const std::vector<int> marked = {1, 2, 5 * RowScan::ChunkRows + 1, 6 * RowScan::ChunkRows - 1};
+    marks.toggle(marked);
+    marks.toggle({2});
+    chain.source.append({QStringLiteral("INFO late"), QStringLiteral("ERROR late")});
+    marks.toggle({6 * RowScan::ChunkRows + 1});
+    chain.proxy.setShowOnlyMarked(true);
+    chain.proxy.setShowOnlyMarked(false);
+    QTRY_VERIFY(!chain.proxy.isFiltering());
+
+    QList<int> expected;
+    for (int row = 0; row < chain.model.rowCount(); ++row) {
+        if (chain.model.index(row, 0).data().toString() == QLatin1String("ERROR") ||
+            marks.contains(row)) {
+            expected.append(row);
+        }
+    }
+    QList<int> rows;
+    for (int row = 0; row < chain.proxy.rowCount(); ++row) {
+        rows.append(chain.proxy.mapToSource(chain.proxy.index(row, 0)).row());
+    }
+    QCOMPARE(rows, expected);
+    QCOMPARE(marks.rows(),
+             (std::vector<int>{1, 5 * RowScan::ChunkRows + 1, 6 * RowScan::ChunkRows - 1,
+                               6 * RowScan::ChunkRows + 1}));
+}
+
+void FilterProxyModelTest::shownRowsAreWhatTheViewsHave()
+{
+    LogFormat format;
+    format.setParserPattern(levelParser);
+    LineMarks marks;
+    Chain chain({QStringLiteral("ERROR disk"), QStringLiteral("INFO boot"),
+                 QStringLiteral("WARN fan"), QStringLiteral("INFO end")},
+                &format);
+    chain.proxy.setLineMarks(&marks);
+    const auto members = [&chain] {
+        const RowSet rows = chain.proxy.shownRows();
+        QList<int> result;
+        for (int row = 0; row < rows.size(); ++row) {
+            if (rows.contains(row)) {
+                result.append(row);
+            }
+        }
+        return result;
+    };
+    QCOMPARE(members(), (QList<int>{0, 1, 2, 3}));
+    addFilter(format, QStringLiteral("level = INFO"));
+    QTRY_VERIFY(!chain.proxy.isFiltering());
+    QCOMPARE(members(), (QList<int>{0, 2}));
+    marks.toggle({3});
+    QCOMPARE(members(), (QList<int>{0, 2, 3}));
+    chain.proxy.setShowOnlyMarked(true);
+    QCOMPARE(members(), QList<int>{3});
+}
+
+// A filter that hides every line, or lines not read yet, leave the column titles as they are.
+void FilterProxyModelTest::columnsAreTitledWithoutRows()
+{
+    LogFormat format;
+    format.setParserPattern(levelParser);
+    addFilter(format, QStringLiteral("level ~ ."));
+    Chain chain({QStringLiteral("ERROR disk"), QStringLiteral("INFO boot")}, &format);
+    QCOMPARE(chain.shown(), QStringList());
+    QCOMPARE(chain.proxy.columnCount(), 2);
+    QCOMPARE(chain.proxy.headerData(0, Qt::Horizontal).toString(), QStringLiteral("level"));
+    QCOMPARE(chain.proxy.headerData(1, Qt::Horizontal).toString(), QStringLiteral("msg"));
 }
 
 QTEST_GUILESS_MAIN(FilterProxyModelTest)

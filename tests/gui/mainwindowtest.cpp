@@ -3,6 +3,7 @@
 #include "gui/mainwindow.h"
 
 #include "core/itemdelegate.h"
+#include "core/linemarks.h"
 #include "core/lineparser.h"
 #include "formatpanel/logformatwidget.h"
 #include "formats/colorvalue.h"
@@ -29,6 +30,7 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,6 +144,30 @@ struct Fixture
     }
 };
 
+// What the table's context menu lists: the actions' object names, "-" for a separator, "Copy"
+// for the unnamed Copy action.
+QStringList actionNames(const QList<QAction *> &actions)
+{
+    QStringList names;
+    for (const QAction *action : actions) {
+        names.append(action->isSeparator() ? QStringLiteral("-")
+                     : action->objectName().isEmpty()
+                         ? action->text().section(QLatin1Char(' '), 0, 0)
+                         : action->objectName());
+    }
+    return names;
+}
+
+const QStringList rowMenu = {QStringLiteral("Copy"),
+                             QStringLiteral("-"),
+                             QStringLiteral("toggleMarkAction"),
+                             QStringLiteral("nextMarkAction"),
+                             QStringLiteral("previousMarkAction"),
+                             QStringLiteral("showOnlyMarkedAction"),
+                             QStringLiteral("-"),
+                             QStringLiteral("goToLineAction"),
+                             QStringLiteral("saveShownLinesAction")};
+
 QStringList numberedLines(int from, int count)
 {
     QStringList lines;
@@ -185,10 +211,19 @@ private Q_SLOTS:
     void unfinishedLastLineIsShownAndUpdatedInPlace();
     void columnsFitNewColumnsAndKeepTheUsersWidths();
     void fittedColumnsTakeAtMostHalfTheView();
+    void headerMenuHidesColumnsAndTheLayoutIsKept();
     void recentFilesMenuListsAndOpens();
     void recentFilesMenuShowsPathsAsTheyAre();
     void secondFileClearsThePane();
     void truncatedLogNeverShowsOrCopiesStaleLines();
+    void marksStayShownAndAreVisitedInTurn();
+    void marksAreDroppedWhenTheLogIsReplaced();
+    void marksAreKeptWhileTheFileKeepsItsLines_data();
+    void marksAreKeptWhileTheFileKeepsItsLines();
+    void goToLineTakesTheNearestShownLine_data();
+    void goToLineTakesTheNearestShownLine();
+    void goToLineAsksForANumberInRange();
+    void savesTheShownLinesWithTheirMarks();
     void standardInputTitleAndDialogDirectory();
     void copyGivesEachLineOnce_data();
     void copyGivesEachLineOnce();
@@ -228,7 +263,7 @@ void MainWindowTest::startsEmpty()
     QVERIFY(!f.view()->model());
     QVERIFY(f.pane()->toPlainText().isEmpty());
     QVERIFY(f.pane()->isReadOnly());
-    QCOMPARE(f.view()->actions().size(), 1);
+    QCOMPARE(actionNames(f.view()->actions()), rowMenu);
     QCOMPARE(f.copyAction()->text(), QStringLiteral("Copy"));
     QVERIFY(!f.copyAction()->isEnabled());
     QCOMPARE(f.copyAction()->shortcut(), QKeySequence(QKeySequence::Copy));
@@ -357,7 +392,8 @@ void MainWindowTest::tableOffersCopyOnRightClickAndUsesTheLogDelegate()
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inside,
                                  f.view()->viewport()->mapToGlobal(inside));
     QApplication::sendEvent(f.view()->viewport(), &rightClick);
-    QCOMPARE(offered, QList<QAction *>({f.copyAction()}));
+    QCOMPARE(actionNames(offered), rowMenu);
+    QCOMPARE(offered.value(0), f.copyAction());
     QCOMPARE(offered.value(0)->text(), QStringLiteral("Copy 1 line(s)"));
 }
 
@@ -698,18 +734,21 @@ void MainWindowTest::findWorksWhereverTheFocusIs()
     f.clickRow(0);
     QCOMPARE(QApplication::focusWidget(), f.view());
     find();
-    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("needle early"));
+    // The search runs in the background: its hit comes a moment later.
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("needle early"));
 
     f.window->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
     find();
-    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("needle late"));
+    // The search runs in the background: its hit comes a moment later.
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("needle late"));
 
     auto *dock = f.window->findChild<QDockWidget *>(QStringLiteral("logFormatDockWidget"));
     dock->toggleViewAction()->trigger();
     QVERIFY(!dock->isVisible());
     f.view()->setFocus();
     find();
-    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("needle early"));
+    // The search runs in the background: its hit comes a moment later.
+    QTRY_COMPARE(f.pane()->toPlainText(), QStringLiteral("needle early"));
     QCOMPARE(f.selectedRows(), QList<int>({2}));
     // The search wrapped: the note shows over the window although the panel is hidden.
     QVERIFY(QToolTip::isVisible());
@@ -988,20 +1027,123 @@ void MainWindowTest::fittedColumnsTakeAtMostHalfTheView()
     QVERIFY2(lastEnd >= f.view()->viewport()->width(), qPrintable(QString::number(lastEnd)));
 }
 
+// The header's menu hides and shows columns, never the last one shown; hidden columns and the
+// order are kept per format by title and come back with the format, also in the next window; a
+// renamed column loses what was kept for its old title.
+void MainWindowTest::headerMenuHidesColumnsAndTheLayoutIsKept()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    format->setParserPattern(QStringLiteral("(?<time>\\S+) (?<level>\\S+) (?<message>.*)"));
+    f.window->setLogFormat(format);
+    const QString path =
+        f.writeLog(QStringLiteral("app.log"), {QStringLiteral("09:00 INFO started")});
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 1);
+    QHeaderView *header = f.view()->header();
+    QTRY_VERIFY(f.view()->columnWidth(0) > 0);
+
+    // Opens the header's menu, and within it checks or unchecks the entries named.
+    const auto useMenu = [this, &header](const QStringList &toggle) {
+        QStringList entries;
+        QTimer::singleShot(0, this, [&entries, &toggle] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu) {
+                return;
+            }
+            const QList<QAction *> actions = menu->actions();
+            for (QAction *action : actions) {
+                entries.append(
+                    (action->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) +
+                    action->text() +
+                    (action->isEnabled() ? QString() : QStringLiteral(" (fixed)")));
+            }
+            for (QAction *action : actions) {
+                if (toggle.contains(action->text())) {
+                    action->trigger();
+                }
+            }
+            menu->close();
+        });
+        Q_EMIT header->customContextMenuRequested(QPoint(5, 5));
+        return entries;
+    };
+    QCOMPARE(useMenu({QStringLiteral("level")}),
+             TestSupport::words({"[x] time", "[x] level", "[x] message"}));
+    QVERIFY(header->isSectionHidden(1));
+    QCOMPARE(useMenu({QStringLiteral("time")}),
+             TestSupport::words({"[x] time", "[ ] level", "[x] message"}));
+    QCOMPARE(useMenu({QStringLiteral("message")}),
+             TestSupport::words({"[ ] time", "[ ] level", "[x] message (fixed)"}));
+    QVERIFY(!header->isSectionHidden(2));
+    QCOMPARE(useMenu({QStringLiteral("time")}),
+             TestSupport::words({"[ ] time", "[ ] level", "[x] message (fixed)"}));
+    QVERIFY(!header->isSectionHidden(0));
+    header->moveSection(2, 0);
+    QCOMPARE(useMenu({}), TestSupport::words({"[x] message", "[x] time", "[ ] level"}));
+    const QJsonObject kept = f.configFile()
+                                 .value(QStringLiteral("logFormatColumns"))
+                                 .toObject()
+                                 .value(QStringLiteral("web"))
+                                 .toObject();
+    QCOMPARE(kept.value(QStringLiteral("hidden")).toArray(), QJsonArray{QStringLiteral("level")});
+    QCOMPARE(
+        kept.value(QStringLiteral("order")).toArray(),
+        (QJsonArray{QStringLiteral("message"), QStringLiteral("time"), QStringLiteral("level")}));
+
+    // Another format shows all its columns in their own order; back again, the layout returns.
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("other")));
+    f.window->setLogFormat(f.store.byName(QStringLiteral("other")));
+    QTRY_COMPARE(f.view()->model()->columnCount(), 1);
+    QTRY_VERIFY(!header->isSectionHidden(0));
+    f.window->setLogFormat(format);
+    QTRY_COMPARE(useMenu({}), TestSupport::words({"[x] message", "[x] time", "[ ] level"}));
+
+    // The next window, on the same settings.
+    f.window = std::make_unique<MainWindow>(&f.config, &f.store);
+    f.window->setLogFormat(format);
+    f.window->loadLog(path);
+    f.show();
+    header = f.view()->header();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 1);
+    QTRY_VERIFY(header->isSectionHidden(1));
+    QCOMPARE(header->visualIndex(2), 0);
+
+    // "level" renamed: what was kept for it no longer applies, and goes with the next change.
+    format->setParserPattern(QStringLiteral("(?<time>\\S+) (?<severity>\\S+) (?<message>.*)"));
+    QTRY_COMPARE(f.view()->model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("severity"));
+    QTRY_COMPARE(useMenu({QStringLiteral("time")}),
+                 TestSupport::words({"[x] message", "[x] time", "[x] severity"}));
+    QCOMPARE(f.configFile()
+                 .value(QStringLiteral("logFormatColumns"))
+                 .toObject()
+                 .value(QStringLiteral("web"))
+                 .toObject()
+                 .value(QStringLiteral("hidden"))
+                 .toArray(),
+             QJsonArray{QStringLiteral("time")});
+}
+
 void MainWindowTest::recentFilesMenuListsAndOpens()
 {
     Fixture f;
     QMenu *menu = f.action("openAction")->menu();
     QVERIFY(menu);
     Q_EMIT menu->aboutToShow();
-    QVERIFY(menu->actions().isEmpty());
+    // Below the recent files: Save shown lines.
+    const QStringList below = {QStringLiteral("-"), QStringLiteral("saveShownLinesAction")};
+    QCOMPARE(actionNames(menu->actions()), below);
 
     const QString first = f.writeLog(QStringLiteral("first.log"), {QStringLiteral("1")});
     const QString second = f.writeLog(QStringLiteral("second.log"), {QStringLiteral("2")});
     f.window->loadLog(first);
     f.window->loadLog(second);
     Q_EMIT menu->aboutToShow();
-    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().size(), 2 + below.size());
+    QCOMPARE(actionNames(menu->actions()).mid(2), below);
     QCOMPARE(menu->actions().at(0)->text(), second);
     QCOMPARE(menu->actions().at(1)->text(), first);
 
@@ -1009,7 +1151,7 @@ void MainWindowTest::recentFilesMenuListsAndOpens()
     QCOMPARE(f.window->windowTitle(), first + QStringLiteral(" - Tarnview"));
     QTRY_COMPARE(f.view()->model()->index(0, 0).data().toString(), QStringLiteral("1"));
     Q_EMIT menu->aboutToShow();
-    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().size(), 2 + below.size());
     QCOMPARE(menu->actions().at(0)->text(), first);
 }
 
@@ -1024,12 +1166,12 @@ void MainWindowTest::recentFilesMenuShowsPathsAsTheyAre()
     f.window->loadLog(f.writeLog(QStringLiteral("other.log"), {QStringLiteral("other")}));
     QMenu *menu = f.action("openAction")->menu();
     Q_EMIT menu->aboutToShow();
-    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions().size(), 4); // and Save shown lines below a separator
 
     // What the menu shows and a screen reader reads: the text without its mnemonic marks.
     QAccessibleInterface *accessibleMenu = QAccessible::queryAccessibleInterface(menu);
     QVERIFY(accessibleMenu);
-    QCOMPARE(accessibleMenu->childCount(), 2);
+    QCOMPARE(accessibleMenu->childCount(), 4);
     QCOMPARE(accessibleMenu->child(1)->text(QAccessible::Name), path);
 
     menu->actions().at(1)->trigger();
@@ -1074,6 +1216,242 @@ void MainWindowTest::truncatedLogNeverShowsOrCopiesStaleLines()
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
     f.copyAction()->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+}
+
+// Ctrl+M marks the selected lines; a filter that hides them leaves them shown, the gutter and
+// the screen reader tell them, F2 and Shift+F2 go round them, and "Show only marked lines"
+// shows them alone.
+void MainWindowTest::marksStayShownAndAreVisitedInTurn()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    f.window->setLogFormat(format);
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 10)));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 10);
+    f.clickRow(2);
+    f.clickRow(5, Qt::ControlModifier);
+    f.clickRow(7, Qt::ControlModifier);
+    QTest::keyClick(f.view(), Qt::Key_M, Qt::ControlModifier);
+    const auto marked = [&f] {
+        QStringList lines;
+        const QAbstractItemModel *model = f.view()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data(LineMarks::MarkedRole).toBool()) {
+                lines.append(model->index(row, 0).data().toString());
+            }
+        }
+        return lines;
+    };
+    const QStringList three = {numberedLines(2, 1).constFirst(), numberedLines(5, 1).constFirst(),
+                               numberedLines(7, 1).constFirst()};
+    QCOMPARE(marked(), three);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(f.view());
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->cellAt(5, 0)->text(QAccessible::Description),
+             QStringLiteral("Marked"));
+    QVERIFY(table->tableInterface()->cellAt(4, 0)->text(QAccessible::Description).isEmpty());
+
+    // Hidden by a filter, the marked lines stay.
+    format->addFilter()->setConditionText(QStringLiteral("line contains line"));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+    QCOMPARE(marked(), three);
+
+    // Round and round, from the current line.
+    f.clickRow(0);
+    QCOMPARE(f.pane()->toPlainText(), three.at(0));
+    QTest::keyClick(f.view(), Qt::Key_F2);
+    QCOMPARE(f.pane()->toPlainText(), three.at(1));
+    QTest::keyClick(f.view(), Qt::Key_F2);
+    QTest::keyClick(f.view(), Qt::Key_F2);
+    QCOMPARE(f.pane()->toPlainText(), three.at(0));
+    QTest::keyClick(f.view(), Qt::Key_F2, Qt::ShiftModifier);
+    QCOMPARE(f.pane()->toPlainText(), three.at(2));
+    QCOMPARE(f.selectedRows(), QList<int>{2});
+
+    // Unmarking a hidden line hides it.
+    QTest::keyClick(f.view(), Qt::Key_M, Qt::ControlModifier);
+    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
+    QCOMPARE(marked(), three.mid(0, 2));
+
+    format->removeFilter(0);
+    QTRY_COMPARE(f.view()->model()->rowCount(), 10);
+    f.action("showOnlyMarkedAction")->trigger();
+    QCOMPARE(f.view()->model()->rowCount(), 2);
+    QCOMPARE(marked(), three.mid(0, 2));
+    f.action("showOnlyMarkedAction")->trigger();
+    QCOMPARE(f.view()->model()->rowCount(), 10);
+}
+
+void MainWindowTest::marksAreDroppedWhenTheLogIsReplaced()
+{
+    Fixture f;
+    const QString path = f.writeLog(QStringLiteral("app.log"), numberedLines(0, 6));
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 6);
+    f.clickRow(1);
+    f.action("toggleMarkAction")->trigger();
+    QVERIFY(f.view()->model()->index(1, 0).data(LineMarks::MarkedRole).toBool());
+
+    // Appended lines keep the marks.
+    f.appendToLog(path, numberedLines(6, 2));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 8);
+    QVERIFY(f.view()->model()->index(1, 0).data(LineMarks::MarkedRole).toBool());
+
+    f.writeLog(QStringLiteral("app.log"), numberedLines(100, 3));
+    QTRY_COMPARE(f.view()->model()->index(0, 0).data().toString(),
+                 numberedLines(100, 1).constFirst());
+    for (int row = 0; row < f.view()->model()->rowCount(); ++row) {
+        QVERIFY(!f.view()->model()->index(row, 0).data(LineMarks::MarkedRole).toBool());
+    }
+    f.action("nextMarkAction")->trigger();
+    QCOMPARE(f.window->statusBar()->currentMessage(), QStringLiteral("No line is marked"));
+}
+
+void MainWindowTest::marksAreKeptWhileTheFileKeepsItsLines_data()
+{
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<bool>("kept");
+
+    const QStringList lines = numberedLines(0, 10);
+    QTest::newRow("unchanged") << lines << true;
+    QTest::newRow("lines appended") << QStringList(lines + numberedLines(10, 5)) << true;
+    QTest::newRow("truncated before the last mark") << QStringList(lines.mid(0, 5)) << false;
+    QTest::newRow("replaced, same size") << numberedLines(10, 10) << false;
+    QStringList edited = lines;
+    edited[5] = QStringLiteral("LINE 5");
+    QTest::newRow("the marked line rewritten") << edited << false;
+}
+
+// Marks come back with the file in the next window while its lines are the same, by 1-based
+// line number in the settings file.
+void MainWindowTest::marksAreKeptWhileTheFileKeepsItsLines()
+{
+    QFETCH(QStringList, after);
+    QFETCH(bool, kept);
+
+    Fixture f;
+    const QString path = f.writeLog(QStringLiteral("app.log"), numberedLines(0, 10));
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 10);
+    for (int line : {3, 6}) {
+        QVERIFY(f.window->goToLine(line));
+        f.action("toggleMarkAction")->trigger();
+    }
+    const QJsonObject saved =
+        f.configFile().value(QStringLiteral("lineMarks")).toObject().value(path).toObject();
+    QCOMPARE(saved.value(QStringLiteral("lines")).toArray(), (QJsonArray{3, 6}));
+
+    f.window.reset();
+    f.writeLog(QStringLiteral("app.log"), after);
+    f.window = std::make_unique<MainWindow>(&f.config, &f.store);
+    f.window->loadLog(path);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), after.size());
+    const auto marked = [&f] {
+        QList<int> rows;
+        for (int row = 0; row < f.view()->model()->rowCount(); ++row) {
+            if (f.view()->model()->index(row, 0).data(LineMarks::MarkedRole).toBool()) {
+                rows.append(row);
+            }
+        }
+        return rows;
+    };
+    if (kept) {
+        QTRY_COMPARE(marked(), (QList<int>{2, 5}));
+    } else {
+        QTRY_VERIFY(f.configFile().value(QStringLiteral("lineMarks")).toObject().isEmpty());
+        QVERIFY(marked().isEmpty());
+    }
+}
+
+void MainWindowTest::goToLineTakesTheNearestShownLine_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("current");
+
+    // Lines 1 … 10 hold "line 0" … "line 9"; the filter hides lines 3 … 7 ("line 2" … "line 6").
+    QTest::newRow("a shown line") << 2 << QStringLiteral("line 1");
+    QTest::newRow("hidden, nearer the one before") << 4 << QStringLiteral("line 1");
+    QTest::newRow("hidden, nearer the one after") << 7 << QStringLiteral("line 7");
+    QTest::newRow("hidden, halfway takes the one after") << 5 << QStringLiteral("line 7");
+    QTest::newRow("below the first") << -3 << QStringLiteral("line 0");
+    QTest::newRow("past the last") << 1000 << QStringLiteral("line 9");
+}
+
+void MainWindowTest::goToLineTakesTheNearestShownLine()
+{
+    QFETCH(int, line);
+    QFETCH(QString, current);
+
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    format->addFilter()->setConditionText(QStringLiteral("line ~ \"^line [2-6]$\""));
+    f.window->setLogFormat(format);
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 10)));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 5);
+    QVERIFY(f.window->goToLine(line));
+    QCOMPARE(f.pane()->toPlainText(), current);
+    QCOMPARE(f.selectedRows().size(), 1);
+    QCOMPARE(f.view()->currentIndex().data().toString(), current);
+}
+
+void MainWindowTest::goToLineAsksForANumberInRange()
+{
+    Fixture f;
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 50)));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 50);
+    int maximum = 0;
+    QTimer::singleShot(0, this, [&maximum] {
+        if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+            maximum = dialog->intMaximum();
+            dialog->setIntValue(40);
+            dialog->accept();
+        }
+    });
+    QTest::keyClick(f.view(), Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(maximum, 50);
+    QCOMPARE(f.pane()->toPlainText(), numberedLines(39, 1).constFirst());
+    QVERIFY(f.view()->bottomRow() >= 39 && f.view()->topRow() <= 39);
+}
+
+// What the table shows, filtered lines out and marked ones in, each as in the file.
+void MainWindowTest::savesTheShownLinesWithTheirMarks()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
+    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    f.window->setLogFormat(format);
+    f.window->loadLog(f.writeLog(QStringLiteral("app.log"),
+                                 {QStringLiteral("kept 0"), QStringLiteral("noise 1\r"),
+                                  QStringLiteral("noise 2"), QStringLiteral("kept 3")}));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 4);
+    QVERIFY(f.window->goToLine(2));
+    f.action("toggleMarkAction")->trigger();
+    format->addFilter()->setConditionText(QStringLiteral("line contains noise"));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+    QTRY_VERIFY(!f.window->findChild<QLabel *>(QStringLiteral("scanProgressLabel"))->isVisible());
+
+    const QString path = f.dir.filePath(QStringLiteral("saved.log"));
+    f.window->saveShownLines(path);
+    QTRY_COMPARE(f.window->statusBar()->currentMessage(),
+                 QStringLiteral("Saved 3 line(s) to %1").arg(path));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("kept 0\nnoise 1\r\nkept 3\n"));
+
+    const QString nowhere = f.dir.filePath(QStringLiteral("missing/saved.log"));
+    f.window->saveShownLines(nowhere);
+    QTRY_VERIFY(f.window->statusBar()->currentMessage().startsWith(
+        QStringLiteral("Could not save the shown lines to %1: ").arg(nowhere)));
+    QVERIFY(!QFile::exists(nowhere));
 }
 
 void MainWindowTest::standardInputTitleAndDialogDirectory()
@@ -1240,6 +1618,11 @@ void MainWindowTest::germanTexts()
         QCOMPARE(f.action("autoScrollAction")->text(), QStringLiteral("Automatisch scrollen"));
         QCOMPARE(f.action("aboutAction")->text(), QStringLiteral("Ü&ber"));
         QCOMPARE(f.copyAction()->text(), QStringLiteral("Kopieren"));
+        QCOMPARE(f.action("toggleMarkAction")->text(), QStringLiteral("Markierung umschalten"));
+        QCOMPARE(f.action("showOnlyMarkedAction")->text(),
+                 QStringLiteral("Nur markierte Zeilen anzeigen"));
+        QCOMPARE(f.action("saveShownLinesAction")->text(),
+                 QStringLiteral("Angezeigte Zeilen speichern unter…"));
         auto *tabs = f.window->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
         QCOMPARE(tabs->tabText(0), QStringLiteral("Hervorhebungen"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Filter"));

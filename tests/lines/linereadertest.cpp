@@ -71,6 +71,9 @@ private Q_SLOTS:
         LineReader::Lines lines;
         QCOMPARE(reader.read(0, 3, lines), LineReader::Status::Ok);
         QCOMPARE(lineText(lines, 2), QStringLiteral("three"));
+        QByteArray raw;
+        QCOMPARE(reader.readBytes(1, 2, raw), LineReader::Status::Ok);
+        QCOMPARE(raw, QByteArray("two\nthree\n"));
 
         QVERIFY(file.resize(0));
         QVERIFY(file.seek(0));
@@ -79,6 +82,7 @@ private Q_SLOTS:
         if (marked)
             bytes->markStale();
         QCOMPARE(reader.read(0, 3, lines), LineReader::Status::Stale);
+        QCOMPARE(reader.readBytes(0, 3, raw), LineReader::Status::Stale);
     }
 
     // Readers on several threads read ranges of lines while the lines are still being found and

@@ -134,6 +134,8 @@ private Q_SLOTS:
     void keepsColumnWidthsPerFormat();
     void readsOnlyUsableColumnWidths_data();
     void readsOnlyUsableColumnWidths();
+    void keepsColumnLayoutBesideTheWidths_data();
+    void keepsColumnLayoutBesideTheWidths();
 
 private:
     // Expects this exact warning next; cleanup() fails on any warning not expected.
@@ -890,6 +892,56 @@ void ConfigTest::readsOnlyUsableColumnWidths()
     if (expected > 0)
         usable.insert(QStringLiteral("time"), expected);
     QCOMPARE(Config(m_path).columnWidths(QStringLiteral("web")), usable);
+}
+
+void ConfigTest::keepsColumnLayoutBesideTheWidths_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QStringList>("hidden");
+
+    QTest::newRow("no file") << QByteArray() << QStringList() << QStringList();
+    QTest::newRow("widths only, as older versions kept")
+        << QByteArray(R"({"logFormatColumns": {"web": {"widths": {"time": 90}}}})") << QStringList()
+        << QStringList();
+    QTest::newRow("order and hidden")
+        << QByteArray(R"({"logFormatColumns": {"web": {"order": ["msg", "time"],
+                                                       "hidden": ["host"]}}})")
+        << TestSupport::words({"msg", "time"}) << TestSupport::words({"host"});
+    QTest::newRow("entries that are not titles")
+        << QByteArray(R"({"logFormatColumns": {"web": {"order": ["msg", 3, null, {}],
+                                                       "hidden": "host"}}})")
+        << TestSupport::words({"msg"}) << QStringList();
+}
+
+// Read as kept, written back beside the widths and whatever else the file holds, and read again
+// by the next start.
+void ConfigTest::keepsColumnLayoutBesideTheWidths()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, order);
+    QFETCH(QStringList, hidden);
+    if (!json.isEmpty()) {
+        QVERIFY(writeFile(m_path, json));
+    }
+    const QHash<QString, int> widths = Config(m_path).columnWidths(QStringLiteral("web"));
+    {
+        Config config(m_path);
+        QCOMPARE(config.columnOrder(QStringLiteral("web")), order);
+        QCOMPARE(config.hiddenColumns(QStringLiteral("web")), hidden);
+        config.setColumnLayout(QStringLiteral("web"), TestSupport::words({"level", "msg"}),
+                               TestSupport::words({"msg"}));
+        config.setColumnLayout(QStringLiteral("dpkg"), TestSupport::words({"time"}), {});
+    }
+    Config fresh(m_path);
+    QCOMPARE(fresh.columnOrder(QStringLiteral("web")), TestSupport::words({"level", "msg"}));
+    QCOMPARE(fresh.hiddenColumns(QStringLiteral("web")), TestSupport::words({"msg"}));
+    QCOMPARE(fresh.columnWidths(QStringLiteral("web")), widths);
+    QCOMPARE(fresh.columnOrder(QStringLiteral("dpkg")), TestSupport::words({"time"}));
+    QVERIFY(fresh.hiddenColumns(QStringLiteral("dpkg")).isEmpty());
+    // The widths stay when the layout changes, and the layout when the widths do.
+    fresh.setColumnWidths(QStringLiteral("web"), {{QStringLiteral("level"), 70}});
+    QCOMPARE(Config(m_path).hiddenColumns(QStringLiteral("web")), TestSupport::words({"msg"}));
 }
 
 QTEST_GUILESS_MAIN(ConfigTest)

@@ -1,0 +1,66 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/rowset.h"
+#include "lines/linereader.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QThread;
+
+/**
+ * Writes lines of a log to a file, each exactly as the log holds it (its bytes and its line
+ * break, untouched by decoding), on a thread of its own: what the table shows, saved while the
+ * window goes on. The file is written under a temporary name beside the chosen one and renamed
+ * over it at the end (QSaveFile, made and used on that thread), so that a failure or a cancel
+ * never leaves a partial file under the chosen name, nor harms a file that was there.
+ *
+ * Owned by the main window, one per save; destroying it cancels a save running and waits for its
+ * thread. progressChanged() and finished() arrive on the thread the saver lives in.
+ */
+class ShownLinesSaver : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Outcome
+    {
+        Saved,
+        Cancelled,
+        Failed,
+    };
+    Q_ENUM(Outcome)
+
+    explicit ShownLinesSaver(QObject *parent = nullptr);
+    ~ShownLinesSaver() override;
+
+    // Starts writing the members of rows (lines of reader) to path; call once.
+    void start(const LineReader &reader, const RowSet &rows, const QString &path);
+    // Stops the save soon; finished() then tells Cancelled, and nothing is left under the path.
+    void cancel();
+    bool isRunning() const;
+
+Q_SIGNALS:
+    // Lines written so far, of all lines to write.
+    void progressChanged(qint64 done, qint64 total);
+    // error: why the file could not be written (the system's words), with Failed.
+    void finished(ShownLinesSaver::Outcome outcome, const QString &error);
+
+private:
+    struct Result
+    {
+        Outcome outcome = Outcome::Saved;
+        QString error;
+    };
+    static Result write(const LineReader &reader, const RowSet &rows, const QString &path,
+                        const std::atomic<bool> &cancelled,
+                        const std::function<void(qint64)> &progress);
+
+    std::atomic<bool> m_cancelled{false};
+    std::unique_ptr<QThread> m_thread;
+};

@@ -6,6 +6,7 @@
 #include "app/loadtranslations.h"
 #include "formats/logformatstore.h"
 #include "gui/mainwindow.h"
+#include "lines/cachefile.h"
 #include "settings/config.h"
 
 #include <QApplication>
@@ -43,7 +44,15 @@ int runTarnview(int argc, char **argv)
         QCoreApplication::translate("main", "Log format definition."),
         QCoreApplication::translate("main", "log_format_name"));
     parser.addOption(formatOption);
+    const QCommandLineOption rotatedOption(
+        {QStringLiteral("r"), QStringLiteral("with-rotated")},
+        QCoreApplication::translate(
+            "main", "Open the log file with its rotated files (FILE.1, FILE.2.gz, …) as one log."));
+    parser.addOption(rotatedOption);
     parser.process(app);
+
+    // Temporary files that a crash of an earlier run left behind.
+    CacheFile::removeLeftovers();
 
     const QString settingsDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (!QDir(settingsDir).mkpath(QStringLiteral("."))) {
@@ -71,6 +80,8 @@ int runTarnview(int argc, char **argv)
         // empty argument names nothing.
         if (path == QLatin1String("-")) {
             window.loadLog(path);
+        } else if (!path.isEmpty() && parser.isSet(rotatedOption)) {
+            window.loadLogWithRotated(QFileInfo(path).absoluteFilePath());
         } else if (!path.isEmpty()) {
             window.loadLog(QFileInfo(path).absoluteFilePath());
         }

@@ -49,6 +49,9 @@ public:
     // store still has it; else the default format, while the stored formats are tried on the
     // log's first lines.
     void loadLog(const QString &path);
+    // Opens a log file together with its rotated predecessors in its folder, as one log; kept in
+    // the recent files as such.
+    void loadLogWithRotated(const QString &path);
     // The user's choice: makes logFormat current, so that the models parse, colour and filter by
     // it; a file that is open remembers it, and a format still being looked for it is not
     // applied; the current highlight is cleared. Chosen while no log is open, it is the format of
@@ -81,6 +84,9 @@ public:
     FormatDetector *formatDetector() const { return m_formatDetector.get(); }
     QString logPath() const { return m_logPath; }
     bool isStdin() const;
+    // Whether the open log is a file with its rotated predecessors, and how many they are.
+    bool isRotatedSet() const { return m_rotatedSet; }
+    int rotatedFileCount() const;
     std::optional<int> currentRow() const { return m_currentRow; }
     Highlight *currentHighlight() const { return m_currentHighlight; }
     // Whether the stored formats are being tried on the open log (or wait for its first lines);
@@ -94,8 +100,12 @@ Q_SIGNALS:
     // While the open log is read at length: how far it got, in bytes; done == total when it
     // ended, (0, 0) when it was given up (another log opened, the file deleted).
     void readProgressChanged(qint64 done, qint64 total);
+    // A part of the open log could not be read whole (damaged compressed data): a message for
+    // the user.
+    void logWarning(const QString &message);
 
 private:
+    void openLog(const QString &path, bool rotatedSet);
     void makeLogFormatCurrent(LogFormat *logFormat, bool remember);
     void rememberLogFormat();
     // Tries every stored format on the first lines of the log just opened.
@@ -120,6 +130,9 @@ private:
     std::unique_ptr<FilterProxyModel> m_filterProxyModel;
     LogFormat *m_logFormat;
     QString m_logPath;
+    bool m_rotatedSet = false;
+    // The line source reads the file where it lies, so the format detector may read it too.
+    bool m_plainFile = false;
     std::optional<int> m_currentRow;
     Highlight *m_currentHighlight = nullptr;
     // The format was chosen while no log was open: the next log is opened with it.

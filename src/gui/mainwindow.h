@@ -53,6 +53,8 @@ public:
 
     // Opens a log file, or standard input for "-".
     void loadLog(const QString &path);
+    // Opens a log file with its rotated predecessors, as one log.
+    void loadLogWithRotated(const QString &path);
     void setLogFormat(LogFormat *logFormat);
 
     // Where the window opens the first time on a screen with this available area: about two
@@ -64,6 +66,7 @@ protected:
 
 private:
     void retranslateUi();
+    void openLog(const QString &path, bool withRotated);
     void showOpenProblem(const QString &path);
     void onSelectionChanged();
     void updateCopyAction();
@@ -84,6 +87,7 @@ private:
     void saveColumnWidths();
     void fillRecentLogsMenu();
     void showOpenLogDialog();
+    void showOpenWithRotatedDialog();
     void showAboutDialog();
     void showReadProgress(qint64 done, qint64 total);
 
@@ -94,6 +98,8 @@ private:
     std::unique_ptr<LogFormatWidget> m_logFormatWidget;
     QAction *m_copyAction;
     QMenu *m_recentLogsMenu;
+    // In the Open button's menu.
+    QAction *m_openWithRotatedAction;
     // In the status bar: why the log last opened cannot be shown, hidden when it can.
     QLabel *m_openProblemLabel;
     // In the status bar while a log is read at length.

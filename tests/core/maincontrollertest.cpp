@@ -411,6 +411,7 @@ void MainControllerTest::compressedLogsAndRotatedSets()
 void MainControllerTest::damagedCompressedLogIsTold()
 {
     QByteArray text;
+    text.reserve(20000 * 12);
     for (int i = 0; i < 20000; ++i)
         text += "line " + QByteArray::number(i) + '\n';
     const QByteArray compressed = TestSupport::compressedWith(QStringLiteral("xz"), text);

@@ -19,6 +19,8 @@ namespace
 QByteArray sampleText()
 {
     QByteArray text;
+    // Room for all of it at once: each append would otherwise grow it by just what it adds.
+    text.reserve(30000 * 64);
     for (int i = 0; i < 30000; ++i)
         text += "line " + QByteArray::number(i) + " of the sample, with some words\n";
     return text;

@@ -28,6 +28,8 @@ QStringList allLines(const LineProvider &provider)
 QByteArray numberedLines(const char *name, int count)
 {
     QByteArray text;
+    // Room for all of it at once: each append would otherwise grow it by just what it adds.
+    text.reserve(count * int(qstrlen(name) + 12));
     for (int i = 0; i < count; ++i)
         text += QByteArray(name) + ' ' + QByteArray::number(i) + '\n';
     return text;
@@ -90,6 +92,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QByteArray>("text");
         QByteArray big;
+        big.reserve(60000 * 80);
         for (int i = 0; i < 60000; ++i)
             big += "a line long enough to make more than one block of text, number " +
                    QByteArray::number(i) + '\n';

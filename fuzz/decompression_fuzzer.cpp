@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Blocks of changing sizes, each in a buffer of its own size.
     qint64 total = 0;
     for (qint64 block = 1; total < mostOutput; block = block * 7 % 65521 + 1) {
-        std::vector<char> out(size_t(block));
+        std::vector<char> out(static_cast<size_t>(block));
         const qint64 got = decompressor.read(out.data(), block);
         check(got >= 0 && got <= block, "a read gave more than asked for");
         if (got == 0)

@@ -10,7 +10,7 @@
 #     --runs R      runs of each step; the best one counts, for Tarnview and references alike
 #                   (default 3)
 #     --steps LIST  the steps to run, comma-separated (default
-#                   open,filter,openfiltered,search,follow,stdin,gui,guifilter)
+#                   open,filter,openfiltered,search,follow,stdin,marks,save,gui,guifilter,gzip)
 #                   open, filter, openfiltered, search, follow, stdin  the classes inside Tarnview,
 #                         in-process; filter and search run once with one scan thread and once
 #                         with one per core (TARNVIEW_SCAN_THREADS)
@@ -24,6 +24,9 @@
 #                         are shown, the longest time the window did not answer meanwhile; then
 #                         the filter mode switched in the format panel, and a filter typed key by
 #                         key into its condition field (xdotool), each timed the same way
+#                   gzip  the real tarnview started under Xvfb on the log compressed with gzip
+#                         (cached next to it): launch until every line is indexed, against
+#                         zcat FILE | wc -l
 #                   huge  the log written seven times into one file in a temporary directory
 #                         (10M lines make 10 GB), opened by tarnview and scrolled to its end;
 #                         the file is removed afterwards
@@ -35,7 +38,7 @@ cd "$(dirname "$0")/.."
 
 lines=1000000
 runs=3
-steps=open,filter,openfiltered,search,follow,stdin,marks,save,gui,guifilter
+steps=open,filter,openfiltered,search,follow,stdin,marks,save,gui,guifilter,gzip
 peers=0
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -53,7 +56,7 @@ has() { [[ ",$steps," == *",$1,"* ]]; }
 ./scripts/install-deps.sh
 # What only the benchmarks need: the peers, and what the window probe needs.
 bench_packages=()
-if has gui || has guifilter || has huge; then
+if has gui || has guifilter || has gzip || has huge; then
     bench_packages+=(glogg xvfb xauth dbus dbus-x11 at-spi2-core python3-gi
         xdotool)
 fi
@@ -185,6 +188,16 @@ expected=$(wc -l <"$log")
 if has gui; then
     gui_tarnview=$(best indexed probe --lines "$expected" -- "$tarnview" "$log")
     gui_glogg=$(best indexed probe --lines "$expected" -- glogg "$log")
+fi
+if has gzip; then
+    gz_log=$log.gz
+    if [ ! -f "$gz_log.size" ] || [ ! -f "$gz_log" ] ||
+        [ "$(stat -c %s "$gz_log")" != "$(cat "$gz_log.size")" ]; then
+        gzip -c "$log" >"$gz_log"
+        stat -c %s "$gz_log" >"$gz_log.size"
+    fi
+    zcatwc=$(best seconds "$driver" run sh -c "zcat '$gz_log' | wc -l")
+    gui_gzip=$(best indexed probe --lines "$expected" -- "$tarnview" "$gz_log")
 fi
 if has guifilter; then
     # The format of the in-process steps, as a format file: the filter is active while the log
@@ -323,6 +336,11 @@ if has marks; then
 fi
 if has save; then
     row "save shown lines (level = ERROR)" "$(field seconds "$save")" "grep -P > file" "$(field seconds "$grepsave")" 2
+fi
+if has gzip; then
+    row "window, gzip-compressed log: launch until every line is indexed" "$(field indexed "$gui_gzip")" "zcat FILE \\| wc -l" "$(field seconds "$zcatwc")" 1.5
+    awk -v v="$(field rss_kib "$gui_gzip")" 'BEGIN {
+        printf "| window, gzip-compressed log: peak resident memory | %.0f MiB | | | | | |\n", v / 1024 }'
 fi
 if has guifilter; then
     measured "window started with the filter: launch until every shown line is there" "$(field indexed "$gui_filtered")" "grep -cP parser" "$(field seconds "$grep")"

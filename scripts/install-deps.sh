@@ -11,7 +11,9 @@ packages=(
     cmake make g++ clang libclang-rt-14-dev clang-format
     # Qt 5 and KDE Frameworks
     qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5svg5 qttools5-dev qttools5-dev-tools
-    qttranslations5-l10n libkf5guiaddons-dev
+    qttranslations5-l10n libkf5guiaddons-dev libkf5archive-dev
+    # the compressors that make the tests' compressed logs
+    gzip bzip2 xz-utils zstd
     # tests, benchmarks (python3 generates their logs), screenshots
     libbenchmark-dev xvfb xauth imagemagick fonts-dejavu-core xdotool python3
     # the regular expression engine under Qt, used directly to parse log lines

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QString>
@@ -58,6 +59,21 @@ inline bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+// data compressed by program ("gzip", "bzip2", "xz" or "zstd"), or nothing when it failed.
+inline QByteArray compressedWith(const QString &program, const QByteArray &data)
+{
+    QProcess process;
+    process.start(program, {QStringLiteral("-c"), QStringLiteral("-q")});
+    if (!process.waitForStarted())
+        return {};
+    process.write(data);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
 }
 
 // Translates every text of one context to "[tr] " followed by its source text, and nothing else.

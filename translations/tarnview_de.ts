@@ -311,7 +311,34 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
     </message>
 </context>
 <context>
+    <name>JoinedLineProvider</name>
+    <message>
+        <source>Compressed data is damaged after line %1 in &quot;%2&quot;</source>
+        <translation>Komprimierte Daten sind nach Zeile %1 in „%2“ beschädigt</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
+    <message>
+        <source>Open with rotated files…</source>
+        <translation>Mit rotierten Dateien öffnen …</translation>
+    </message>
+    <message>
+        <source>%1 (+%2 rotated)</source>
+        <translation>%1 (+%2 rotierte)</translation>
+    </message>
+    <message>
+        <source>%1 (with rotated files)</source>
+        <translation>%1 (mit rotierten Dateien)</translation>
+    </message>
+    <message>
+        <source>Compressed logs (*.gz *.bz2 *.xz *.zst)</source>
+        <translation>Komprimierte Protokolle (*.gz *.bz2 *.xz *.zst)</translation>
+    </message>
+    <message>
+        <source>Open log file with its rotated files</source>
+        <translation>Protokolldatei mit ihren rotierten Dateien öffnen</translation>
+    </message>
     <message>
         <source>Copy</source>
         <translation>Kopieren</translation>
@@ -563,6 +590,10 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
 </context>
 <context>
     <name>main</name>
+    <message>
+        <source>Open the log file with its rotated files (FILE.1, FILE.2.gz, …) as one log.</source>
+        <translation>Die Protokolldatei mit ihren rotierten Dateien (DATEI.1, DATEI.2.gz, …) als ein Protokoll öffnen.</translation>
+    </message>
     <message>
         <source>Log viewer</source>
         <translation>Protokollbetrachter</translation>

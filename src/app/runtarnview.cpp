@@ -6,6 +6,7 @@
 #include "app/loadtranslations.h"
 #include "formats/logformatstore.h"
 #include "gui/mainwindow.h"
+#include "lines/cachefile.h"
 #include "settings/config.h"
 
 #include <QApplication>
@@ -32,6 +33,10 @@ struct CommandLine
         {QStringLiteral("f"), QStringLiteral("format")},
         QCoreApplication::translate("main", "Log format definition."),
         QCoreApplication::translate("main", "log_format_name")};
+    const QCommandLineOption rotatedOption{
+        {QStringLiteral("r"), QStringLiteral("with-rotated")},
+        QCoreApplication::translate(
+            "main", "Open the log file with its rotated files (FILE.1, FILE.2.gz, …) as one log.")};
 
     CommandLine()
     {
@@ -41,6 +46,7 @@ struct CommandLine
         parser.addPositionalArgument(QStringLiteral("log_file"),
                                      QCoreApplication::translate("main", "Log file."), QString());
         parser.addOption(formatOption);
+        parser.addOption(rotatedOption);
     }
 };
 
@@ -93,7 +99,11 @@ int runTarnview(int argc, char **argv)
     CommandLine commandLine;
     QCommandLineParser &parser = commandLine.parser;
     const QCommandLineOption &formatOption = commandLine.formatOption;
+    const QCommandLineOption &rotatedOption = commandLine.rotatedOption;
     parser.process(app);
+
+    // Temporary files that a crash of an earlier run left behind.
+    CacheFile::removeLeftovers();
 
     const QString settingsDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (!QDir(settingsDir).mkpath(QStringLiteral("."))) {
@@ -121,6 +131,8 @@ int runTarnview(int argc, char **argv)
         // empty argument names nothing.
         if (path == QLatin1String("-")) {
             window.loadLog(path);
+        } else if (!path.isEmpty() && parser.isSet(rotatedOption)) {
+            window.loadLogWithRotated(QFileInfo(path).absoluteFilePath());
         } else if (!path.isEmpty()) {
             window.loadLog(QFileInfo(path).absoluteFilePath());
         }

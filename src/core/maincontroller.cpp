@@ -13,7 +13,9 @@
 #include "core/searcher.h"
 #include "core/shownmatchpredicate.h"
 #include "formats/logformatstore.h"
+#include "lines/decompressor.h"
 #include "lines/filelineprovider.h"
+#include "lines/joinedlineprovider.h"
 #include "lines/lineprovider.h"
 #include "lines/stdinlineprovider.h"
 #include "settings/config.h"
@@ -57,9 +59,20 @@ MainController::~MainController() = default;
 
 void MainController::loadLog(const QString &path)
 {
+    openLog(path, false);
+}
+
+void MainController::loadLogWithRotated(const QString &path)
+{
+    openLog(path, true);
+}
+
+void MainController::openLog(const QString &path, bool rotatedSet)
+{
     stopSearch();
     stopDetectingLogFormat();
     m_logPath = path;
+    m_rotatedSet = rotatedSet && path != stdinPath();
     // The user's choice wins over the format remembered for the file, and that over a guess.
     const bool chosen = std::exchange(m_logFormatChosen, false);
     LogFormat *candidate = chosen ? m_logFormat : nullptr;
@@ -76,10 +89,18 @@ void MainController::loadLog(const QString &path)
     }
 
     std::unique_ptr<LineProvider> lineProvider;
+    m_plainFile = false;
     if (isStdin()) {
         lineProvider = std::make_unique<StdinLineProvider>();
+    } else if (m_rotatedSet || Decompressor::methodOfFile(path) != Decompressor::Method::None) {
+        auto joined = std::make_unique<JoinedLineProvider>(
+            path, m_rotatedSet ? JoinedLineProvider::Members::WithRotated
+                               : JoinedLineProvider::Members::File);
+        connect(joined.get(), &JoinedLineProvider::warning, this, &MainController::logWarning);
+        lineProvider = std::move(joined);
     } else {
         lineProvider = std::make_unique<FileLineProvider>(path);
+        m_plainFile = true;
     }
     connect(lineProvider.get(), &LineProvider::readProgressChanged, this,
             &MainController::readProgressChanged);
@@ -224,6 +245,12 @@ bool MainController::isStdin() const
     return m_logPath == stdinPath();
 }
 
+int MainController::rotatedFileCount() const
+{
+    const auto *joined = qobject_cast<const JoinedLineProvider *>(m_lineProvider.get());
+    return m_rotatedSet && joined ? joined->rotatedFiles().size() : 0;
+}
+
 void MainController::makeLogFormatCurrent(LogFormat *logFormat, bool remember)
 {
     stopSearch();
@@ -266,9 +293,10 @@ void MainController::detectLogFormat()
     if (m_detectionCandidates.empty()) {
         return;
     }
-    // A file is read by the detector itself, off this thread; standard input has no file to
-    // read again, so its first lines are taken from the source once they have come.
-    if (!isStdin()) {
+    // A plain file is read by the detector itself, off this thread; standard input has no file
+    // to read again, and a compressed log or a rotated set no plain one, so their first lines
+    // are taken from the source once they have come.
+    if (m_plainFile) {
         m_formatDetector->detect(m_logPath, parsers);
     } else if (m_lineProvider->lineCount() > 0) {
         m_formatDetector->detect(*m_lineProvider, parsers);
@@ -296,7 +324,7 @@ void MainController::onLogFormatDetected(int parserIndex, int lineCount)
     // A file that had no complete line yet (a log just created, or not there at all) is tried
     // once more when its first lines have come. Not again: a file whose first line is longer
     // than the detector reads would have it read over and over.
-    if (lineCount == 0 && !isStdin() && !m_detectionRetried) {
+    if (lineCount == 0 && m_plainFile && !m_detectionRetried) {
         m_detectionRetried = true;
         if (m_lineProvider->lineCount() > 0) {
             detectLogFormat();
@@ -332,6 +360,16 @@ void MainController::addLogToRecentFiles()
         recent.removeLast();
     }
     m_config->setRecentLogFiles(recent);
+    // Which of them are rotated sets is kept apart, so that the list stays one of plain paths.
+    QStringList sets = m_config->recentRotatedSets();
+    sets.removeOne(m_logPath);
+    if (m_rotatedSet) {
+        sets.prepend(m_logPath);
+    }
+    sets.erase(std::remove_if(sets.begin(), sets.end(),
+                              [&recent](const QString &set) { return !recent.contains(set); }),
+               sets.end());
+    m_config->setRecentRotatedSets(sets);
 }
 
 void MainController::onSearchFinished(const SearchResponse &response)

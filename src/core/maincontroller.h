@@ -56,6 +56,9 @@ public:
     // store still has it; else the default format, while the stored formats are tried on the
     // log's first lines.
     void loadLog(const QString &path);
+    // Opens a log file together with its rotated predecessors in its folder, as one log; kept in
+    // the recent files as such.
+    void loadLogWithRotated(const QString &path);
     // The user's choice: makes logFormat current, so that the models parse, colour and filter by
     // it; a file that is open remembers it, and a format still being looked for it is not
     // applied; the current highlight is cleared. Chosen while no log is open, it is the format of
@@ -102,6 +105,9 @@ public:
     const LineProvider *lineProvider() const { return m_lineProvider.get(); }
     QString logPath() const { return m_logPath; }
     bool isStdin() const;
+    // Whether the open log is a file with its rotated predecessors, and how many they are.
+    bool isRotatedSet() const { return m_rotatedSet; }
+    int rotatedFileCount() const;
     std::optional<int> currentRow() const { return m_currentRow; }
     Highlight *currentHighlight() const { return m_currentHighlight; }
     // Whether the stored formats are being tried on the open log (or wait for its first lines);
@@ -119,9 +125,13 @@ Q_SIGNALS:
     void readProgressChanged(qint64 done, qint64 total);
     // The open log's line source has another problem (see LineProvider::problem()).
     void lineSourceProblemChanged();
+    // A part of the open log could not be read whole (damaged compressed data): a message for
+    // the user.
+    void logWarning(const QString &message);
 
 private:
     void searchShownLines(std::shared_ptr<const LinePredicate> match, SearchDirection direction);
+    void openLog(const QString &path, bool rotatedSet);
     void makeLogFormatCurrent(LogFormat *logFormat, bool remember);
     void rememberLogFormat();
     // Tries every stored format on the first lines of the log just opened.
@@ -153,6 +163,9 @@ private:
     std::unique_ptr<FilterProxyModel> m_filterProxyModel;
     LogFormat *m_logFormat;
     QString m_logPath;
+    bool m_rotatedSet = false;
+    // The line source reads the file where it lies, so the format detector may read it too.
+    bool m_plainFile = false;
     std::optional<int> m_currentRow;
     Highlight *m_currentHighlight = nullptr;
     // The format was chosen while no log was open: the next log is opened with it.

@@ -168,6 +168,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_logFormatWidget(std::make_unique<LogFormatWidget>(m_controller.get()))
     , m_copyAction(new QAction(this))
     , m_recentLogsMenu(new QMenu(this))
+    , m_openWithRotatedAction(new QAction(this))
     , m_openProblemLabel(new QLabel(this))
     , m_formatProblemLabel(new QLabel(this))
     , m_searchNoteLabel(new QLabel(this))
@@ -192,6 +193,10 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     m_ui->openAction->setMenu(m_recentLogsMenu);
     connect(m_ui->openAction, &QAction::triggered, this, &MainWindow::showOpenLogDialog);
     connect(m_recentLogsMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentLogsMenu);
+    m_openWithRotatedAction->setObjectName(QStringLiteral("openWithRotatedAction"));
+    m_openWithRotatedAction->setText(tr("Open with rotated files…"));
+    connect(m_openWithRotatedAction, &QAction::triggered, this,
+            &MainWindow::showOpenWithRotatedDialog);
     m_ui->autoScrollAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_S));
     connect(m_ui->autoScrollAction, &QAction::toggled, this, [this](bool checked) {
         if (checked) {
@@ -322,6 +327,11 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     connect(m_findBar, &FindBar::patternChanged, this, &MainWindow::markFound);
     connect(m_findBar, &FindBar::visibilityChanged, this, &MainWindow::markFound);
     connect(m_controller->searcher(), &Searcher::finished, this, &MainWindow::showFindResult);
+    // Damaged compressed data: the lines before the damage are shown, and this says so.
+    connect(m_controller.get(), &MainController::logWarning, this, [this](const QString &message) {
+        m_openProblemLabel->setText(message);
+        m_openProblemLabel->show();
+    });
 
     m_ui->treeView->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_ui->treeView->addAction(m_copyAction);
@@ -417,6 +427,16 @@ void MainWindow::retranslateUi()
 
 void MainWindow::loadLog(const QString &path)
 {
+    openLog(path, false);
+}
+
+void MainWindow::loadLogWithRotated(const QString &path)
+{
+    openLog(path, true);
+}
+
+void MainWindow::openLog(const QString &path, bool withRotated)
+{
     for (const QMetaObject::Connection &connection : m_modelConnections) {
         disconnect(connection);
     }
@@ -430,11 +450,18 @@ void MainWindow::loadLog(const QString &path)
 
     m_unknownFormatName.clear();
     m_searchNoteLabel->hide();
-    m_controller->loadLog(path);
+    if (withRotated) {
+        m_controller->loadLogWithRotated(path);
+    } else {
+        m_controller->loadLog(path);
+    }
     showSourceProblem();
     showFormatProblem();
-    setWindowTitle(QStringLiteral("%1 - Tarnview")
-                       .arg(m_controller->isStdin() ? QStringLiteral("<stdin>") : path));
+    QString shownPath = m_controller->isStdin() ? QStringLiteral("<stdin>") : path;
+    if (m_controller->isRotatedSet()) {
+        shownPath = tr("%1 (+%2 rotated)").arg(path).arg(m_controller->rotatedFileCount());
+    }
+    setWindowTitle(QStringLiteral("%1 - Tarnview").arg(shownPath));
 
     FilterProxyModel *proxy = m_controller->filterProxyModel();
     m_modelConnections = {
@@ -1060,13 +1087,21 @@ void MainWindow::fillRecentLogsMenu()
 {
     m_recentLogsMenu->clear();
     const QStringList paths = m_controller->config()->recentLogFiles();
+    const QStringList sets = m_controller->config()->recentRotatedSets();
     for (const QString &path : paths) {
         // A single "&" in an action's text marks a mnemonic; the path is shown as it is.
-        QAction *action = m_recentLogsMenu->addAction(
-            QString(path).replace(QLatin1Char('&'), QLatin1String("&&")));
-        connect(action, &QAction::triggered, this, [this, path] { loadLog(path); });
+        QString text = QString(path).replace(QLatin1Char('&'), QLatin1String("&&"));
+        // A set is opened again as a set, with the rotated files there are now.
+        const bool set = sets.contains(path);
+        if (set) {
+            text = tr("%1 (with rotated files)").arg(text);
+        }
+        QAction *action = m_recentLogsMenu->addAction(text);
+        connect(action, &QAction::triggered, this, [this, path, set] { openLog(path, set); });
     }
+    // After the recent files, which keep their places.
     m_recentLogsMenu->addSeparator();
+    m_recentLogsMenu->addAction(m_openWithRotatedAction);
     m_recentLogsMenu->addAction(m_saveShownLinesAction);
 }
 
@@ -1074,13 +1109,28 @@ void MainWindow::showOpenLogDialog()
 {
     QFileDialog dialog(this, QString(), QString(), QString());
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({tr("Log files (*.log *.log.* *.txt)"), tr("All files (*)")});
+    dialog.setNameFilters({tr("Log files (*.log *.log.* *.txt)"),
+                           tr("Compressed logs (*.gz *.bz2 *.xz *.zst)"), tr("All files (*)")});
     dialog.setWindowTitle(tr("Open log file"));
     if (!m_controller->logPath().isEmpty()) {
         dialog.setDirectory(QFileInfo(m_controller->logPath()).absolutePath());
     }
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         loadLog(dialog.selectedFiles().constFirst());
+    }
+}
+
+void MainWindow::showOpenWithRotatedDialog()
+{
+    QFileDialog dialog(this, QString(), QString(), QString());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({tr("Log files (*.log *.log.* *.txt)"), tr("All files (*)")});
+    dialog.setWindowTitle(tr("Open log file with its rotated files"));
+    dialog.setDirectory(m_controller->logPath().isEmpty() || m_controller->isStdin()
+                            ? QStringLiteral("/var/log")
+                            : QFileInfo(m_controller->logPath()).absolutePath());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        loadLogWithRotated(dialog.selectedFiles().constFirst());
     }
 }
 

@@ -60,6 +60,8 @@ public:
 
     // Opens a log file, or standard input for "-".
     void loadLog(const QString &path);
+    // Opens a log file with its rotated predecessors, as one log.
+    void loadLogWithRotated(const QString &path);
     void setLogFormat(LogFormat *logFormat);
     // Says in the status bar that the command line asked for a format the store does not have,
     // until another log is opened or the user chooses a format.
@@ -84,6 +86,7 @@ private:
     void showSourceProblem();
     void onLogFormatChanged();
     void showFormatProblem();
+    void openLog(const QString &path, bool withRotated);
     void onSelectionChanged();
     void updateCopyAction();
     void onCurrentRowChanged(std::optional<int> currentRow);
@@ -106,6 +109,7 @@ private:
     void saveColumnLayout();
     void fillRecentLogsMenu();
     void showOpenLogDialog();
+    void showOpenWithRotatedDialog();
     void showAboutDialog();
     void showReadProgress(qint64 done, qint64 total);
     void applyFont();
@@ -129,6 +133,8 @@ private:
     std::unique_ptr<LogFormatWidget> m_logFormatWidget;
     QAction *m_copyAction;
     QMenu *m_recentLogsMenu;
+    // In the Open button's menu.
+    QAction *m_openWithRotatedAction;
     // In the status bar: why the log last opened cannot be shown, hidden when it can.
     QLabel *m_openProblemLabel;
     // In the status bar: what is wrong with the current format, or with the one asked for.

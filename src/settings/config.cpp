@@ -21,6 +21,11 @@ QString recentLogFilesKey()
     return QStringLiteral("recentLogFiles");
 }
 
+QString recentRotatedSetsKey()
+{
+    return QStringLiteral("recentLogFilesWithRotated");
+}
+
 QString logFormatForFileKey()
 {
     return QStringLiteral("logFormatForFile");
@@ -284,6 +289,16 @@ QStringList Config::recentLogFiles() const
 void Config::setRecentLogFiles(const QStringList &logFiles)
 {
     d->setStringList(recentLogFilesKey(), logFiles);
+}
+
+QStringList Config::recentRotatedSets() const
+{
+    return d->stringList(recentRotatedSetsKey());
+}
+
+void Config::setRecentRotatedSets(const QStringList &logFiles)
+{
+    d->setStringList(recentRotatedSetsKey(), logFiles);
 }
 
 QString Config::logFormatForFile(const QString &logFile) const

@@ -37,6 +37,10 @@ public:
     // Most recent first. Entries that are not strings read as empty strings.
     QStringList recentLogFiles() const;
     void setRecentLogFiles(const QStringList &logFiles);
+    // The recent files that were opened with their rotated files, most recent first. Kept apart
+    // from the recent files, which stay a list of paths.
+    QStringList recentRotatedSets() const;
+    void setRecentRotatedSets(const QStringList &logFiles);
 
     // Paths are compared as given: two spellings of one file are two entries.
     QString logFormatForFile(const QString &logFile) const;

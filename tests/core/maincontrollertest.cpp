@@ -10,11 +10,13 @@
 #include "formats/logformat.h"
 #include "formats/logformatstore.h"
 #include "settings/config.h"
+#include "testsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void switchingTheFormat();
     void standardInputIsNeverRecorded();
     void formatIsFoundFromTheLogsLines();
+    void compressedLogsAndRotatedSets();
+    void damagedCompressedLogIsTold();
     void choicesWinOverTheFormatFound();
     void emptyLogGetsItsFormatWhenLinesCome();
     void currentRow();
@@ -356,6 +360,72 @@ void MainControllerTest::formatIsFoundFromTheLogsLines()
     QTRY_COMPARE(m_controller->logFormat(), app);
     QCOMPARE(log.take(), (QStringList{QStringLiteral("format:"), QStringLiteral("format:app")}));
     QVERIFY(m_config->logFormatForFile(path).isEmpty());
+}
+
+// A compressed log is read through its decompressed lines (its format too); a file opened with
+// its rotated files is one log, kept in the recent files as a plain path with a set's marker
+// beside it, and remembers its format under the file's own path.
+void MainControllerTest::compressedLogsAndRotatedSets()
+{
+    LogFormat *app = addFormat(QStringLiteral("app"));
+    app->setParserPattern(
+        QStringLiteral("^(?<time>\\d\\d:\\d\\d) (?<level>[A-Z]+) (?<message>.*)$"));
+    const QByteArray older = "08:00 INFO oldest\n08:30 WARN older\n";
+    const QByteArray newer = "09:00 INFO newer\n";
+    const QString path = writeLog(QStringLiteral("app.log"), {QStringLiteral("10:00 ERROR now")});
+    QVERIFY(TestSupport::writeFile(path + QStringLiteral(".2.gz"),
+                                   TestSupport::compressedWith(QStringLiteral("gzip"), older)));
+    QVERIFY(TestSupport::writeFile(path + QStringLiteral(".1"), newer));
+
+    // Compressed, and only recognised by its first bytes: the format is found in its lines.
+    const QString compressed = path + QStringLiteral(".2.gz");
+    m_controller->loadLog(compressed);
+    QVERIFY(!m_controller->isRotatedSet());
+    QTRY_COMPARE(m_controller->logFormat(), app);
+    waitForRows(2);
+    QCOMPARE(m_controller->lineAt(1).toString(), QStringLiteral("08:30 WARN older"));
+
+    m_controller->loadLogWithRotated(path);
+    QVERIFY(m_controller->isRotatedSet());
+    QCOMPARE(m_controller->rotatedFileCount(), 2);
+    waitForRows(4);
+    QCOMPARE(m_controller->lineAt(0).toString(), QStringLiteral("08:00 INFO oldest"));
+    QCOMPARE(m_controller->lineAt(2).toString(), QStringLiteral("09:00 INFO newer"));
+    QCOMPARE(m_controller->lineAt(3).toString(), QStringLiteral("10:00 ERROR now"));
+    QTRY_COMPARE(m_controller->logFormat(), app);
+    m_controller->setLogFormat(addFormat(QStringLiteral("other")));
+    QCOMPARE(m_config->logFormatForFile(path), QStringLiteral("other"));
+    QCOMPARE(m_config->recentLogFiles(), (QStringList{path, compressed}));
+    QCOMPARE(m_config->recentRotatedSets(), QStringList{path});
+
+    // Opened by itself, the file is no set any more.
+    m_controller->loadLog(path);
+    QVERIFY(!m_controller->isRotatedSet());
+    QCOMPARE(m_controller->rotatedFileCount(), 0);
+    waitForRows(1);
+    QCOMPARE(m_config->recentLogFiles(), (QStringList{path, compressed}));
+    QCOMPARE(m_config->recentRotatedSets(), QStringList());
+    QCOMPARE(m_controller->logFormat()->name(), QStringLiteral("other"));
+}
+
+void MainControllerTest::damagedCompressedLogIsTold()
+{
+    QByteArray text;
+    text.reserve(20000 * 12);
+    for (int i = 0; i < 20000; ++i)
+        text += "line " + QByteArray::number(i) + '\n';
+    const QByteArray compressed = TestSupport::compressedWith(QStringLiteral("xz"), text);
+    const QString path = m_dir->filePath(QStringLiteral("damaged.xz"));
+    QVERIFY(TestSupport::writeFile(path, compressed.left(compressed.size() / 2)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^Compressed data is damaged after line \\d+ in")));
+    QSignalSpy warnings(m_controller.get(), &MainController::logWarning);
+    m_controller->loadLog(path);
+    QTRY_COMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.at(0).at(0).toString().startsWith(
+                 QStringLiteral("Compressed data is damaged after line ")),
+             qPrintable(warnings.at(0).at(0).toString()));
+    QVERIFY(warnings.at(0).at(0).toString().endsWith(QStringLiteral(" in \"%1\"").arg(path)));
 }
 
 // A format chosen, before the log was opened, while it is opened, or remembered from an earlier

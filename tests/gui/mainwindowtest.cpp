@@ -88,6 +88,21 @@ struct Fixture
         return window->findChild<QAction *>(QString::fromLatin1(name));
     }
 
+    // The recent files in the Open button's menu, which ends with a separator and "Open with
+    // rotated files…".
+    QList<QAction *> recentEntries() const
+    {
+        QMenu *menu = action("openAction")->menu();
+        Q_EMIT menu->aboutToShow();
+        // Below the recent files: a separator, opening a rotated set, saving the shown lines.
+        QList<QAction *> entries = menu->actions();
+        if (entries.size() < 3 || !entries.at(entries.size() - 3)->isSeparator() ||
+            entries.at(entries.size() - 2) != action("openWithRotatedAction") ||
+            entries.last() != action("saveShownLinesAction"))
+            qFatal("the Open button's menu does not end with opening a rotated set and saving");
+        return entries.mid(0, entries.size() - 3);
+    }
+
     QString writeLog(const QString &name, const QStringList &lines) const
     {
         const QString path = dir.filePath(name);
@@ -1132,27 +1147,35 @@ void MainWindowTest::recentFilesMenuListsAndOpens()
     Fixture f;
     QMenu *menu = f.action("openAction")->menu();
     QVERIFY(menu);
-    Q_EMIT menu->aboutToShow();
-    // Below the recent files: Save shown lines.
-    const QStringList below = {QStringLiteral("-"), QStringLiteral("saveShownLinesAction")};
-    QCOMPARE(actionNames(menu->actions()), below);
+    QVERIFY(f.recentEntries().isEmpty());
 
     const QString first = f.writeLog(QStringLiteral("first.log"), {QStringLiteral("1")});
     const QString second = f.writeLog(QStringLiteral("second.log"), {QStringLiteral("2")});
     f.window->loadLog(first);
     f.window->loadLog(second);
-    Q_EMIT menu->aboutToShow();
-    QCOMPARE(menu->actions().size(), 2 + below.size());
-    QCOMPARE(actionNames(menu->actions()).mid(2), below);
-    QCOMPARE(menu->actions().at(0)->text(), second);
-    QCOMPARE(menu->actions().at(1)->text(), first);
+    QCOMPARE(f.recentEntries().size(), 2);
+    QCOMPARE(f.recentEntries().at(0)->text(), second);
+    QCOMPARE(f.recentEntries().at(1)->text(), first);
 
-    menu->actions().at(1)->trigger();
+    f.recentEntries().at(1)->trigger();
     QCOMPARE(f.window->windowTitle(), first + QStringLiteral(" - Tarnview"));
     QTRY_COMPARE(f.view()->model()->index(0, 0).data().toString(), QStringLiteral("1"));
-    Q_EMIT menu->aboutToShow();
-    QCOMPARE(menu->actions().size(), 2 + below.size());
-    QCOMPARE(menu->actions().at(0)->text(), first);
+    QCOMPARE(f.recentEntries().size(), 2);
+    QCOMPARE(f.recentEntries().at(0)->text(), first);
+
+    // A file opened with its rotated files is one log, and is opened again as such.
+    QVERIFY(TestSupport::writeFile(first + QStringLiteral(".1"), "0\n"));
+    QVERIFY(TestSupport::writeFile(first + QStringLiteral(".2.gz"),
+                                   TestSupport::compressedWith(QStringLiteral("gzip"), "-1\n")));
+    f.window->loadLogWithRotated(first);
+    QCOMPARE(f.window->windowTitle(), first + QStringLiteral(" (+2 rotated) - Tarnview"));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+    QCOMPARE(f.view()->model()->index(0, 0).data().toString(), QStringLiteral("-1"));
+    f.window->loadLog(second);
+    QCOMPARE(f.recentEntries().at(1)->text(), first + QStringLiteral(" (with rotated files)"));
+    f.recentEntries().at(1)->trigger();
+    QCOMPARE(f.window->windowTitle(), first + QStringLiteral(" (+2 rotated) - Tarnview"));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
 }
 
 // A "&" in a path is no mnemonic: the menu shows it, and the entry opens that path.
@@ -1165,16 +1188,15 @@ void MainWindowTest::recentFilesMenuShowsPathsAsTheyAre()
     f.window->loadLog(path);
     f.window->loadLog(f.writeLog(QStringLiteral("other.log"), {QStringLiteral("other")}));
     QMenu *menu = f.action("openAction")->menu();
-    Q_EMIT menu->aboutToShow();
-    QCOMPARE(menu->actions().size(), 4); // and Save shown lines below a separator
+    QCOMPARE(f.recentEntries().size(), 2);
 
     // What the menu shows and a screen reader reads: the text without its mnemonic marks.
     QAccessibleInterface *accessibleMenu = QAccessible::queryAccessibleInterface(menu);
     QVERIFY(accessibleMenu);
-    QCOMPARE(accessibleMenu->childCount(), 4);
+    QCOMPARE(accessibleMenu->childCount(), menu->actions().size());
     QCOMPARE(accessibleMenu->child(1)->text(QAccessible::Name), path);
 
-    menu->actions().at(1)->trigger();
+    f.recentEntries().at(1)->trigger();
     QCOMPARE(f.window->windowTitle(), path + QStringLiteral(" - Tarnview"));
     QTRY_COMPARE(f.view()->model()->index(0, 0).data().toString(), QStringLiteral("cat and mouse"));
 }
@@ -1476,7 +1498,9 @@ void MainWindowTest::standardInputTitleAndDialogDirectory()
     });
     f.action("openAction")->trigger();
     QCOMPARE(directory, QDir::currentPath());
+    // Compressed logs are listed by their names; any file is recognised by its first bytes.
     QCOMPARE(filters, QStringList({QStringLiteral("Log files (*.log *.log.* *.txt)"),
+                                   QStringLiteral("Compressed logs (*.gz *.bz2 *.xz *.zst)"),
                                    QStringLiteral("All files (*)")}));
     QCOMPARE(title, QStringLiteral("Open log file"));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("<stdin> - Tarnview"));

@@ -4,7 +4,7 @@
 // Writer process of the rotation torture test: appends lines to a log and rotates it under the
 // reader, both ways logrotate does.
 //
-//   rotatingwriter PATH MILLISECONDS SEED
+//   rotatingwriter PATH MILLISECONDS SEED [JOURNAL]
 //
 // Lines have random length (0 to about 2000 characters) and content (ASCII, tabs, carriage
 // returns, 2-, 3- and 4-byte UTF-8 characters). They are written in pieces cut anywhere: in the
@@ -17,8 +17,11 @@
 // Now and then, between two pieces, it prints "checkpoint" and waits for a line on standard
 // input, so that the reader can compare while the log stands still. A last burst follows the last
 // rotation. Content, rotations and checkpoints follow from SEED alone; only the timing differs
-// between runs. The last three rotated files are kept. On success it ends with one line on standard
-// output:
+// between runs. The last three rotated files are kept. With JOURNAL, the rotated files are named
+// the way logrotate names them (the log becomes PATH.1, PATH.1 becomes PATH.2, …), the last fifty
+// are kept, rotations are at least ten pieces apart, and every byte written to any of the files is
+// also appended to JOURNAL, which thus holds the log's whole text across rotations. On success it
+// ends with one line on standard output:
 //   lines L bytes B renames R copytruncates C
 // with the complete lines and bytes written over all files.
 
@@ -112,8 +115,9 @@ bool copyFile(const std::string &from, const std::string &to)
 class Writer
 {
 public:
-    Writer(std::string path, unsigned seed)
+    Writer(std::string path, unsigned seed, std::string journal)
         : m_path(std::move(path))
+        , m_journalPath(std::move(journal))
         , m_random(seed)
     {}
 
@@ -122,6 +126,11 @@ public:
         m_fd = openLog(O_CREAT);
         if (m_fd < 0)
             return 2;
+        if (!m_journalPath.empty()) {
+            m_journal = ::open(m_journalPath.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+            if (m_journal < 0)
+                return 2;
+        }
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         scheduleRotation();
         scheduleCheckpoint();
@@ -173,9 +182,12 @@ private:
     {
         // Mostly some ten to a hundred pieces apart; now and then right after the last one, before
         // the reader had a chance to look.
-        m_piecesToRotation = std::uniform_int_distribution<int>(0, 9)(m_random) == 0
-                                 ? std::uniform_int_distribution<int>(1, 3)(m_random)
-                                 : std::uniform_int_distribution<int>(10, 150)(m_random);
+        // With the journal, rotations are never back to back: a reader that has read nothing
+        // of the file since the last copytruncate cannot tell a second one.
+        m_piecesToRotation =
+            std::uniform_int_distribution<int>(0, 9)(m_random) == 0 && m_journalPath.empty()
+                ? std::uniform_int_distribution<int>(1, 3)(m_random)
+                : std::uniform_int_distribution<int>(10, 150)(m_random);
     }
 
     void scheduleCheckpoint()
@@ -199,6 +211,8 @@ private:
     {
         if (!writeAll(m_fd, data, size))
             return false;
+        if (m_journal >= 0 && !writeAll(m_journal, data, size))
+            return false;
         m_bytes += (long long)size;
         for (size_t i = 0; i < size; ++i)
             m_lines += data[i] == '\n';
@@ -217,6 +231,15 @@ private:
 
     std::string nextRotatedName()
     {
+        if (!m_journalPath.empty()) {
+            // logrotate's way: the newest rotated file is always PATH.1.
+            constexpr int kept = 50;
+            ::unlink(rotatedName(kept).c_str());
+            for (int number = kept - 1; number >= 1; --number)
+                ::rename(rotatedName(number).c_str(), rotatedName(number + 1).c_str());
+            ++m_rotations;
+            return rotatedName(1);
+        }
         ++m_rotations;
         if (m_rotations > rotatedFilesKept)
             ::unlink(rotatedName(m_rotations - rotatedFilesKept).c_str());
@@ -264,8 +287,10 @@ private:
     }
 
     const std::string m_path;
+    const std::string m_journalPath;
     std::mt19937 m_random;
     int m_fd = -1;
+    int m_journal = -1;
     std::string m_pending;
     int m_piecesToRotation = 0;
     int m_piecesToCheckpoint = 0;
@@ -280,10 +305,10 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: rotatingwriter PATH MILLISECONDS SEED\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: rotatingwriter PATH MILLISECONDS SEED [JOURNAL]\n");
         return 1;
     }
-    Writer writer(argv[1], unsigned(std::strtoul(argv[3], nullptr, 10)));
+    Writer writer(argv[1], unsigned(std::strtoul(argv[3], nullptr, 10)), argc == 5 ? argv[4] : "");
     return writer.run(std::atoi(argv[2]));
 }

@@ -8,15 +8,20 @@
 // the file now at the path: its complete lines, and the text after its last newline, which the
 // writer often leaves mid-line and even mid-character, as an unfinished last line.
 //
+// The same writer, rotating the way logrotate names the files, against the log followed with its
+// rotated files: the source must hold every complete line ever written, in order, and only grow.
+//
 // TARNVIEW_TORTURE_SECONDS sets how long the writer runs (default 3); TARNVIEW_TORTURE_SEED
 // replays the content and the rotations of an earlier run (the seed is printed on every run).
 
 #include "lines/filelineprovider.h"
+#include "lines/joinedlineprovider.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
@@ -166,8 +171,18 @@ class RotationTortureTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void sourceHoldsTheCurrentFileAfterRotations_data()
+    {
+        QTest::addColumn<bool>("withRotated");
+        QTest::newRow("file: the lines of the file at the path") << false;
+        QTest::newRow("with rotated files: every line written, only growing") << true;
+    }
+
     void sourceHoldsTheCurrentFileAfterRotations()
     {
+        QFETCH(bool, withRotated);
         const int seconds = tortureSeconds();
         const quint32 seed = tortureSeed();
         const QString replay =
@@ -180,18 +195,37 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("torture.log"));
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
+        // With the rotated files, the whole text written, kept by the writer outside the folder
+        // of the rotated files. The log starts with a line there, so that the test can tell
+        // when the set is followed, before the first rotation.
+        QTemporaryDir journalDir;
+        QVERIFY(journalDir.isValid());
+        const QString journal = journalDir.filePath(QStringLiteral("journal"));
+        const QString truth = withRotated ? journal : path;
+        const QByteArray first = withRotated ? QByteArray("opened\n") : QByteArray();
+        for (const QString &file : {path, journal}) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(first), qint64(first.size()));
         }
         InfoCounter notes;
-        FileLineProvider provider(path);
+        std::unique_ptr<LineProvider> source;
+        if (withRotated)
+            source = std::make_unique<JoinedLineProvider>(path,
+                                                          JoinedLineProvider::Members::WithRotated);
+        else
+            source = std::make_unique<FileLineProvider>(path);
+        LineProvider &provider = *source;
         Consumer consumer(&provider);
+        if (withRotated)
+            QTRY_COMPARE(provider.lineCount(), 1);
 
         QProcess writer;
         writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writer.start(QStringLiteral(ROTATING_WRITER),
-                     {path, QString::number(seconds * 1000), QString::number(seed)});
+        QStringList arguments{path, QString::number(seconds * 1000), QString::number(seed)};
+        if (withRotated)
+            arguments.append(journal);
+        writer.start(QStringLiteral(ROTATING_WRITER), arguments);
         QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
         // At each checkpoint the writer waits until the source has caught up and was compared.
         int checkpoints = 0;
@@ -208,7 +242,7 @@ private Q_SLOTS:
                 output += line;
                 continue;
             }
-            const QStringList lines = shownLines(path);
+            const QStringList lines = shownLines(truth);
             QTRY_VERIFY2_WITH_TIMEOUT(
                 allLines(provider) == lines,
                 qPrintable(firstDifference(allLines(provider), lines) +
@@ -241,12 +275,14 @@ private Q_SLOTS:
         const int copyTruncates = figures.captured(4).toInt();
 
         // The writer has finished: the file stays as it is, and the source must get there.
-        const QStringList expected = shownLines(path);
+        const QStringList expected = shownLines(truth);
         QTRY_VERIFY2_WITH_TIMEOUT(allLines(provider) == expected,
                                   qPrintable(firstDifference(allLines(provider), expected) +
                                              QStringLiteral(", ") + replay),
                                   60000);
         QVERIFY2(consumer.consistent, qPrintable(replay));
+        if (withRotated)
+            QVERIFY2(consumer.resets == 0, qPrintable(replay));
         QVERIFY2(consumer.lines == expected, qPrintable(firstDifference(consumer.lines, expected) +
                                                         QStringLiteral(", ") + replay));
 

@@ -1,0 +1,244 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lines/joinedlineprovider.h"
+
+#include "lines/cachefile.h"
+#include "lines/decompressor.h"
+#include "lines/filebytes.h"
+#include "lines/fileindexer.h"
+#include "lines/filewatcher.h"
+#include "lines/logjoiner.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// A compressed file being written changes many times: it is read again once it held still
+// this long.
+constexpr int restartDelayMs = 300;
+
+// A descriptor on the regular file at path, or −1. Never waits (a named pipe would, for a
+// writer).
+int openRegularFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status;
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+JoinedLineProvider::JoinedLineProvider(const QString &fileName, Members members, QObject *parent)
+    : LineProvider(parent)
+    , m_fileName(fileName)
+    , m_watcher(std::make_unique<FileWatcher>())
+    , m_indexer(std::make_unique<FileIndexer>())
+    , m_restartTimer(new QTimer(this))
+{
+    if (members == Members::WithRotated) {
+        m_rotatedFiles = findRotatedFiles(m_fileName);
+        m_followFile = Decompressor::methodOfFile(m_fileName) == Decompressor::Method::None;
+        if (m_followFile)
+            m_liveFd = openRegularFile(m_fileName);
+    }
+    m_restartTimer->setSingleShot(true);
+    m_restartTimer->setInterval(restartDelayMs);
+    connect(m_restartTimer, &QTimer::timeout, this, &JoinedLineProvider::restart);
+    m_watcher->setFileName(m_fileName);
+    for (auto signal :
+         {&FileWatcher::fileChanged, &FileWatcher::fileDeleted, &FileWatcher::fileCreated}) {
+        connect(m_watcher.get(), signal, this, [this] {
+            if (m_followFile) {
+                if (m_joiner)
+                    m_joiner->look();
+            } else {
+                m_restartTimer->start();
+            }
+        });
+    }
+    connect(m_indexer.get(), &FileIndexer::reportReady, this,
+            &JoinedLineProvider::takeIndexerReport);
+    // The first lines arrive from the event loop, so whoever creates the source can connect
+    // to it first.
+    QTimer::singleShot(0, this, &JoinedLineProvider::start);
+}
+
+// The joiner stops first (its destructor waits for its thread), then the indexer, then the file
+// is removed.
+JoinedLineProvider::~JoinedLineProvider()
+{
+    m_joiner.reset();
+    m_indexer.reset();
+    if (m_liveFd >= 0)
+        ::close(m_liveFd);
+}
+
+QStringRef JoinedLineProvider::line(int index) const
+{
+    Q_ASSERT(index >= 0 && index < lineCount());
+    if (index < 0 || index >= lineCount())
+        return {};
+    bool stale = false;
+    const QStringRef text = m_cache.line(index, &stale);
+    if (stale && !m_rereadAsked) {
+        m_rereadAsked = true;
+        m_indexer->look(true);
+    }
+    return text;
+}
+
+int JoinedLineProvider::lineCount() const
+{
+    return m_cache.reader().lineCount();
+}
+
+LineReader JoinedLineProvider::reader() const
+{
+    return m_cache.reader();
+}
+
+QStringList JoinedLineProvider::findRotatedFiles(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString base = QRegularExpression::escape(info.fileName());
+    const QString compressed = QStringLiteral("(?:\\.(?:gz|bz2|xz|zst))?$");
+    const QRegularExpression numbered(QLatin1Char('^') % base % QStringLiteral("\\.(\\d{1,9})") %
+                                      compressed);
+    const QRegularExpression dated(QLatin1Char('^') % base % QStringLiteral("-(\\d{8})") %
+                                   compressed);
+    struct Rotated
+    {
+        bool dated;
+        qint64 key;
+        QString name;
+    };
+    std::vector<Rotated> found;
+    const QStringList names = info.dir().entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        if (const QRegularExpressionMatch number = numbered.match(name); number.hasMatch())
+            found.push_back({false, number.captured(1).toLongLong(), name});
+        else if (const QRegularExpressionMatch date = dated.match(name); date.hasMatch())
+            found.push_back({true, date.captured(1).toLongLong(), name});
+    }
+    // Dated files oldest first; numbered ones from the highest number, the oldest, down. A
+    // number or date both plain and compressed (a rotation caught half way) puts the plain one
+    // first.
+    std::sort(found.begin(), found.end(), [](const Rotated &a, const Rotated &b) {
+        if (a.dated != b.dated)
+            return a.dated;
+        if (a.key != b.key)
+            return a.dated ? a.key < b.key : a.key > b.key;
+        return a.name < b.name;
+    });
+    QStringList paths;
+    for (const Rotated &rotated : found)
+        paths.append(info.dir().filePath(rotated.name));
+    return paths;
+}
+
+void JoinedLineProvider::start()
+{
+    m_cacheFile = std::make_unique<CacheFile>();
+    const QByteArray path = QFile::encodeName(m_cacheFile->path());
+    const int out =
+        m_cacheFile->isOpen() ? ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC) : -1;
+    const int in =
+        m_cacheFile->isOpen() ? ::fcntl(m_cacheFile->descriptor(), F_DUPFD_CLOEXEC, 0) : -1;
+    if (out < 0 || in < 0) {
+        qWarning() << "Failed to make a temporary file for" << m_fileName << ":"
+                   << m_cacheFile->errorString();
+        if (out >= 0)
+            ::close(out);
+        if (in >= 0)
+            ::close(in);
+        return;
+    }
+    m_membersRead = false;
+    m_rereadAsked = false;
+    m_indexer->follow(std::make_shared<FileBytes>(in));
+    QStringList members = m_rotatedFiles;
+    if (!m_followFile)
+        members.append(m_fileName);
+    m_joiner = std::make_unique<LogJoiner>(members, m_followFile ? m_fileName : QString(),
+                                           std::exchange(m_liveFd, -1), out);
+    connect(m_joiner.get(), &LogJoiner::reportReady, this, &JoinedLineProvider::takeJoinerReport);
+}
+
+void JoinedLineProvider::restart()
+{
+    qInfo() << "Compressed file changed, re-reading" << m_fileName;
+    m_joiner.reset();
+    m_indexer->stopFollowing();
+    m_cacheFile.reset();
+    const int old = lineCount();
+    m_cache.setReader(LineReader(), false);
+    Q_EMIT lineCountChanged(0, old);
+    Q_EMIT readProgressChanged(0, 0);
+    start();
+}
+
+void JoinedLineProvider::takeJoinerReport()
+{
+    std::optional<LogJoiner::Report> report = m_joiner->take();
+    if (!report)
+        return;
+    m_indexer->look();
+    for (const LogJoiner::Damage &damage : report->damage) {
+        qWarning() << "Compressed data is damaged after line" << damage.lines << "in"
+                   << damage.path;
+        Q_EMIT warning(tr("Compressed data is damaged after line %1 in \"%2\"")
+                           .arg(damage.lines)
+                           .arg(damage.path));
+    }
+    for (const QString &error : qAsConst(report->errors))
+        qWarning() << "Failed to read" << error;
+    if (m_membersRead || report->progressTotal <= 0)
+        return;
+    m_membersRead = report->membersRead;
+    Q_EMIT readProgressChanged(report->progressDone, report->progressTotal);
+}
+
+void JoinedLineProvider::takeIndexerReport()
+{
+    std::optional<FileIndexer::Report> report = m_indexer->take();
+    if (!report)
+        return;
+    int old = lineCount();
+    if (report->replaced) {
+        m_rereadAsked = false;
+        m_cache.setReader(LineReader(), false);
+        Q_EMIT lineCountChanged(0, old);
+        old = 0;
+    }
+    for (int i = 0; i < report->cutLines; ++i)
+        qWarning() << "Splitting an overlong line in" << m_fileName;
+    if (report->tooManyLines)
+        qWarning() << "Too many lines, not reading further in" << m_fileName;
+    if (!report->readError.isEmpty())
+        qWarning() << "Failed to read" << m_fileName << ":" << report->readError;
+    // An unfinished last line taken before may have grown or been completed.
+    const LineIndex oldIndex = m_cache.reader().index();
+    m_cache.setReader(report->reader, true);
+    if (oldIndex.isLastLineUnfinished() && old > 0 && lineCount() >= old &&
+        m_cache.reader().index().lineEnd(old - 1) != oldIndex.lineEnd(old - 1))
+        Q_EMIT lastLineChanged(old - 1);
+    if (lineCount() > old)
+        Q_EMIT lineCountChanged(lineCount(), old);
+}

@@ -1,0 +1,360 @@
+// SPDX-FileCopyrightText: 2026 Tarnview developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lines/joinedlineprovider.h"
+#include "lines/filelineprovider.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace
+{
+
+QStringList allLines(const LineProvider &provider)
+{
+    QStringList lines;
+    for (int i = 0; i < provider.lineCount(); ++i)
+        lines.append(provider.line(i).toString());
+    return lines;
+}
+
+QByteArray numberedLines(const char *name, int count)
+{
+    QByteArray text;
+    // Room for all of it at once: each append would otherwise grow it by just what it adds.
+    text.reserve(count * int(qstrlen(name) + 12));
+    for (int i = 0; i < count; ++i)
+        text += QByteArray(name) + ' ' + QByteArray::number(i) + '\n';
+    return text;
+}
+
+QStringList linesOf(const QByteArray &text)
+{
+    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    lines.removeLast();
+    return lines;
+}
+
+// Follows a source the way the table model does: growth appends, anything else starts over.
+class Consumer : public QObject
+{
+public:
+    explicit Consumer(LineProvider *provider)
+    {
+        connect(provider, &LineProvider::lineCountChanged, this,
+                [this, provider](int newCount, int oldCount) {
+                    if (newCount > oldCount) {
+                        if (lines.size() != oldCount)
+                            consistent = false;
+                    } else {
+                        lines.clear();
+                        ++resets;
+                    }
+                    for (int i = lines.size(); i < newCount; ++i)
+                        lines.append(provider->line(i).toString());
+                });
+    }
+    QStringList lines;
+    int resets = 0;
+    bool consistent = true;
+};
+
+// Whether the source said that it read everything there was when it opened.
+bool readWhole(const QSignalSpy &progress)
+{
+    return !progress.isEmpty() && progress.last().at(0).toLongLong() > 0 &&
+           progress.last().at(0) == progress.last().at(1);
+}
+
+QStringList joinedFiles()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .entryList({QStringLiteral("joined-*")}, QDir::Files);
+}
+
+} // namespace
+
+class JoinedLineProviderTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void sameLinesAsThePlainFile_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("text");
+        QByteArray big;
+        big.reserve(60000 * 80);
+        for (int i = 0; i < 60000; ++i)
+            big += "a line long enough to make more than one block of text, number " +
+                   QByteArray::number(i) + '\n';
+        const std::pair<const char *, QByteArray> texts[] = {
+            {"lines", "first\nsecond\n\nfourth\n"},
+            {"invalid UTF-8", "caf\xc3\xa9 \xff\xfe broken \xc3\n\xed\xa0\x80 surrogate\nok\n"},
+            {"CRLF", "one\r\ntwo\r\n\r\nthree\r\n"},
+            {"no final newline", "one\ntwo\nunfinished"},
+            {"empty", ""},
+            {"several blocks", big},
+        };
+        for (const char *program : {"gzip", "bzip2", "xz", "zstd"}) {
+            for (const auto &[name, text] : texts)
+                QTest::addRow("%s: %s", program, name) << QString::fromLatin1(program) << text;
+        }
+    }
+
+    void sameLinesAsThePlainFile()
+    {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, text);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString plainPath = dir.filePath(QStringLiteral("plain.log"));
+        // Recognised by its first bytes, not by its name.
+        const QString compressedPath = dir.filePath(QStringLiteral("compressed.log"));
+        QVERIFY(TestSupport::writeFile(plainPath, text));
+        const QByteArray compressed = TestSupport::compressedWith(program, text);
+        QVERIFY(!compressed.isEmpty());
+        QVERIFY(TestSupport::writeFile(compressedPath, compressed));
+
+        FileLineProvider plain(plainPath);
+        JoinedLineProvider joined(compressedPath, JoinedLineProvider::Members::File);
+        QSignalSpy progress(&joined, &LineProvider::readProgressChanged);
+        QTRY_VERIFY(readWhole(progress));
+        QTRY_COMPARE(allLines(joined), allLines(plain));
+        QVERIFY(joined.lineCount() >= text.count('\n'));
+        QCOMPARE(joined.rotatedFiles(), QStringList());
+    }
+
+    void damagedDataKeepsTheLinesBefore_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<double>("cut");  // where the data is cut short, as part of its size
+        QTest::addColumn<double>("flip"); // where a byte is changed, as part of its size
+        for (const char *program : {"gzip", "bzip2", "xz", "zstd"}) {
+            for (const double cut : {0.02, 0.5, 0.98})
+                QTest::addRow("%s: cut short at %g", program, cut)
+                    << QString::fromLatin1(program) << cut << -1.0;
+            QTest::addRow("%s: byte changed", program)
+                << QString::fromLatin1(program) << -1.0 << 0.6;
+        }
+    }
+
+    void damagedDataKeepsTheLinesBefore()
+    {
+        QFETCH(QString, program);
+        QFETCH(double, cut);
+        QFETCH(double, flip);
+        const QByteArray text = numberedLines("damaged", 100000);
+        QByteArray compressed = TestSupport::compressedWith(program, text);
+        QVERIFY(!compressed.isEmpty());
+        if (cut >= 0)
+            compressed.truncate(int(compressed.size() * cut));
+        if (flip >= 0)
+            compressed[int(compressed.size() * flip)] =
+                char(compressed.at(int(compressed.size() * flip)) ^ 0x55);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("damaged.gz"));
+        QVERIFY(TestSupport::writeFile(path, compressed));
+
+        const QRegularExpression told(
+            QStringLiteral("^Compressed data is damaged after line (\\d+) in \"%1\"$")
+                .arg(QRegularExpression::escape(path)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Compressed data is damaged after line \\d+ in")));
+        JoinedLineProvider joined(path, JoinedLineProvider::Members::File);
+        QSignalSpy warnings(&joined, &JoinedLineProvider::warning);
+        QTRY_COMPARE(warnings.size(), 1);
+        const QRegularExpressionMatch match = told.match(warnings.at(0).at(0).toString());
+        QVERIFY2(match.hasMatch(), qPrintable(warnings.at(0).at(0).toString()));
+        const int before = match.captured(1).toInt();
+        QTRY_COMPARE(joined.lineCount(), before);
+        if (cut >= 0)
+            QCOMPARE(allLines(joined), linesOf(text).mid(0, before));
+    }
+
+    void rotatedFilesFound_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("found");
+        const auto w = [](std::initializer_list<const char *> items) {
+            return TestSupport::words(items);
+        };
+        QTest::newRow("numbered: the highest number first")
+            << w({"syslog", "syslog.1", "syslog.2", "syslog.10", "syslog.3"})
+            << w({"syslog.10", "syslog.3", "syslog.2", "syslog.1"});
+        QTest::newRow("numbered, of every compression")
+            << w({"syslog", "syslog.1", "syslog.2.gz", "syslog.3.bz2", "syslog.4.xz",
+                  "syslog.5.zst"})
+            << w({"syslog.5.zst", "syslog.4.xz", "syslog.3.bz2", "syslog.2.gz", "syslog.1"});
+        QTest::newRow("dated: the oldest first")
+            << w({"syslog", "syslog-20240310.gz", "syslog-20240303", "syslog-20240225.xz"})
+            << w({"syslog-20240225.xz", "syslog-20240303", "syslog-20240310.gz"});
+        QTest::newRow("dated before numbered") << w({"syslog", "syslog.1", "syslog-20240303.gz"})
+                                               << w({"syslog-20240303.gz", "syslog.1"});
+        QTest::newRow("other names left out")
+            << w({"syslog", "syslog.1", "syslog.old", "syslog.1.tmp", "syslog.gz", "syslogs.1",
+                  "syslog.1.gz.bak", "auth.log.1", "syslog-2024", "syslog-20240303.tar"})
+            << w({"syslog.1"});
+        QTest::newRow("none") << w({"syslog", "kern.log"}) << QStringList();
+    }
+
+    void rotatedFilesFound()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, found);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const QString &name : qAsConst(names))
+            QVERIFY(TestSupport::writeFile(dir.filePath(name), "x\n"));
+        // A folder is no rotated file.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("syslog.7")));
+        QStringList expected;
+        for (const QString &name : qAsConst(found))
+            expected.append(dir.filePath(name));
+        QCOMPARE(JoinedLineProvider::findRotatedFiles(dir.filePath(QStringLiteral("syslog"))),
+                 expected);
+    }
+
+    void rotatedSetReadInOrder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("app.log"));
+        const std::pair<const char *, const char *> members[] = {
+            {"app.log.5.zst", "zstd"}, {"app.log.4.xz", "xz"}, {"app.log.3.bz2", "bzip2"},
+            {"app.log.2.gz", "gzip"},  {"app.log.1", nullptr},
+        };
+        QByteArray expected;
+        for (const auto &[name, program] : members) {
+            QByteArray text = numberedLines(name, 1000);
+            // A member without a final newline does not run into the next one.
+            if (qstrcmp(name, "app.log.2.gz") == 0)
+                text += "no newline";
+            expected += text;
+            if (!text.endsWith('\n'))
+                expected += '\n';
+            QVERIFY(TestSupport::writeFile(
+                dir.filePath(QString::fromLatin1(name)),
+                program ? TestSupport::compressedWith(QString::fromLatin1(program), text) : text));
+        }
+        const QByteArray live = numberedLines("live", 10);
+        expected += live;
+        QVERIFY(TestSupport::writeFile(path, live));
+
+        JoinedLineProvider joined(path, JoinedLineProvider::Members::WithRotated);
+        QCOMPARE(joined.rotatedFiles().size(), 5);
+        QTRY_COMPARE(allLines(joined), linesOf(expected));
+    }
+
+    void setGrowsThroughRotation_data()
+    {
+        QTest::addColumn<QString>("rotation");
+        QTest::addColumn<bool>("unseen"); // lines written just before, maybe not looked at yet
+        QTest::newRow("renamed away, created anew") << QStringLiteral("rename") << false;
+        QTest::newRow("renamed away right after a write") << QStringLiteral("rename") << true;
+        QTest::newRow("copied and truncated") << QStringLiteral("copytruncate") << false;
+        QTest::newRow("copied and truncated right after a write")
+            << QStringLiteral("copytruncate") << true;
+        QTest::newRow("renamed twice before a look") << QStringLiteral("rename twice") << true;
+    }
+
+    void setGrowsThroughRotation()
+    {
+        QFETCH(QString, rotation);
+        QFETCH(bool, unseen);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("app.log"));
+        const QString rotated = path + QStringLiteral(".1");
+        const QByteArray old = numberedLines("old", 5);
+        QVERIFY(TestSupport::writeFile(rotated, old));
+        QByteArray written = numberedLines("first", 5);
+        QVERIFY(TestSupport::writeFile(path, written));
+
+        JoinedLineProvider joined(path, JoinedLineProvider::Members::WithRotated);
+        Consumer consumer(&joined);
+        QTRY_COMPARE(allLines(joined), linesOf(old + written));
+
+        const auto append = [&](const QString &file, const QByteArray &text) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::Append));
+            QCOMPARE(out.write(text), qint64(text.size()));
+            written += text;
+        };
+        if (!unseen) {
+            append(path, numberedLines("seen", 3));
+            QTRY_COMPARE(allLines(joined), linesOf(old + written));
+        }
+        append(path, numberedLines("before", 4));
+        if (rotation == QLatin1String("copytruncate")) {
+            QFile::remove(path + QStringLiteral(".2"));
+            QVERIFY(QFile::rename(rotated, path + QStringLiteral(".2")));
+            QVERIFY(QFile::copy(path, rotated));
+            QFile file(path);
+            QVERIFY(file.resize(0));
+        } else {
+            QVERIFY(QFile::rename(rotated, path + QStringLiteral(".2")));
+            QVERIFY(QFile::rename(path, rotated));
+            if (rotation == QLatin1String("rename twice")) {
+                append(path, numberedLines("between", 2));
+                QVERIFY(QFile::rename(path + QStringLiteral(".2"), path + QStringLiteral(".3")));
+                QVERIFY(QFile::rename(rotated, path + QStringLiteral(".2")));
+                QVERIFY(QFile::rename(path, rotated));
+            }
+        }
+        append(path, numberedLines("after", 6));
+        QTRY_COMPARE(allLines(joined), linesOf(old + written));
+        QCOMPARE(consumer.lines, linesOf(old + written));
+        QVERIFY(consumer.consistent);
+        QCOMPARE(consumer.resets, 0);
+    }
+
+    void compressedFileReadAgainWhenReplaced()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("app.log.gz"));
+        const QByteArray first = numberedLines("first", 20);
+        QVERIFY(TestSupport::writeFile(path,
+                                       TestSupport::compressedWith(QStringLiteral("gzip"), first)));
+        JoinedLineProvider joined(path, JoinedLineProvider::Members::File);
+        QTRY_COMPARE(allLines(joined), linesOf(first));
+
+        const QByteArray second = numberedLines("second", 7);
+        const QString next = dir.filePath(QStringLiteral("next"));
+        QVERIFY(TestSupport::writeFile(next,
+                                       TestSupport::compressedWith(QStringLiteral("xz"), second)));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(next, path));
+        QTRY_COMPARE(allLines(joined), linesOf(second));
+    }
+
+    void temporaryFileGoesWithTheSource()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("app.log.zst"));
+        const QByteArray text = numberedLines("line", 100);
+        QVERIFY(TestSupport::writeFile(path,
+                                       TestSupport::compressedWith(QStringLiteral("zstd"), text)));
+        const QStringList before = joinedFiles();
+        {
+            JoinedLineProvider joined(path, JoinedLineProvider::Members::File);
+            QTRY_COMPARE(allLines(joined), linesOf(text));
+            QCOMPARE(joinedFiles().size(), before.size() + 1);
+        }
+        QCOMPARE(joinedFiles(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(JoinedLineProviderTest)
+#include "joinedlineprovidertest.moc"

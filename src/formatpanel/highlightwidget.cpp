@@ -12,8 +12,6 @@
 #include <QIcon>
 #include <QLabel>
 
-#include <algorithm>
-
 HighlightWidget::HighlightWidget(QWidget *parent)
     : QWidget(parent)
 {
@@ -170,12 +168,8 @@ void HighlightWidget::watchLogFormat(LogFormat *logFormat)
 
 void HighlightWidget::onHighlightRemoved()
 {
-    // The removed highlight is already destroyed: compare addresses only, never dereference.
-    const auto &highlights = m_watchedLogFormat->highlights();
-    const bool stillThere =
-        std::any_of(highlights.begin(), highlights.end(),
-                    [this](const std::unique_ptr<Highlight> &h) { return h.get() == m_highlight; });
-    if (!stillThere) {
+    // The removed highlight is already destroyed: the format finds it by address only.
+    if (m_watchedLogFormat->highlightRow(m_highlight) < 0) {
         setHighlight(nullptr);
     }
 }

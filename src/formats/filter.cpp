@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/filter.h"
 
-#include "formats/condition.h"
-#include "formats/conditionio.h"
 #include "formats/logformat.h"
 
 Filter::Filter(LogFormat *logFormat)
@@ -14,8 +12,8 @@ Filter::~Filter() = default;
 
 void Filter::setConditionText(const QString &text)
 {
-    m_conditionText = text;
-    updateCondition();
+    m_condition.setText(text, m_logFormat->columnMap());
+    m_logFormat->notifyFilterChanged(this);
 }
 
 void Filter::updateCondition()
@@ -26,10 +24,5 @@ void Filter::updateCondition()
 
 void Filter::reparse()
 {
-    // A text that does not parse leaves no condition; the message is for the editor to show.
-    ConditionIO::ParseResult result = ConditionIO::parse(m_conditionText, m_logFormat->columnMap());
-    if (auto *condition = std::get_if<std::unique_ptr<Condition>>(&result))
-        m_condition = std::move(*condition);
-    else
-        m_condition.reset();
+    m_condition.reparse(m_logFormat->columnMap());
 }

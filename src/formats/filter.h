@@ -2,11 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "formats/recordcondition.h"
+
 #include <QString>
 
-#include <memory>
-
-class Condition;
 class LogFormat;
 
 /**
@@ -24,10 +23,10 @@ public:
 
     LogFormat *logFormat() const { return m_logFormat; }
 
-    QString conditionText() const { return m_conditionText; }
+    QString conditionText() const { return m_condition.text(); }
     // The condition text parsed against the format's current column map; null when it does
     // not parse.
-    const Condition *condition() const { return m_condition.get(); }
+    const Condition *condition() const { return m_condition.condition(); }
     // Always re-parses and notifies, even when the text is unchanged.
     void setConditionText(const QString &text);
     // Re-parses the condition text against the format's column map and notifies the format.
@@ -40,6 +39,5 @@ private:
     void reparse();
 
     LogFormat *const m_logFormat;
-    QString m_conditionText;
-    std::unique_ptr<Condition> m_condition;
+    RecordCondition m_condition;
 };

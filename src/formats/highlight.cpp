@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/highlight.h"
 
-#include "formats/condition.h"
-#include "formats/conditionio.h"
 #include "formats/logformat.h"
 
 Highlight::Highlight(LogFormat *logFormat)
@@ -14,8 +12,8 @@ Highlight::~Highlight() = default;
 
 void Highlight::setConditionText(const QString &text)
 {
-    m_conditionText = text;
-    updateCondition();
+    m_condition.setText(text, m_logFormat->columnMap());
+    m_logFormat->notifyHighlightChanged(this);
 }
 
 void Highlight::updateCondition()
@@ -26,12 +24,7 @@ void Highlight::updateCondition()
 
 void Highlight::reparse()
 {
-    // A text that does not parse leaves no condition; the message is for the editor to show.
-    ConditionIO::ParseResult result = ConditionIO::parse(m_conditionText, m_logFormat->columnMap());
-    if (auto *condition = std::get_if<std::unique_ptr<Condition>>(&result))
-        m_condition = std::move(*condition);
-    else
-        m_condition.reset();
+    m_condition.reparse(m_logFormat->columnMap());
 }
 
 void Highlight::setScope(HighlightScope scope)

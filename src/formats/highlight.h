@@ -3,12 +3,10 @@
 #pragma once
 
 #include "formats/colorvalue.h"
+#include "formats/recordcondition.h"
 
 #include <QString>
 
-#include <memory>
-
-class Condition;
 class LogFormat;
 
 // Whether a highlight colours the matching cell or its whole row. The values are also the item
@@ -34,10 +32,10 @@ public:
 
     LogFormat *logFormat() const { return m_logFormat; }
 
-    QString conditionText() const { return m_conditionText; }
+    QString conditionText() const { return m_condition.text(); }
     // The condition text parsed against the format's current column map; null when it does
     // not parse.
-    const Condition *condition() const { return m_condition.get(); }
+    const Condition *condition() const { return m_condition.condition(); }
     // Always re-parses and notifies, even when the text is unchanged.
     void setConditionText(const QString &text);
     // Re-parses the condition text against the format's column map and notifies the format.
@@ -61,8 +59,7 @@ private:
     void reparse();
 
     LogFormat *const m_logFormat;
-    QString m_conditionText;
-    std::unique_ptr<Condition> m_condition;
+    RecordCondition m_condition;
     HighlightScope m_scope = Cell;
     OptionalColor m_bgColor;
     OptionalColor m_fgColor;

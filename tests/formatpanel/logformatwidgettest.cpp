@@ -403,14 +403,24 @@ void LogFormatWidgetTest::keepsFocusOrder()
         QStringLiteral("searchNextButton"),  QStringLiteral("filterModeComboBox"),
         QStringLiteral("filterListView")};
     QStringList found;
+    // The floating add buttons follow their lists.
+    QStringList addButtonsAfter;
+    QString lastNamed;
     QWidget *widget = fixture.child<QWidget>("logFormatComboBox");
     do {
         if (expected.contains(widget->objectName()) && !found.contains(widget->objectName())) {
             found << widget->objectName();
+            lastNamed = widget->objectName();
+        }
+        if (widget->accessibleName().startsWith(QLatin1String("Add ")) &&
+            (widget->focusPolicy() & Qt::TabFocus)) {
+            addButtonsAfter << widget->accessibleName() + QLatin1Char(':') + lastNamed;
         }
         widget = widget->nextInFocusChain();
     } while (widget != fixture.child<QWidget>("logFormatComboBox"));
     QCOMPARE(found, expected);
+    QCOMPARE(addButtonsAfter, (QStringList{QStringLiteral("Add highlight:highlightListView"),
+                                           QStringLiteral("Add filter:filterListView")}));
 }
 
 void LogFormatWidgetTest::unnamedDefaultShowsTheFirstEntryUntilChosen()

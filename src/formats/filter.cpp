@@ -5,24 +5,12 @@
 #include "formats/logformat.h"
 
 Filter::Filter(LogFormat *logFormat)
-    : m_logFormat(logFormat)
+    : FormatRecord(logFormat)
 {}
 
 Filter::~Filter() = default;
 
-void Filter::setConditionText(const QString &text)
+void Filter::notifyFormat()
 {
-    m_condition.setText(text, m_logFormat->columnMap());
-    m_logFormat->notifyFilterChanged(this);
-}
-
-void Filter::updateCondition()
-{
-    reparse();
-    m_logFormat->notifyFilterChanged(this);
-}
-
-void Filter::reparse()
-{
-    m_condition.reparse(m_logFormat->columnMap());
+    logFormat()->notifyFilterChanged(this);
 }

@@ -5,26 +5,14 @@
 #include "formats/logformat.h"
 
 Highlight::Highlight(LogFormat *logFormat)
-    : m_logFormat(logFormat)
+    : FormatRecord(logFormat)
 {}
 
 Highlight::~Highlight() = default;
 
-void Highlight::setConditionText(const QString &text)
+void Highlight::notifyFormat()
 {
-    m_condition.setText(text, m_logFormat->columnMap());
-    m_logFormat->notifyHighlightChanged(this);
-}
-
-void Highlight::updateCondition()
-{
-    reparse();
-    m_logFormat->notifyHighlightChanged(this);
-}
-
-void Highlight::reparse()
-{
-    m_condition.reparse(m_logFormat->columnMap());
+    logFormat()->notifyHighlightChanged(this);
 }
 
 void Highlight::setScope(HighlightScope scope)
@@ -32,17 +20,17 @@ void Highlight::setScope(HighlightScope scope)
     if (m_scope == scope)
         return;
     m_scope = scope;
-    m_logFormat->notifyHighlightChanged(this);
+    notifyFormat();
 }
 
 void Highlight::setBgColor(const OptionalColor &color)
 {
     m_bgColor = color;
-    m_logFormat->notifyHighlightChanged(this);
+    notifyFormat();
 }
 
 void Highlight::setFgColor(const OptionalColor &color)
 {
     m_fgColor = color;
-    m_logFormat->notifyHighlightChanged(this);
+    notifyFormat();
 }

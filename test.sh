@@ -28,7 +28,7 @@ if [ -n "${CI:-}" ]; then
     cmake_args+=(-DTARNVIEW_WERROR=ON)
 fi
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh --test
 cmake -S . -B "$build_dir" "${cmake_args[@]}" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 cd "$build_dir"

@@ -47,13 +47,15 @@ endfunction()
 
 # tarnview_add_test(<subsystem> <name> [LINKS <targets...>] [SOURCES <extra files...>])
 #
-# Builds tests/<subsystem>/<name>.cpp as a QtTest executable linked to tarnview_<subsystem>,
+# Builds tests/<subsystem>/<name>.cpp as a QtTest executable linked to tarnview_<subsystem> and
+# the test helpers (tarnview_testsupport),
 # registered with CTest under the label <subsystem> and the offscreen platform.
 function(tarnview_add_test subsystem name)
     cmake_parse_arguments(ARG "" "" "LINKS;SOURCES" ${ARGN})
     add_executable(${name} ${name}.cpp ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE tarnview_${subsystem} Qt5::Test ${ARG_LINKS})
-    # For the helpers shared by the tests (testsupport.h).
+    target_link_libraries(${name} PRIVATE tarnview_${subsystem} tarnview_testsupport Qt5::Test
+        ${ARG_LINKS})
+    # For the headers shared by the tests of several subsystems (formatsamples.h).
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES

@@ -53,7 +53,7 @@ done
 # has STEP: whether STEP is to run.
 has() { [[ ",$steps," == *",$1,"* ]]; }
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh --test
 # What only the benchmarks need: the peers, and what the window probe needs.
 bench_packages=()
 if has gui || has guifilter || has gzip || has huge; then

@@ -25,7 +25,7 @@ elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
     shift
 fi
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh --test
 cmake_args=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
     -DTARNVIEW_SANITIZE=ON -DTARNVIEW_FUZZ=ON -DTARNVIEW_BUILD_TESTS=OFF
     -DTARNVIEW_BUILD_BENCHMARKS=OFF)

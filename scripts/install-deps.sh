@@ -2,23 +2,35 @@
 # SPDX-FileCopyrightText: 2026 Tarnview developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Installs every Debian package that building, testing, benchmarking, fuzzing and running
-# Tarnview needs, and only those that are missing. Quiet when everything is present.
+# Installs the Debian packages Tarnview needs, and only those that are missing. Quiet when
+# everything is present.
+#   scripts/install-deps.sh          what building and running need (./run.sh)
+#   scripts/install-deps.sh --test   also what the tests, benchmarks, fuzzing and screenshots need
+#                                    (./test.sh and the scripts in scripts/)
 set -euo pipefail
 
 packages=(
     # toolchain
-    cmake make g++ clang libclang-rt-14-dev clang-format
-    # Qt 5 and KDE Frameworks
+    cmake make g++ pkg-config
+    # Qt 5 (with its translation tools, which build the .qm files) and KDE Frameworks
     qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5svg5 qttools5-dev qttools5-dev-tools
     qttranslations5-l10n libkf5guiaddons-dev libkf5archive-dev
-    # the compressors that make the tests' compressed logs
-    gzip bzip2 xz-utils zstd
-    # tests, benchmarks (python3 generates their logs), screenshots
-    libbenchmark-dev xvfb xauth imagemagick fonts-dejavu-core xdotool python3
     # the regular expression engine under Qt, used directly to parse log lines
     libpcre2-dev
 )
+if [ "${1:-}" = "--test" ]; then
+    packages+=(
+        # fuzzing and the sanitizers, formatting
+        clang libclang-rt-14-dev clang-format
+        # the compressors that make the tests' compressed logs
+        gzip bzip2 xz-utils zstd
+        # benchmarks (python3 generates their logs), screenshots
+        libbenchmark-dev xvfb xauth imagemagick fonts-dejavu-core xdotool python3
+    )
+elif [ $# -gt 0 ]; then
+    echo "usage: $0 [--test]" >&2
+    exit 2
+fi
 
 missing=()
 for p in "${packages[@]}"; do

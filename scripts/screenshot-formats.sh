@@ -13,7 +13,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 if [ "${1:-}" != "--inside-x" ]; then
     build_dir="$(realpath -m "${1:-$root/build}")"
-    "$root/scripts/install-deps.sh"
+    "$root/scripts/install-deps.sh" --test
     cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$build_dir" --target tarnview --parallel "$(nproc)" >/dev/null
     exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" --inside-x "$build_dir"

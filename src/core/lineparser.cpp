@@ -64,24 +64,6 @@ TextScan scanText(QStringView text)
     return scan;
 }
 
-// Whether every surrogate in text is half of a pair. The regular expression engine matches
-// nothing in a text that is not well-formed, and is told to skip its own (slower) check on the
-// texts that this one passes.
-bool isWellFormedUtf16(QStringView text)
-{
-    const char16_t *const units = text.utf16();
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (QChar::isHighSurrogate(units[i]) && i + 1 < size &&
-            QChar::isLowSurrogate(units[i + 1])) {
-            ++i;
-        } else if (QChar::isSurrogate(units[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 LineParser::LineParser(std::shared_ptr<const PcrePattern> parser, int columnCount)
@@ -93,7 +75,9 @@ bool LineParser::parse(QStringView line, ParsedCell *cells)
 {
     const TextScan scan = scanText(line);
     m_lastHadControlCharacters = scan.hasControlCharactersToReplace;
-    if (scan.hasSurrogates && !isWellFormedUtf16(line)) {
+    // The regular expression engine matches nothing in a text that is not well-formed, and is
+    // told to skip its own (slower) check on the texts that pass this one.
+    if (scan.hasSurrogates && !line.isValidUtf16()) {
         return false;
     }
     if (!m_matcher.match(line, !scan.hasControlCharactersToReplace)) {

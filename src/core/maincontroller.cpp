@@ -394,10 +394,5 @@ void MainController::onHighlightRemoved()
 
 bool MainController::isCurrentHighlightHeld() const
 {
-    // Compares addresses only: a removed record must not be dereferenced.
-    const auto &highlights = m_logFormat->highlights();
-    return m_currentHighlight &&
-           std::any_of(highlights.cbegin(), highlights.cend(), [this](const auto &highlight) {
-               return highlight.get() == m_currentHighlight;
-           });
+    return m_currentHighlight && m_logFormat->highlightRow(m_currentHighlight) >= 0;
 }

@@ -5,13 +5,16 @@
 #include <QPointer>
 #include <QWidget>
 
-class ColorWidget;
+#include <memory>
+
 class ConditionLineEdit;
 class Highlight;
 class LogFormat;
-class QComboBox;
-class QGridLayout;
-class QLabel;
+
+namespace Ui
+{
+class HighlightWidget;
+}
 
 /**
  * Edits one highlight of a log format: its condition, background and text colours and scope.
@@ -33,24 +36,14 @@ public:
     // Shows and edits a highlight, or nothing for null.
     void setHighlight(Highlight *highlight);
 
-    ConditionLineEdit *conditionLineEdit() const { return m_conditionLineEdit; }
+    ConditionLineEdit *conditionLineEdit() const;
 
 private:
-    void setupUi();
-    void retranslateUi();
     void watchLogFormat(LogFormat *logFormat);
     void onHighlightRemoved();
     void onLogFormatDestroyed();
 
-    QGridLayout *m_gridLayout;
-    QLabel *m_label;
-    ConditionLineEdit *m_conditionLineEdit;
-    QLabel *m_bgColorLabel;
-    ColorWidget *m_bgColorWidget;
-    QLabel *m_fgColorLabel;
-    ColorWidget *m_fgColorWidget;
-    QComboBox *m_scopeComboBox;
-
+    std::unique_ptr<Ui::HighlightWidget> m_ui;
     Highlight *m_highlight = nullptr;
     // The format of the shown highlight, watched for the highlight's removal.
     QPointer<LogFormat> m_watchedLogFormat;

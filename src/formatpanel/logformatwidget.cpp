@@ -18,27 +18,20 @@
 #include "formats/highlight.h"
 #include "formats/logformat.h"
 #include "formats/logformatstore.h"
+#include "ui_logformatwidget.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeySequence>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QSpacerItem>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -72,75 +65,83 @@ QToolButton *createAddButton(QListView *listView)
 LogFormatWidget::LogFormatWidget(MainController *controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
+    , m_ui(std::make_unique<Ui::LogFormatWidget>())
 {
-    setupUi();
+    m_ui->setupUi(this);
+    m_ui->addFormatButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    // Floating over the lists, outside the form's layouts; keyboard users reach each right after
+    // its list.
+    m_addHighlightButton = createAddButton(m_ui->highlightListView);
+    m_addHighlightButton->setAccessibleName(tr("Add highlight"));
+    QWidget::setTabOrder(m_ui->highlightListView, m_addHighlightButton);
+    m_addFilterButton = createAddButton(m_ui->filterListView);
+    m_addFilterButton->setAccessibleName(tr("Add filter"));
+    QWidget::setTabOrder(m_ui->filterListView, m_addFilterButton);
     m_logFormatModel = std::make_unique<LogFormatModel>(m_controller->logFormatStore());
     m_highlightModel = std::make_unique<HighlightModel>();
     m_filterModel = std::make_unique<FilterModel>();
 
     // The model goes in before the connection, so that the combo's automatic choice of its
     // first entry does not switch the controller's format.
-    m_logFormatComboBox->setModel(m_logFormatModel.get());
-    connect(m_logFormatComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+    m_ui->logFormatComboBox->setModel(m_logFormatModel.get());
+    connect(m_ui->logFormatComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &LogFormatWidget::onLogFormatChosen);
     // While the unnamed default format is current the combo shows its first entry, which the
     // user can choose without changing the index: that choice applies the entry too.
-    connect(m_logFormatComboBox, QOverload<int>::of(&QComboBox::activated), this,
+    connect(m_ui->logFormatComboBox, QOverload<int>::of(&QComboBox::activated), this,
             &LogFormatWidget::onLogFormatChosen);
-    connect(m_addFormatButton, &QToolButton::clicked, this, &LogFormatWidget::createLogFormat);
+    connect(m_ui->addFormatButton, &QToolButton::clicked, this, &LogFormatWidget::createLogFormat);
     connect(m_controller, &MainController::logFormatChanged, this, &LogFormatWidget::setLogFormat);
 
-    connect(m_parserLineEdit, &QLineEdit::editingFinished, this,
+    connect(m_ui->parserLineEdit, &QLineEdit::editingFinished, this,
             &LogFormatWidget::onParserEditingFinished);
-    new LineEditChecker(m_parserLineEdit, parserError);
-    addHelpAction(m_parserLineEdit, QString::fromLatin1(parserHelpText));
+    new LineEditChecker(m_ui->parserLineEdit, parserError);
+    addHelpAction(m_ui->parserLineEdit, QString::fromLatin1(parserHelpText));
 
-    m_tabWidget->setCurrentIndex(0);
-    m_highlightListView->setModel(m_highlightModel.get());
-    m_highlightListView->setItemDelegate(new ItemDelegate(m_highlightListView));
-    connect(m_highlightListView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    m_ui->highlightListView->setModel(m_highlightModel.get());
+    m_ui->highlightListView->setItemDelegate(new ItemDelegate(m_ui->highlightListView));
+    connect(m_ui->highlightListView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &LogFormatWidget::onHighlightRowChanged);
-    auto *removeHighlightAction = new QAction(tr("Remove Highlight"), m_highlightListView);
+    auto *removeHighlightAction = new QAction(tr("Remove Highlight"), m_ui->highlightListView);
     connect(removeHighlightAction, &QAction::triggered, this,
             &LogFormatWidget::removeCurrentHighlight);
-    m_highlightListView->addAction(removeHighlightAction);
-    m_highlightListView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_ui->highlightListView->addAction(removeHighlightAction);
+    m_ui->highlightListView->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_addHighlightButton, &QToolButton::pressed, this, &LogFormatWidget::addHighlight);
-    connect(m_controller, &MainController::currentHighlightChanged, m_highlightWidget,
+    connect(m_controller, &MainController::currentHighlightChanged, m_ui->highlightWidget,
             &HighlightWidget::setHighlight);
 
-    connect(m_filterModeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+    connect(m_ui->filterModeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &LogFormatWidget::onFilterModeChosen);
-    m_filterListView->setModel(m_filterModel.get());
-    connect(m_filterListView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    m_ui->filterListView->setModel(m_filterModel.get());
+    connect(m_ui->filterListView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &LogFormatWidget::onFilterRowChanged);
-    auto *removeFilterAction = new QAction(tr("Remove Filter"), m_filterListView);
+    auto *removeFilterAction = new QAction(tr("Remove Filter"), m_ui->filterListView);
     connect(removeFilterAction, &QAction::triggered, this, &LogFormatWidget::removeCurrentFilter);
-    m_filterListView->addAction(removeFilterAction);
-    m_filterListView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_ui->filterListView->addAction(removeFilterAction);
+    m_ui->filterListView->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_addFilterButton, &QToolButton::pressed, this, &LogFormatWidget::addFilter);
-    connect(m_filterLineEdit, &QLineEdit::editingFinished, this,
+    connect(m_ui->filterLineEdit, &QLineEdit::editingFinished, this,
             &LogFormatWidget::onFilterEditingFinished);
 
-    m_searchBar->setEnabled(false);
-    m_horizontalLayout2->setContentsMargins(0, 0, 0, 0);
+    m_ui->searchBar->setEnabled(false);
     connect(m_controller, &MainController::currentHighlightChanged, this,
             [this](Highlight *highlight) {
-                m_searchBar->setEnabled(highlight != nullptr);
-                m_findNextAction->setEnabled(highlight != nullptr);
+                m_ui->searchBar->setEnabled(highlight != nullptr);
+                m_ui->findNextAction->setEnabled(highlight != nullptr);
             });
     connect(m_controller->searcher(), &Searcher::finished, this,
             &LogFormatWidget::onSearchFinished);
-    connect(m_searchNextButton, &QToolButton::clicked, this,
+    connect(m_ui->searchNextButton, &QToolButton::clicked, this,
             [this]() { search(SearchDirection::Down); });
-    connect(m_searchPreviousButton, &QToolButton::clicked, this,
+    connect(m_ui->searchPreviousButton, &QToolButton::clicked, this,
             [this]() { search(SearchDirection::Up); });
     // An action rather than the Next button's shortcut: the button's shortcut would replace the
     // mnemonic of "&Next", and it works only while the button is visible.
-    m_findNextAction->setShortcut(QKeySequence::Find);
-    m_findNextAction->setEnabled(false);
-    addAction(m_findNextAction);
-    connect(m_findNextAction, &QAction::triggered, this,
+    m_ui->findNextAction->setShortcut(QKeySequence::Find);
+    m_ui->findNextAction->setEnabled(false);
+    addAction(m_ui->findNextAction);
+    connect(m_ui->findNextAction, &QAction::triggered, this,
             [this]() { search(SearchDirection::Down); });
 
     setLogFormat(m_controller->logFormat());
@@ -156,185 +157,42 @@ LogFormatWidget::~LogFormatWidget()
         focused->clearFocus();
     }
     QList<QObject *> senders = findChildren<QObject *>();
-    senders << m_controller << m_controller->searcher() << m_highlightListView->selectionModel()
-            << m_filterListView->selectionModel();
+    senders << m_controller << m_controller->searcher() << m_ui->highlightListView->selectionModel()
+            << m_ui->filterListView->selectionModel();
     for (QObject *sender : qAsConst(senders)) {
         disconnect(sender, nullptr, this, nullptr);
     }
 }
 
-void LogFormatWidget::setupUi()
+QAction *LogFormatWidget::findNextAction() const
 {
-    if (objectName().isEmpty()) {
-        setObjectName(QStringLiteral("LogFormatWidget"));
-    }
-    resize(274, 492);
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/format-settings.svg"), QSize(), QIcon::Normal, QIcon::Off);
-    setWindowIcon(icon);
-
-    m_verticalLayout = new QVBoxLayout(this);
-    m_verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    m_horizontalLayout = new QHBoxLayout();
-    m_horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_label2 = new QLabel(this);
-    m_label2->setObjectName(QStringLiteral("label_2"));
-    m_horizontalLayout->addWidget(m_label2);
-    m_logFormatComboBox = new QComboBox(this);
-    m_logFormatComboBox->setObjectName(QStringLiteral("logFormatComboBox"));
-    QSizePolicy comboPolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    comboPolicy.setHorizontalStretch(0);
-    comboPolicy.setVerticalStretch(0);
-    comboPolicy.setHeightForWidth(m_logFormatComboBox->sizePolicy().hasHeightForWidth());
-    m_logFormatComboBox->setSizePolicy(comboPolicy);
-    m_horizontalLayout->addWidget(m_logFormatComboBox);
-    m_addFormatButton = new QToolButton(this);
-    m_addFormatButton->setObjectName(QStringLiteral("addFormatButton"));
-    m_addFormatButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
-    m_horizontalLayout->addWidget(m_addFormatButton);
-    m_verticalLayout->addLayout(m_horizontalLayout);
-
-    m_line = new QFrame(this);
-    m_line->setObjectName(QStringLiteral("line"));
-    m_line->setFrameShape(QFrame::HLine);
-    m_line->setFrameShadow(QFrame::Sunken);
-    m_verticalLayout->addWidget(m_line);
-    m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("label"));
-    m_verticalLayout->addWidget(m_label);
-    m_parserLineEdit = new QLineEdit(this);
-    m_parserLineEdit->setObjectName(QStringLiteral("parserLineEdit"));
-    m_verticalLayout->addWidget(m_parserLineEdit);
-
-    m_tabWidget = new QTabWidget(this);
-    m_tabWidget->setObjectName(QStringLiteral("tabWidget"));
-    m_tabWidget->setDocumentMode(true);
-
-    m_highLightTab = new QWidget();
-    m_highLightTab->setObjectName(QStringLiteral("highLightTab"));
-    m_verticalLayout2 = new QVBoxLayout(m_highLightTab);
-    m_verticalLayout2->setObjectName(QStringLiteral("verticalLayout_2"));
-    m_verticalLayout2->setContentsMargins(0, -1, 0, 0);
-    m_highlightListView = new QListView(m_highLightTab);
-    m_highlightListView->setObjectName(QStringLiteral("highlightListView"));
-    m_highlightListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_verticalLayout2->addWidget(m_highlightListView);
-    m_addHighlightButton = createAddButton(m_highlightListView);
-    m_highlightWidget = new HighlightWidget(m_highLightTab);
-    m_highlightWidget->setObjectName(QStringLiteral("highlightWidget"));
-    QSizePolicy editorPolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    editorPolicy.setHorizontalStretch(0);
-    editorPolicy.setVerticalStretch(0);
-    editorPolicy.setHeightForWidth(m_highlightWidget->sizePolicy().hasHeightForWidth());
-    m_highlightWidget->setSizePolicy(editorPolicy);
-    m_highlightWidget->setMinimumSize(QSize(0, 10));
-    m_verticalLayout2->addWidget(m_highlightWidget);
-    m_line2 = new QFrame(m_highLightTab);
-    m_line2->setObjectName(QStringLiteral("line_2"));
-    m_line2->setFrameShape(QFrame::HLine);
-    m_line2->setFrameShadow(QFrame::Sunken);
-    m_verticalLayout2->addWidget(m_line2);
-    m_searchBar = new QWidget(m_highLightTab);
-    m_searchBar->setObjectName(QStringLiteral("searchBar"));
-    m_horizontalLayout2 = new QHBoxLayout(m_searchBar);
-    m_horizontalLayout2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    m_searchPreviousButton = new QToolButton(m_searchBar);
-    m_searchPreviousButton->setObjectName(QStringLiteral("searchPreviousButton"));
-    m_horizontalLayout2->addWidget(m_searchPreviousButton);
-    m_searchNextButton = new QToolButton(m_searchBar);
-    m_searchNextButton->setObjectName(QStringLiteral("searchNextButton"));
-    m_horizontalLayout2->addWidget(m_searchNextButton);
-    m_horizontalLayout2->addItem(
-        new QSpacerItem(161, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_verticalLayout2->addWidget(m_searchBar);
-    m_tabWidget->addTab(m_highLightTab, QString());
-
-    m_filterTab = new QWidget();
-    m_filterTab->setObjectName(QStringLiteral("filterTab"));
-    m_verticalLayout3 = new QVBoxLayout(m_filterTab);
-    m_verticalLayout3->setObjectName(QStringLiteral("verticalLayout_3"));
-    m_verticalLayout3->setContentsMargins(0, -1, 0, 0);
-    m_filterModeComboBox = new QComboBox(m_filterTab);
-    m_filterModeComboBox->addItem(QString());
-    m_filterModeComboBox->addItem(QString());
-    m_filterModeComboBox->setObjectName(QStringLiteral("filterModeComboBox"));
-    m_verticalLayout3->addWidget(m_filterModeComboBox);
-    m_filterListView = new QListView(m_filterTab);
-    m_filterListView->setObjectName(QStringLiteral("filterListView"));
-    m_verticalLayout3->addWidget(m_filterListView);
-    m_addFilterButton = createAddButton(m_filterListView);
-    m_label3 = new QLabel(m_filterTab);
-    m_label3->setObjectName(QStringLiteral("label_3"));
-    m_verticalLayout3->addWidget(m_label3);
-    m_filterLineEdit = new ConditionLineEdit(m_filterTab);
-    m_filterLineEdit->setObjectName(QStringLiteral("filterLineEdit"));
-    m_filterLineEdit->setEnabled(false);
-    m_verticalLayout3->addWidget(m_filterLineEdit);
-    m_tabWidget->addTab(m_filterTab, QString());
-    m_findNextAction = new QAction(this);
-    m_findNextAction->setObjectName(QStringLiteral("findNextAction"));
-
-    m_verticalLayout->addWidget(m_tabWidget);
-
-    m_label2->setBuddy(m_logFormatComboBox);
-    m_label->setBuddy(m_parserLineEdit);
-    m_label3->setBuddy(m_filterLineEdit);
-    QWidget::setTabOrder(m_logFormatComboBox, m_addFormatButton);
-    QWidget::setTabOrder(m_addFormatButton, m_parserLineEdit);
-    QWidget::setTabOrder(m_parserLineEdit, m_tabWidget);
-    QWidget::setTabOrder(m_tabWidget, m_highlightListView);
-    QWidget::setTabOrder(m_highlightListView, m_searchPreviousButton);
-    QWidget::setTabOrder(m_searchPreviousButton, m_searchNextButton);
-    QWidget::setTabOrder(m_searchNextButton, m_filterModeComboBox);
-    QWidget::setTabOrder(m_filterModeComboBox, m_filterListView);
-
-    retranslateUi();
-    m_tabWidget->setCurrentIndex(0);
-}
-
-void LogFormatWidget::retranslateUi()
-{
-    setWindowTitle(tr("Format"));
-    m_label2->setText(tr("Log format:"));
-    m_addFormatButton->setText(tr("+"));
-    m_label->setText(tr("Parser:"));
-    m_searchPreviousButton->setText(tr("&Previous"));
-    m_searchNextButton->setText(tr("&Next"));
-    m_tabWidget->setTabText(m_tabWidget->indexOf(m_highLightTab), tr("Highlights"));
-    m_filterModeComboBox->setItemText(HideMatchingLines, tr("Hide lines matching any of"));
-    m_filterModeComboBox->setItemText(ShowMatchingLines, tr("Show lines matching any of"));
-    m_label3->setText(tr("Condition:"));
-    // The floating add buttons show an icon only.
-    m_addHighlightButton->setAccessibleName(tr("Add highlight"));
-    m_addFilterButton->setAccessibleName(tr("Add filter"));
-    m_tabWidget->setTabText(m_tabWidget->indexOf(m_filterTab), tr("Filters"));
-    m_findNextAction->setText(tr("Find next"));
+    return m_ui->findNextAction;
 }
 
 void LogFormatWidget::setLogFormat(LogFormat *logFormat)
 {
     selectLogFormat(logFormat->name());
-    m_parserLineEdit->setText(logFormat->parserPattern());
+    m_ui->parserLineEdit->setText(logFormat->parserPattern());
     // A long pattern is read from its start; setText leaves the cursor, and the view, at its end.
-    m_parserLineEdit->setCursorPosition(0);
+    m_ui->parserLineEdit->setCursorPosition(0);
     m_highlightModel->setLogFormat(logFormat);
-    m_filterModeComboBox->setCurrentIndex(logFormat->filterMode());
+    m_ui->filterModeComboBox->setCurrentIndex(logFormat->filterMode());
     // The filter list is about to lose its current row without saying so: leave the condition
     // field, as the highlight editor, empty and disabled until a filter is chosen. Disabled
     // first, so that a condition still being typed is finished into the filter it belongs to.
-    m_filterLineEdit->setEnabled(false);
-    m_filterLineEdit->clear();
+    m_ui->filterLineEdit->setEnabled(false);
+    m_ui->filterLineEdit->clear();
     m_filterModel->setLogFormat(logFormat);
-    m_filterLineEdit->setLogFormat(logFormat);
+    m_ui->filterLineEdit->setLogFormat(logFormat);
 }
 
 void LogFormatWidget::selectLogFormat(const QString &name)
 {
     // By name: the entry of a built-in format shows more than its name.
-    const int index = m_logFormatComboBox->findData(name, LogFormatModel::NameRole,
-                                                    Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = m_ui->logFormatComboBox->findData(name, LogFormatModel::NameRole,
+                                                        Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
-        m_logFormatComboBox->setCurrentIndex(index);
+        m_ui->logFormatComboBox->setCurrentIndex(index);
     }
 }
 
@@ -351,7 +209,7 @@ void LogFormatWidget::createLogFormat()
     // user's. The new format is.
     std::optional<QString> error;
     {
-        const QSignalBlocker blocker(m_logFormatComboBox);
+        const QSignalBlocker blocker(m_ui->logFormatComboBox);
         error = m_controller->logFormatStore()->addLogFormat(name);
     }
     if (error) {
@@ -375,7 +233,7 @@ void LogFormatWidget::onLogFormatChosen(int index)
 
 void LogFormatWidget::onParserEditingFinished()
 {
-    m_controller->logFormat()->setParserPattern(m_parserLineEdit->text());
+    m_controller->logFormat()->setParserPattern(m_ui->parserLineEdit->text());
 }
 
 void LogFormatWidget::onHighlightRowChanged(const QModelIndex &current)
@@ -387,7 +245,7 @@ void LogFormatWidget::onHighlightRowChanged(const QModelIndex &current)
 
 void LogFormatWidget::removeCurrentHighlight()
 {
-    const QModelIndex current = m_highlightListView->currentIndex();
+    const QModelIndex current = m_ui->highlightListView->currentIndex();
     if (current.isValid()) {
         m_controller->logFormat()->removeHighlight(current.row());
     }
@@ -397,9 +255,9 @@ void LogFormatWidget::addHighlight()
 {
     Highlight *highlight = m_controller->logFormat()->addHighlight();
     highlight->setBgColor(ColorValue::autoColor());
-    m_highlightListView->setCurrentIndex(
+    m_ui->highlightListView->setCurrentIndex(
         m_highlightModel->index(m_highlightModel->rowCount() - 1, 0));
-    m_highlightWidget->conditionLineEdit()->setFocus(Qt::OtherFocusReason);
+    m_ui->highlightWidget->conditionLineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 // The search buttons take no focus and Find leaves it where it is, so a condition typed into
@@ -407,8 +265,8 @@ void LogFormatWidget::addHighlight()
 // sees, not for what the field held before.
 void LogFormatWidget::search(SearchDirection direction)
 {
-    ConditionLineEdit *conditionLineEdit = m_highlightWidget->conditionLineEdit();
-    Highlight *highlight = m_highlightWidget->highlight();
+    ConditionLineEdit *conditionLineEdit = m_ui->highlightWidget->conditionLineEdit();
+    Highlight *highlight = m_ui->highlightWidget->highlight();
     if (highlight && highlight == m_controller->currentHighlight() &&
         conditionLineEdit->text() != highlight->conditionText())
         highlight->setConditionText(conditionLineEdit->text());
@@ -439,9 +297,9 @@ void LogFormatWidget::onSearchFinished(const SearchResponse &response)
     }
     // Beside Next; when Find searched while the button is out of sight (the Filters tab, the
     // panel hidden), in the middle of the window.
-    if (m_searchNextButton->isVisible()) {
-        QToolTip::showText(m_searchNextButton->mapToGlobal(QPoint(m_searchNextButton->width(), 0)),
-                           text);
+    if (m_ui->searchNextButton->isVisible()) {
+        QToolTip::showText(
+            m_ui->searchNextButton->mapToGlobal(QPoint(m_ui->searchNextButton->width(), 0)), text);
     } else {
         QToolTip::showText(window()->mapToGlobal(window()->rect().center()), text);
     }
@@ -457,13 +315,13 @@ void LogFormatWidget::onFilterRowChanged(const QModelIndex &current)
     // Through the model, for the same reason as the highlight rows.
     const Filter *filter = m_filterModel->filterForIndex(current);
     const QString text = filter ? filter->conditionText() : QString();
-    m_filterLineEdit->setEnabled(current.isValid());
-    m_filterLineEdit->setText(text);
+    m_ui->filterLineEdit->setEnabled(current.isValid());
+    m_ui->filterLineEdit->setText(text);
 }
 
 void LogFormatWidget::removeCurrentFilter()
 {
-    const QModelIndex current = m_filterListView->currentIndex();
+    const QModelIndex current = m_ui->filterListView->currentIndex();
     if (current.isValid()) {
         m_controller->logFormat()->removeFilter(current.row());
     }
@@ -472,13 +330,13 @@ void LogFormatWidget::removeCurrentFilter()
 void LogFormatWidget::addFilter()
 {
     m_controller->logFormat()->addFilter();
-    m_filterListView->setCurrentIndex(m_filterModel->index(m_filterModel->rowCount() - 1, 0));
-    m_filterLineEdit->setFocus(Qt::OtherFocusReason);
+    m_ui->filterListView->setCurrentIndex(m_filterModel->index(m_filterModel->rowCount() - 1, 0));
+    m_ui->filterLineEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void LogFormatWidget::onFilterEditingFinished()
 {
-    if (Filter *filter = m_filterModel->filterForIndex(m_filterListView->currentIndex())) {
-        filter->setConditionText(m_filterLineEdit->text());
+    if (Filter *filter = m_filterModel->filterForIndex(m_ui->filterListView->currentIndex())) {
+        filter->setConditionText(m_ui->filterLineEdit->text());
     }
 }

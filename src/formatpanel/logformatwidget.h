@@ -6,26 +6,22 @@
 
 #include <memory>
 
-class ConditionLineEdit;
 class FilterModel;
 class HighlightModel;
-class HighlightWidget;
 class LogFormat;
 class LogFormatModel;
 class MainController;
 class QAction;
-class QComboBox;
-class QFrame;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
 class QListView;
 class QModelIndex;
-class QTabWidget;
 class QToolButton;
-class QVBoxLayout;
 struct SearchResponse;
 enum class SearchDirection : int;
+
+namespace Ui
+{
+class LogFormatWidget;
+}
 
 // A tool button with the "list-add" icon that floats over the bottom-right corner of a list
 // view's viewport, as a Qt child of the viewport.
@@ -58,12 +54,9 @@ public:
     // Find (the platform's Find shortcut): searches down with the current highlight, as Next
     // does. Added to the panel; the window adds it to itself too, so that it works wherever the
     // focus is, also while the Filters tab is current or the panel is hidden.
-    QAction *findNextAction() const { return m_findNextAction; }
+    QAction *findNextAction() const;
 
 private:
-    void setupUi();
-    void retranslateUi();
-
     void onLogFormatChosen(int index);
     void onParserEditingFinished();
     void onHighlightRowChanged(const QModelIndex &current);
@@ -79,33 +72,9 @@ private:
 
     MainController *m_controller;
 
-    QVBoxLayout *m_verticalLayout;
-    QHBoxLayout *m_horizontalLayout;
-    QLabel *m_label2;
-    QComboBox *m_logFormatComboBox;
-    QToolButton *m_addFormatButton;
-    QFrame *m_line;
-    QLabel *m_label;
-    QLineEdit *m_parserLineEdit;
-    QTabWidget *m_tabWidget;
-    QWidget *m_highLightTab;
-    QVBoxLayout *m_verticalLayout2;
-    QListView *m_highlightListView;
+    std::unique_ptr<Ui::LogFormatWidget> m_ui;
     QToolButton *m_addHighlightButton;
-    HighlightWidget *m_highlightWidget;
-    QFrame *m_line2;
-    QWidget *m_searchBar;
-    QHBoxLayout *m_horizontalLayout2;
-    QToolButton *m_searchPreviousButton;
-    QToolButton *m_searchNextButton;
-    QWidget *m_filterTab;
-    QVBoxLayout *m_verticalLayout3;
-    QComboBox *m_filterModeComboBox;
-    QListView *m_filterListView;
     QToolButton *m_addFilterButton;
-    QLabel *m_label3;
-    ConditionLineEdit *m_filterLineEdit;
-    QAction *m_findNextAction;
 
     // Declared in this order so that the filter model goes first and the format model last.
     std::unique_ptr<LogFormatModel> m_logFormatModel;

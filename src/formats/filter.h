@@ -2,12 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
-
-#include <memory>
-
-class Condition;
-class LogFormat;
+#include "formats/formatrecord.h"
 
 /**
  * A filter rule of a LogFormat: a condition that selects lines to hide or to show, depending on
@@ -15,31 +10,13 @@ class LogFormat;
  * address while it is in the format's list. Changes are announced by the format with
  * filterChanged(row) and changed().
  */
-class Filter
+class Filter final : public FormatRecord
 {
 public:
-    ~Filter();
-    Filter(const Filter &) = delete;
-    Filter &operator=(const Filter &) = delete;
-
-    LogFormat *logFormat() const { return m_logFormat; }
-
-    QString conditionText() const { return m_conditionText; }
-    // The condition text parsed against the format's current column map; null when it does
-    // not parse.
-    const Condition *condition() const { return m_condition.get(); }
-    // Always re-parses and notifies, even when the text is unchanged.
-    void setConditionText(const QString &text);
-    // Re-parses the condition text against the format's column map and notifies the format.
-    void updateCondition();
+    ~Filter() override;
 
 private:
     friend class LogFormat;
     explicit Filter(LogFormat *logFormat);
-    // Re-parses the condition without notifying; the format announces the change itself.
-    void reparse();
-
-    LogFormat *const m_logFormat;
-    QString m_conditionText;
-    std::unique_ptr<Condition> m_condition;
+    void notifyFormat() override;
 };

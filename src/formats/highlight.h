@@ -3,13 +3,7 @@
 #pragma once
 
 #include "formats/colorvalue.h"
-
-#include <QString>
-
-#include <memory>
-
-class Condition;
-class LogFormat;
+#include "formats/formatrecord.h"
 
 // Whether a highlight colours the matching cell or its whole row. The values are also the item
 // indexes of the scope combo box ("Cell", "Row"), and the file stores them as "cell" and "row".
@@ -25,23 +19,10 @@ enum HighlightScope : int
  * owned only by its LogFormat (addHighlight()); it keeps its address while it is in the format's
  * list. Every change goes through the format, which emits highlightChanged(row) and changed().
  */
-class Highlight
+class Highlight final : public FormatRecord
 {
 public:
-    ~Highlight();
-    Highlight(const Highlight &) = delete;
-    Highlight &operator=(const Highlight &) = delete;
-
-    LogFormat *logFormat() const { return m_logFormat; }
-
-    QString conditionText() const { return m_conditionText; }
-    // The condition text parsed against the format's current column map; null when it does
-    // not parse.
-    const Condition *condition() const { return m_condition.get(); }
-    // Always re-parses and notifies, even when the text is unchanged.
-    void setConditionText(const QString &text);
-    // Re-parses the condition text against the format's column map and notifies the format.
-    void updateCondition();
+    ~Highlight() override;
 
     HighlightScope scope() const { return m_scope; }
     // Notifies only when the scope changes.
@@ -57,12 +38,8 @@ public:
 private:
     friend class LogFormat;
     explicit Highlight(LogFormat *logFormat);
-    // Re-parses the condition without notifying; the format announces the change itself.
-    void reparse();
+    void notifyFormat() override;
 
-    LogFormat *const m_logFormat;
-    QString m_conditionText;
-    std::unique_ptr<Condition> m_condition;
     HighlightScope m_scope = Cell;
     OptionalColor m_bgColor;
     OptionalColor m_fgColor;

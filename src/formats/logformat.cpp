@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/logformat.h"
 
+#include "support/wholefile.h"
+
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -61,21 +61,6 @@ int rowOf(const std::vector<std::unique_ptr<Record>> &list, const Record *record
     return int(std::distance(list.begin(), found.base()) - 1);
 }
 
-// Writes all of data to an unbuffered file. The system may take only part of a write (a full
-// disk, a file size limit) without an error; writing the rest then fails with the system's
-// reason, which the file's error string holds when this returns false.
-bool writeAll(QFileDevice &file, const QByteArray &data)
-{
-    qint64 written = 0;
-    while (written < data.size()) {
-        const qint64 count = file.write(data.constData() + written, data.size() - written);
-        if (count <= 0)
-            return false;
-        written += count;
-    }
-    return true;
-}
-
 } // namespace
 
 LogFormat::LogFormat(QObject *parent)
@@ -93,33 +78,32 @@ std::unique_ptr<LogFormat> LogFormat::createDefault()
 
 std::unique_ptr<LogFormat> LogFormat::fromFile(const QString &path)
 {
-    // The default format, which stands in for one whose file could not be read, and says why.
-    const auto unread = [&path](const QString &error) {
-        std::unique_ptr<LogFormat> format = createDefault();
-        format->m_filePath = path;
-        format->m_fileError = error;
-        return format;
+    return readFile(path).format;
+}
+
+LogFormat::FileReadResult LogFormat::readFile(const QString &path)
+{
+    FileReadResult result;
+    // The default format stands in for one whose file could not be read, and says why.
+    const auto unread = [&path, &result](const QString &error) {
+        result.format = createDefault();
+        result.format->m_filePath = path;
+        result.format->m_fileError = error;
+        return std::move(result);
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCritical() << "Could not open" << path << file.errorString();
-        return unread(file.errorString());
+    const WholeFile::ReadResult read = WholeFile::read(path, MaxFileSize);
+    if (read.status == WholeFile::ReadResult::Failed) {
+        qCritical() << "Could not open" << path << read.errorString;
+        return unread(read.errorString);
     }
-    // Reading one byte past the limit tells a file at the limit from a larger one, and works
-    // for files that do not know their size.
-    const QByteArray data = file.read(MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        qCritical() << "Could not open" << path << file.errorString();
-        return unread(file.errorString());
-    }
-    if (data.size() > MaxFileSize) {
+    if (read.status == WholeFile::ReadResult::TooLarge) {
         const QString error = QStringLiteral("The file is larger than %1 bytes").arg(MaxFileSize);
         qCritical() << "Could not open" << path << error;
         return unread(error);
     }
 
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(read.contents, &error);
     if (error.error != QJsonParseError::NoError) {
         qCritical() << "Invalid Json in" << path << ":" << error.errorString();
         return unread(QStringLiteral("Invalid JSON: %1 at offset %2")
@@ -127,13 +111,14 @@ std::unique_ptr<LogFormat> LogFormat::fromFile(const QString &path)
                           .arg(error.offset));
     }
 
-    std::unique_ptr<LogFormat> format = fromJson(document);
+    result.format = fromJson(document);
     QString name = QFileInfo(path).fileName();
     if (name.endsWith(QLatin1String(".json")))
         name.chop(5);
-    format->setName(name);
-    format->m_filePath = path;
-    return format;
+    result.format->setName(name);
+    result.format->m_filePath = path;
+    result.read = true;
+    return result;
 }
 
 std::unique_ptr<LogFormat> LogFormat::fromJson(const QJsonDocument &document)
@@ -209,20 +194,14 @@ QJsonDocument LogFormat::toJson() const
 
 bool LogFormat::saveToFile(const QString &path) const
 {
-    // The save file writes a temporary file and replaces path only on commit, so a failed or
-    // interrupted save leaves the old file whole.
-    QSaveFile file(path);
-    // Unbuffered, so that every byte has reached the system before commit(), which would not
-    // notice a failure to flush its last buffered bytes (a full disk) and replace the file with
-    // a truncated one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        qWarning() << "Failed to open" << path << "for writing. Error:" << file.errorString();
+    const WholeFile::SaveResult saved =
+        WholeFile::save(path, toJson().toJson(QJsonDocument::Indented));
+    if (saved.status == WholeFile::SaveResult::OpenFailed) {
+        qWarning() << "Failed to open" << path << "for writing. Error:" << saved.errorString;
         return false;
     }
-    const QByteArray data = toJson().toJson(QJsonDocument::Indented);
-    // The destructor discards the temporary file of a save that is not committed.
-    if (!writeAll(file, data) || !file.commit()) {
-        qWarning() << "Failed to write changes to" << path << ". Error:" << file.errorString();
+    if (!saved.ok()) {
+        qWarning() << "Failed to write changes to" << path << ". Error:" << saved.errorString;
         return false;
     }
     return true;
@@ -312,6 +291,16 @@ void LogFormat::setFilterMode(FilterMode mode)
         return;
     m_filterMode = mode;
     Q_EMIT changed();
+}
+
+int LogFormat::highlightRow(const Highlight *highlight) const
+{
+    return rowOf(m_highlights, highlight);
+}
+
+int LogFormat::filterRow(const Filter *filter) const
+{
+    return rowOf(m_filters, filter);
 }
 
 void LogFormat::notifyHighlightChanged(Highlight *highlight)

@@ -47,6 +47,15 @@ public:
     // Reads a format file. Never null: a file that cannot be read gives createDefault(), and
     // the reason is logged. The name is the file name less its ".json" extension.
     static std::unique_ptr<LogFormat> fromFile(const QString &path);
+    struct FileReadResult
+    {
+        // Never null.
+        std::unique_ptr<LogFormat> format;
+        // Whether the file was read and parsed; false when format is the default instead.
+        bool read = false;
+    };
+    // As fromFile(), and says whether the file could be used.
+    static FileReadResult readFile(const QString &path);
     // Builds an unnamed format from a format document, logging what it cannot use.
     static std::unique_ptr<LogFormat> fromJson(const QJsonDocument &document);
     QJsonDocument toJson() const;
@@ -91,6 +100,11 @@ public:
     FilterMode filterMode() const { return m_filterMode; }
     // Emits changed() only when the mode changes.
     void setFilterMode(FilterMode mode);
+
+    // The row of a record in its list, found by address without dereferencing it (it may be
+    // one that was removed and destroyed); -1 when the format does not hold it.
+    int highlightRow(const Highlight *highlight) const;
+    int filterRow(const Filter *filter) const;
 
     // Called by a record after it changed: emits its row's changed signal, then changed().
     void notifyHighlightChanged(Highlight *highlight);

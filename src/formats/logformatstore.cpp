@@ -3,10 +3,10 @@
 #include "formats/logformatstore.h"
 
 #include "formats/logformat.h"
+#include "support/wholefile.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -23,22 +23,6 @@ bool hasUnusableCharacter(const QString &name)
         return true;
     return std::any_of(name.begin(), name.end(),
                        [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
-// Copies the file at path to a free name beside it that the listing skips ("<path>.unreadable",
-// then "<path>.unreadable.1", …). Returns whether the copy exists.
-bool keepUnreadableCopy(const QString &path)
-{
-    QString copyPath = path + QStringLiteral(".unreadable");
-    for (int i = 1; QFileInfo::exists(copyPath); ++i)
-        copyPath = path + QStringLiteral(".unreadable.") + QString::number(i);
-    if (!QFile::copy(path, copyPath)) {
-        qWarning() << "Not saving over the unreadable log format file" << path
-                   << "because no copy of it could be kept at" << copyPath;
-        return false;
-    }
-    qWarning() << "Kept a copy of the unreadable log format file" << path << "at" << copyPath;
-    return true;
 }
 
 } // namespace
@@ -81,13 +65,14 @@ LogFormat *LogFormatStore::logFormatAt(int index)
     // user's.
     const QString path = filePath(m_names.at(index));
     bool builtIn = isBuiltIn(index);
-    slot = LogFormat::fromFile(
+    LogFormat::FileReadResult read = LogFormat::readFile(
         builtIn ? QStringLiteral("%1/%2.json").arg(m_builtInDirPath, m_names.at(index)) : path);
+    slot = std::move(read.format);
     LogFormat *format = slot.get();
     // A file that exists but could not be read (a typo made by hand, a copy cut short) still
     // holds the user's work, while the format in memory is the default. Its first save keeps a
     // copy of that file before replacing it.
-    bool unreadableFile = !builtIn && format->name().isEmpty() && QFileInfo(path).isFile();
+    bool unreadableFile = !builtIn && !read.read && QFileInfo(path).isFile();
     // Every change is written at once; the format is the context, so the connection ends
     // with it, and the store owns the format, so it outlives the connection.
     connect(format, &LogFormat::changed, format,
@@ -97,7 +82,7 @@ LogFormat *LogFormatStore::logFormatAt(int index)
                     return;
                 }
                 if (unreadableFile) {
-                    if (!keepUnreadableCopy(path))
+                    if (!WholeFile::keepUnreadableCopy(path, "log format file"))
                         return;
                     unreadableFile = false;
                 }

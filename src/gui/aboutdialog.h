@@ -29,7 +29,5 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void retranslateUi();
-
     std::unique_ptr<Ui::AboutDialog> m_ui;
 };

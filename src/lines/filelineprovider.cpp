@@ -14,7 +14,6 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -25,9 +24,8 @@ namespace
 // files, for directories (opening one fails by itself) and for paths that do not exist.
 QString specialFileError(const QString &path)
 {
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode) &&
-        !S_ISDIR(status.st_mode))
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
         return QStringLiteral("Not a regular file");
     return {};
 }

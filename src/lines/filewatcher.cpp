@@ -9,7 +9,6 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -78,18 +77,9 @@ void FileWatcher::onFileChanged()
 }
 
 // Looks at the disk each time: no cached file information.
-std::optional<FileWatcher::FileIdentity> FileWatcher::currentIdentity() const
+std::optional<FileIdentity> FileWatcher::currentIdentity() const
 {
-#ifdef Q_OS_UNIX
-    struct stat status;
-    if (::stat(QFile::encodeName(m_fileName).constData(), &status) != 0)
-        return std::nullopt;
-    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
-#else
-    if (!QFileInfo::exists(m_fileName))
-        return std::nullopt;
-    return FileIdentity{};
-#endif
+    return FileIdentity::ofPath(m_fileName);
 }
 
 void FileWatcher::holdFile()
@@ -102,9 +92,8 @@ void FileWatcher::holdFile()
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
 #endif
     m_heldFile = ::open(QFile::encodeName(m_fileName).constData(), flags);
-    struct stat status;
-    if (m_heldFile >= 0 && ::fstat(m_heldFile, &status) == 0) {
-        m_fileIdentity = FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
+    if (const std::optional<FileIdentity> held = FileIdentity::ofDescriptor(m_heldFile)) {
+        m_fileIdentity = *held;
         return;
     }
 #endif

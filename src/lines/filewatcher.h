@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/fileidentity.h"
+
 #include <QObject>
 #include <QString>
 
@@ -34,17 +36,6 @@ Q_SIGNALS:
     void fileCreated();
 
 private:
-    // What tells two files at the same path apart: device and inode where the system has them.
-    struct FileIdentity
-    {
-        quint64 device = 0;
-        quint64 inode = 0;
-        bool operator==(const FileIdentity &other) const
-        {
-            return device == other.device && inode == other.inode;
-        }
-    };
-
     void onDirectoryChanged();
     void onFileChanged();
     std::optional<FileIdentity> currentIdentity() const;

@@ -10,6 +10,13 @@
  * after an error the next byte starts afresh), and a character cut off by the end of the bytes
  * becomes one U+FFFD per byte. A newline is never part of a character, so a line decodes to the
  * same text by itself as inside the whole file. Stateless; safe on any thread.
+ *
+ * Our own decoder rather than QTextDecoder or QString::fromUtf8(), because the sources decode a
+ * file in pieces, read by read, and a line must come out the same wherever the reads cut it:
+ * Qt's decoder keeps a cut-off character in its state, or turns it into replacement characters
+ * when there is no state, so that the text of a line depends on where the reads fell. Here the
+ * caller decides where a piece ends (findCut() stops before an incomplete character), and the
+ * decoding of each piece is a pure function of its bytes.
  */
 class LineDecoder
 {

@@ -20,6 +20,9 @@ StdinLineProvider::~StdinLineProvider() = default;
 
 QStringRef StdinLineProvider::line(int index) const
 {
+    Q_ASSERT(index >= 0 && index < lineCount());
+    if (index < 0 || index >= lineCount())
+        return {};
     bool stale = false;
     return m_cache.line(index, &stale);
 }

@@ -2,15 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/config.h"
 
+#include "support/wholefile.h"
+
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QVariantHash>
 
 namespace
@@ -53,66 +53,6 @@ QString widthsKey()
 // file systems, a clock tick on Linux). A file whose modification time was less than this long
 // before we looked at it may be written again without its time changing.
 constexpr qint64 CoarseTimestampMsecs = 3000;
-
-constexpr qint64 ReadChunkSize = 64 * 1024;
-
-enum class ReadResult
-{
-    Complete,
-    TooLarge,
-    Failed
-};
-
-// Reads the rest of the file in chunks, so that a file that grew past the limit after it was
-// looked at, or a device that never ends, cannot exhaust memory.
-ReadResult readAtMost(QFile &file, qint64 maxSize, QByteArray &contents)
-{
-    qint64 size = 0;
-    for (;;) {
-        contents.resize(int(qMin(size + ReadChunkSize, maxSize + 1)));
-        const qint64 count = file.read(contents.data() + size, contents.size() - size);
-        if (count < 0)
-            return ReadResult::Failed;
-        if (count == 0) {
-            contents.resize(int(size));
-            return ReadResult::Complete;
-        }
-        size += count;
-        if (size > maxSize)
-            return ReadResult::TooLarge;
-    }
-}
-
-// Copies the file at path to a free name beside it ("<path>.unreadable", then
-// "<path>.unreadable.1", …). Returns whether the copy exists.
-bool keepUnreadableCopy(const QString &path)
-{
-    QString copyPath = path + QStringLiteral(".unreadable");
-    for (int i = 1; QFileInfo::exists(copyPath); ++i)
-        copyPath = path + QStringLiteral(".unreadable.") + QString::number(i);
-    if (!QFile::copy(path, copyPath)) {
-        qWarning() << "Not saving over the unreadable settings file" << path
-                   << "because no copy of it could be kept at" << copyPath;
-        return false;
-    }
-    qWarning() << "Kept a copy of the unreadable settings file" << path << "at" << copyPath;
-    return true;
-}
-
-// Writes all of data to an unbuffered file. The system may take only part of a write (a full
-// disk, a file size limit) without an error; writing the rest then fails with the system's
-// reason, which the file's error string holds when this returns false.
-bool writeAll(QFileDevice &file, const QByteArray &data)
-{
-    qint64 written = 0;
-    while (written < data.size()) {
-        const qint64 count = file.write(data.constData() + written, data.size() - written);
-        if (count <= 0)
-            return false;
-        written += count;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -160,29 +100,22 @@ void ConfigPrivate::reloadIfChanged()
     if (sameStamp && settled)
         return;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "Can't read" << path << file.errorString();
+    const WholeFile::ReadResult read = WholeFile::read(path, Config::MaximumFileSize);
+    if (read.status == WholeFile::ReadResult::Failed) {
+        qWarning() << "Can't read" << path << read.errorString;
         return;
     }
-    QByteArray contents;
-    const ReadResult readResult = info.size() > Config::MaximumFileSize
-                                      ? ReadResult::TooLarge
-                                      : readAtMost(file, Config::MaximumFileSize, contents);
-    if (readResult == ReadResult::Failed) {
-        qWarning() << "Can't read" << path << file.errorString();
-        return;
-    }
-    if (readResult == ReadResult::Complete && sameStamp && contents == lastContents) {
-        remember(info, contents, now);
+    if (read.status == WholeFile::ReadResult::Complete && sameStamp &&
+        read.contents == lastContents) {
+        remember(info, read.contents, now);
         return;
     }
     QJsonParseError error{};
     QJsonDocument json;
-    if (readResult == ReadResult::TooLarge)
+    if (read.status == WholeFile::ReadResult::TooLarge)
         error.error = QJsonParseError::DocumentTooLarge;
     else
-        json = QJsonDocument::fromJson(contents, &error);
+        json = QJsonDocument::fromJson(read.contents, &error);
     if (error.error != QJsonParseError::NoError) {
         qWarning() << "Error parsing" << path << error.errorString();
         unparsable = true;
@@ -192,30 +125,27 @@ void ConfigPrivate::reloadIfChanged()
     if (!json.isObject())
         qWarning() << path << "should be an object";
     document = json.object();
-    remember(info, contents, now);
+    remember(info, read.contents, now);
 }
 
 void ConfigPrivate::save()
 {
     if (unparsable && QFileInfo::exists(path)) {
-        if (!keepUnreadableCopy(path))
+        if (!WholeFile::keepUnreadableCopy(path, "settings file"))
             return;
         unparsable = false;
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    QSaveFile file(path);
-    // Unbuffered, so that every byte has reached the system before commit(), which would not
-    // notice a failure to flush its last buffered bytes (a full disk) and replace the file with
-    // a truncated one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        qWarning() << "Can't create" << path << file.errorString();
+    const QByteArray contents = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    // A save that fails leaves the old file untouched, and what we last saw of it still holds:
+    // the change stays in memory only.
+    const WholeFile::SaveResult saved = WholeFile::save(path, contents);
+    if (saved.status == WholeFile::SaveResult::OpenFailed) {
+        qWarning() << "Can't create" << path << saved.errorString;
         return;
     }
-    const QByteArray contents = QJsonDocument(document).toJson(QJsonDocument::Indented);
-    // A save that fails leaves the old file untouched (the destructor discards what was written),
-    // and what we last saw of it still holds: the change stays in memory only.
-    if (!writeAll(file, contents) || !file.commit()) {
-        qWarning() << "Failed to commit" << path << file.errorString();
+    if (!saved.ok()) {
+        qWarning() << "Failed to commit" << path << saved.errorString;
         return;
     }
     remember(QFileInfo(path), contents, now);

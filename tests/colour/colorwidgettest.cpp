@@ -6,6 +6,7 @@
 #include "colour/colormenuwidget.h"
 #include "colour/customcoloritem.h"
 #include "colour/palette.h"
+#include "testsupport.h"
 
 #include <QAccessible>
 #include <QColorDialog>
@@ -19,10 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWidgetAction>
-
-#include <functional>
 
 using Rows = QVector<QVector<ColorItem *>>;
 
@@ -94,22 +92,6 @@ QImage imageOf(const QIcon &icon, const QSize &size)
 void openPopup(ColorWidget &widget)
 {
     widget.menu()->popup(widget.mapToGlobal(QPoint(0, widget.height())));
-}
-
-// Answers the colour dialog that `widget` is about to run, once it is up, through `answer`.
-void answerColourDialog(QWidget &widget, const std::function<void(QColorDialog *)> &answer)
-{
-    auto *timer = new QTimer(&widget);
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, &widget, [&widget, timer, answer] {
-        auto *dialog = widget.findChild<QColorDialog *>();
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        answer(dialog);
-    });
-    timer->start();
 }
 
 const QColor red(255, 0, 77);
@@ -184,11 +166,9 @@ void ColorWidgetTest::popupRows()
             contents += "Columns: " + QByteArray::number(columns) + '\n';
         for (int i = 0; i < colourCount; ++i)
             contents += QByteArray::number(i * 20) + " 0 " + QByteArray::number(255 - i) + '\n';
-        QFile file(m_dir.filePath(QStringLiteral("rows.gpl")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(contents);
-        file.close();
-        palette = loadPalette(file.fileName());
+        const QString path = m_dir.filePath(QStringLiteral("rows.gpl"));
+        QVERIFY(TestSupport::writeFile(path, contents));
+        palette = loadPalette(path);
         QVERIFY(palette);
     }
 
@@ -356,7 +336,7 @@ void ColorWidgetTest::customChoiceAsksTheColourDialog()
     openPopup(widget);
 
     QColor shownFirst;
-    answerColourDialog(widget, [&](QColorDialog *dialog) {
+    const auto answer = TestSupport::answerDialog<QColorDialog>([&](QColorDialog *dialog) {
         shownFirst = dialog->currentColor();
         dialog->setCurrentColor(picked);
         if (accept)
@@ -394,7 +374,7 @@ void ColorWidgetTest::destroyedWhileTheColourDialogRuns()
     openPopup(*widget);
 
     bool answered = false;
-    answerColourDialog(window, [&](QColorDialog *dialog) {
+    const auto answer = TestSupport::answerDialog<QColorDialog>([&](QColorDialog *dialog) {
         answered = true;
         dialog->setCurrentColor(unlisted);
         delete widget.data();

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "colour/palette.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -73,8 +74,7 @@ void PaletteTest::initTestCase()
 QString PaletteTest::writeFile(const QByteArray &contents)
 {
     const QString path = m_dir.filePath(QStringLiteral("palette%1.gpl").arg(++m_fileCount));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+    if (!TestSupport::writeFile(path, contents))
         qFatal("cannot write the test palette");
     return path;
 }

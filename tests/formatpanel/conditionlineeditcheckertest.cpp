@@ -3,28 +3,19 @@
 #include "formatpanel/conditionlineeditchecker.h"
 
 #include "formats/logformat.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolTip>
 
+using TestSupport::hideToolTipNow;
+
 namespace
 {
 
 const QColor errorBase = QColor::fromRgbF(1.0, 0.7, 0.7, 1.0);
-
-// Hides the tool tip at once; hideText() lets it fade out first.
-void hideToolTipNow()
-{
-    QToolTip::hideText();
-    const QWidgetList widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        if (widget->objectName() == QLatin1String("qtooltip_label")) {
-            widget->hide();
-        }
-    }
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "formatpanel/addhelpaction.h"
 #include "formats/logformat.h"
+#include "testsupport.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -15,31 +16,13 @@
 #include <QToolButton>
 #include <QToolTip>
 
+using TestSupport::hideToolTipNow;
+using TestSupport::toolTipLabel;
+
 namespace
 {
 
 const QColor errorBase = QColor::fromRgbF(1.0, 0.7, 0.7, 1.0);
-
-// The tool tip label, or null when none has been created.
-QWidget *toolTipLabel()
-{
-    const QWidgetList widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        if (widget->objectName() == QLatin1String("qtooltip_label")) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
-
-// Hides the tool tip at once; hideText() lets it fade out first.
-void hideToolTipNow()
-{
-    QToolTip::hideText();
-    if (QWidget *label = toolTipLabel()) {
-        label->hide();
-    }
-}
 
 } // namespace
 

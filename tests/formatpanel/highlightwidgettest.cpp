@@ -9,6 +9,7 @@
 #include "formats/colorvalue.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"
+#include "testsupport.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QToolTip>
 
 #include <memory>
@@ -322,13 +322,13 @@ void HighlightWidgetTest::popupChoicesAreWritten()
     QVERIFY(!fixture.contains->bgColor());
 
     const QColor custom(0x12, 0x34, 0x56);
-    QTimer::singleShot(0, &fixture.editor, [&fixture, custom]() {
-        auto *dialog = fixture.bgColorWidget->findChild<QColorDialog *>();
-        QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
-        dialog->setCurrentColor(custom);
-        dialog->accept();
-    });
+    const auto answer =
+        TestSupport::answerDialog<QColorDialog>([&fixture, custom](QColorDialog *dialog) {
+            // The background button's own dialog.
+            QVERIFY(fixture.bgColorWidget->findChildren<QColorDialog *>().contains(dialog));
+            dialog->setCurrentColor(custom);
+            dialog->accept();
+        });
     chooseFromPopup(fixture.bgColorWidget,
                     [](ColorItem *item) { return qobject_cast<CustomColorItem *>(item); });
     QCOMPARE(fixture.contains->bgColor(), OptionalColor(ColorValue(custom)));

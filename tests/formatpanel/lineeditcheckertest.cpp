@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formatpanel/lineeditchecker.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -8,22 +9,12 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+using TestSupport::hideToolTipNow;
+
 namespace
 {
 
 const QColor errorBase = QColor::fromRgbF(1.0, 0.7, 0.7, 1.0);
-
-// Hides the tool tip at once; hideText() lets it fade out first.
-void hideToolTipNow()
-{
-    QToolTip::hideText();
-    const QWidgetList widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        if (widget->objectName() == QLatin1String("qtooltip_label")) {
-            widget->hide();
-        }
-    }
-}
 
 // Accepts texts made of digits; counts its calls.
 struct DigitsValidator

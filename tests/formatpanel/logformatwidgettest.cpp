@@ -18,6 +18,7 @@
 #include "formats/logformatstore.h"
 #include "gui/logview.h"
 #include "settings/config.h"
+#include "testsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -55,61 +56,16 @@
 #include <utility>
 #include <vector>
 
+using TestSupport::answerDialog;
+using TestSupport::hideToolTipNow;
+using TestSupport::readJsonObject;
+using TestSupport::toolTipLabel;
+
 namespace
 {
 
 const QColor errorBase = QColor::fromRgbF(1.0, 0.7, 0.7, 1.0);
 const QString levelParser = QStringLiteral("(?<level>\\w+) (?<msg>.*)");
-
-// The tool tip label, or null when none has been created.
-QWidget *toolTipLabel()
-{
-    const QWidgetList widgets = QApplication::topLevelWidgets();
-    for (QWidget *widget : widgets) {
-        if (widget->objectName() == QLatin1String("qtooltip_label")) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
-
-// Hides the tool tip at once; hideText() lets it fade out first.
-void hideToolTipNow()
-{
-    QToolTip::hideText();
-    if (QWidget *label = toolTipLabel()) {
-        label->hide();
-    }
-}
-
-// Runs answer on the first visible modal dialog of type Dialog, from the event loop of the
-// dialog's exec(). Polls until the dialog is up, or until the returned object is destroyed.
-template<typename Dialog>
-std::unique_ptr<QTimer> answerDialog(std::function<void(Dialog *)> answer)
-{
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(0);
-    QTimer *raw = timer.get();
-    QObject::connect(raw, &QTimer::timeout, raw, [raw, answer]() {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) {
-            return;
-        }
-        raw->stop();
-        answer(dialog);
-    });
-    timer->start();
-    return timer;
-}
-
-QJsonObject readJson(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 } // namespace
 
@@ -125,11 +81,8 @@ struct PanelFixture
         , panel(&controller)
     {
         logPath = dir.filePath(QStringLiteral("app.log"));
-        QFile log(logPath);
-        if (log.open(QIODevice::WriteOnly)) {
-            log.write("INFO start\nERROR disk full\nINFO running\nWARN low memory\nERROR crash\n");
-        }
-        log.close();
+        TestSupport::writeFile(
+            logPath, "INFO start\nERROR disk full\nINFO running\nWARN low memory\nERROR crash\n");
         controller.loadLog(logPath);
         view.setModel(controller.filterProxyModel());
         panel.show();
@@ -403,14 +356,24 @@ void LogFormatWidgetTest::keepsFocusOrder()
         QStringLiteral("searchNextButton"),  QStringLiteral("filterModeComboBox"),
         QStringLiteral("filterListView")};
     QStringList found;
+    // The floating add buttons follow their lists.
+    QStringList addButtonsAfter;
+    QString lastNamed;
     QWidget *widget = fixture.child<QWidget>("logFormatComboBox");
     do {
         if (expected.contains(widget->objectName()) && !found.contains(widget->objectName())) {
             found << widget->objectName();
+            lastNamed = widget->objectName();
+        }
+        if (widget->accessibleName().startsWith(QLatin1String("Add ")) &&
+            (widget->focusPolicy() & Qt::TabFocus)) {
+            addButtonsAfter << widget->accessibleName() + QLatin1Char(':') + lastNamed;
         }
         widget = widget->nextInFocusChain();
     } while (widget != fixture.child<QWidget>("logFormatComboBox"));
     QCOMPARE(found, expected);
+    QCOMPARE(addButtonsAfter, (QStringList{QStringLiteral("Add highlight:highlightListView"),
+                                           QStringLiteral("Add filter:filterListView")}));
 }
 
 void LogFormatWidgetTest::unnamedDefaultShowsTheFirstEntryUntilChosen()
@@ -676,7 +639,7 @@ void LogFormatWidgetTest::editingTheParserChangesTheTableAndTheFile()
              QStringLiteral("level"));
     QCOMPARE(fixture.view.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("msg"));
     QCOMPARE(fixture.view.model()->index(1, 1).data().toString(), QStringLiteral("disk full"));
-    QCOMPARE(readJson(fixture.formatPath(QStringLiteral("web")))
+    QCOMPARE(readJsonObject(fixture.formatPath(QStringLiteral("web")))
                  .value(QStringLiteral("parser"))
                  .toObject()
                  .value(QStringLiteral("regex"))
@@ -704,7 +667,7 @@ void LogFormatWidgetTest::showsAnInvalidParserButStoresIt()
     QTest::keyClick(parser, Qt::Key_Return);
     QCOMPARE(web->parserPattern(), QStringLiteral("(?<level"));
     QVERIFY(!web->parser().isValid());
-    QCOMPARE(readJson(fixture.formatPath(QStringLiteral("web")))
+    QCOMPARE(readJsonObject(fixture.formatPath(QStringLiteral("web")))
                  .value(QStringLiteral("parser"))
                  .toObject()
                  .value(QStringLiteral("regex"))
@@ -741,7 +704,7 @@ void LogFormatWidgetTest::addsAHighlightReadyToType()
     QCOMPARE(list->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
              ColorValue::autoColor().toColor(QString()));
     QVERIFY(QFile::exists(fixture.formatPath(QStringLiteral("web"))));
-    const QJsonArray saved = readJson(fixture.formatPath(QStringLiteral("web")))
+    const QJsonArray saved = readJsonObject(fixture.formatPath(QStringLiteral("web")))
                                  .value(QStringLiteral("highlights"))
                                  .toArray();
     QCOMPARE(saved.size(), 1);
@@ -777,7 +740,7 @@ void LogFormatWidgetTest::checksTheHighlightConditionAsTyped()
     QCOMPARE(web->highlightAt(0)->conditionText(), QStringLiteral("level = ERROR"));
     QCOMPARE(fixture.child<QListView>("highlightListView")->model()->index(0, 0).data().toString(),
              QStringLiteral("level = ERROR"));
-    QCOMPARE(readJson(fixture.formatPath(QStringLiteral("web")))
+    QCOMPARE(readJsonObject(fixture.formatPath(QStringLiteral("web")))
                  .value(QStringLiteral("highlights"))
                  .toArray()
                  .at(0)
@@ -842,7 +805,7 @@ void LogFormatWidgetTest::choosesHighlightColoursFromThePopup()
            [](ColorItem *item) { return qobject_cast<SimpleColorItem *>(item) && !item->color(); });
     QCOMPARE(highlight->fgColor(), OptionalColor());
 
-    const QJsonObject saved = readJson(fixture.formatPath(QStringLiteral("web")))
+    const QJsonObject saved = readJsonObject(fixture.formatPath(QStringLiteral("web")))
                                   .value(QStringLiteral("highlights"))
                                   .toArray()
                                   .at(0)
@@ -885,7 +848,7 @@ void LogFormatWidgetTest::removesTheCurrentHighlight()
     QCOMPARE(editor->highlight(), nullptr);
     QVERIFY(!editor->isEnabled());
     QVERIFY(!fixture.child<QWidget>("searchBar")->isEnabled());
-    QCOMPARE(readJson(fixture.formatPath(QStringLiteral("web")))
+    QCOMPARE(readJsonObject(fixture.formatPath(QStringLiteral("web")))
                  .value(QStringLiteral("highlights"))
                  .toArray()
                  .size(),
@@ -1086,7 +1049,7 @@ void LogFormatWidgetTest::filtersChangeTheVisibleRows()
     QTRY_COMPARE(fixture.visibleLines(),
                  (QStringList{QStringLiteral("INFO start"), QStringLiteral("INFO running"),
                               QStringLiteral("ERROR crash")}));
-    QCOMPARE(readJson(fixture.formatPath(QStringLiteral("web")))
+    QCOMPARE(readJsonObject(fixture.formatPath(QStringLiteral("web")))
                  .value(QStringLiteral("filterMode"))
                  .toString(),
              QStringLiteral("ShowMatchingLines"));
@@ -1259,7 +1222,7 @@ void LogFormatWidgetTest::destroyingThePanelFinishesTheFieldInEdit()
     panel.reset();
 
     QCOMPARE(web->filterAt(0)->conditionText(), QStringLiteral("level = WARN"));
-    QCOMPARE(readJson(fixture.formatPath(QStringLiteral("web")))
+    QCOMPARE(readJsonObject(fixture.formatPath(QStringLiteral("web")))
                  .value(QStringLiteral("filters"))
                  .toArray()
                  .at(0)

@@ -659,6 +659,10 @@ private Q_SLOTS:
 #ifdef TARNVIEW_SANITIZED_BUILD
         QSKIP("Too slow under the sanitizers");
 #endif
+        // Minutes of disk traffic: run when asked for (CI does).
+        if (qEnvironmentVariableIsEmpty("TARNVIEW_LARGE_FILE_TEST"))
+            QSKIP("Set TARNVIEW_LARGE_FILE_TEST=1 to run: writes a 2.2 GiB file (needs 2.7 GiB of "
+                  "free disk) and reads it back, at a peak of 5.5 GiB of memory");
         const qint64 fileBytes = qint64(2200) << 20;
         if (QStorageInfo(m_dir->path()).bytesAvailable() < fileBytes + (qint64(512) << 20))
             QSKIP("Needs 2.7 GiB of free disk space for the generated file");

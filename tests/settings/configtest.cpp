@@ -28,6 +28,7 @@
 namespace
 {
 
+using TestSupport::quoted;
 using TestSupport::readAll;
 using TestSupport::writeFile;
 
@@ -40,11 +41,6 @@ bool runningAsRoot()
 #else
     return false;
 #endif
-}
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 QByteArray jsonText(const QJsonObject &object)

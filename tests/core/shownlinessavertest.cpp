@@ -185,6 +185,9 @@ void ShownLinesSaverTest::failureLeavesNothing_data()
     QTest::newRow("a folder in the way") << QStringLiteral("folder") << QString() << false;
     QTest::newRow("read-only folder")
         << QStringLiteral("folder/saved.log") << QStringLiteral("Permission denied") << true;
+    // Not even the superuser, who writes into read-only folders, may create a file here.
+    QTest::newRow("a folder nobody may write into")
+        << QStringLiteral("/proc/tarnview-saved.log") << QString() << false;
 }
 
 void ShownLinesSaverTest::failureLeavesNothing()

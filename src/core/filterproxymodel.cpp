@@ -459,12 +459,16 @@ void FilterProxyModel::onScanResult(const RowScan::Result &result)
         const int row = std::exchange(m_redecidedRow, -1);
         const int proxyRow = m_shown.rank(row);
         const bool wasPublished = !marksOnly() && m_redecidedWasShown && proxyRow < m_rowCount;
+        // The views see the old rows until the removal is announced, the new ones after it.
+        const bool remove = wasPublished && result.count > 0 && (shown.front() & 1) == 0;
+        if (remove) {
+            beginRemoveRows({}, proxyRow, proxyRow);
+        }
         m_passed.truncate(row);
         m_passed.append(result.passed.data(), result.count);
         m_shown.truncate(row);
         m_shown.append(shown.data(), result.count);
-        if (wasPublished && !m_shown.contains(row)) {
-            beginRemoveRows({}, proxyRow, proxyRow);
+        if (remove) {
             --m_rowCount;
             endRemoveRows();
         }

@@ -368,6 +368,9 @@ MainWindow::~MainWindow()
         disconnect(connection);
     }
     disconnect(m_controller->searcher(), nullptr, this, nullptr);
+    // The base class's destructor hides the child widgets: the find bar says so, and this window
+    // is no longer there to hear it.
+    disconnect(m_findBar, nullptr, this, nullptr);
     // The panel works on the controller, so it goes first, explicitly.
     m_logFormatWidget.reset();
 }

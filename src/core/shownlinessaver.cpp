@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/shownlinessaver.h"
 
+#include "lines/threadwaker.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QSaveFile>
-#include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -24,37 +26,59 @@ constexpr qint64 progressMs = 100;
 
 ShownLinesSaver::ShownLinesSaver(QObject *parent)
     : QObject(parent)
+    , m_waker(new ThreadWaker(this))
 {
     qRegisterMetaType<ShownLinesSaver::Outcome>();
+    connect(m_waker, &ThreadWaker::woken, this, &ShownLinesSaver::takeReport);
 }
 
 ShownLinesSaver::~ShownLinesSaver()
 {
     cancel();
-    if (m_thread) {
-        m_thread->wait();
+    if (m_thread.joinable()) {
+        m_thread.join();
     }
 }
 
 void ShownLinesSaver::start(const LineReader &reader, const RowSet &rows, const QString &path)
 {
-    Q_ASSERT(!m_thread);
-    const qint64 total = rows.count();
-    m_thread.reset(QThread::create([this, reader, rows, path, total] {
-        // Results go to the saver's thread as queued calls; the saver waits for this thread
-        // before it goes, so that it is there to take them.
-        const auto progress = [this, total](qint64 done) {
-            QMetaObject::invokeMethod(
-                this, [this, done, total] { Q_EMIT progressChanged(done, total); },
-                Qt::QueuedConnection);
+    Q_ASSERT(!m_thread.joinable());
+    m_total = rows.count();
+    m_thread = std::thread([this, reader, rows, path] {
+        // The saver waits for this thread before it goes, so that it is there to be woken.
+        const auto progress = [this](qint64 done) {
+            {
+                const std::lock_guard<std::mutex> locker(m_mutex);
+                m_done = done;
+            }
+            m_waker->wake();
         };
         const Result result = write(reader, rows, path, m_cancelled, progress);
-        QMetaObject::invokeMethod(
-            this, [this, result] { Q_EMIT finished(result.outcome, result.error); },
-            Qt::QueuedConnection);
-    }));
-    m_thread->setObjectName(QStringLiteral("ShownLinesSaver"));
-    m_thread->start();
+        {
+            const std::lock_guard<std::mutex> locker(m_mutex);
+            m_result = result;
+        }
+        m_waker->wake();
+    });
+}
+
+void ShownLinesSaver::takeReport()
+{
+    qint64 done = 0;
+    std::optional<Result> result;
+    {
+        const std::lock_guard<std::mutex> locker(m_mutex);
+        done = m_done;
+        result = std::exchange(m_result, std::nullopt);
+    }
+    if (done != m_toldDone) {
+        m_toldDone = done;
+        Q_EMIT progressChanged(done, m_total);
+    }
+    if (result) {
+        m_finished = true;
+        Q_EMIT finished(result->outcome, result->error);
+    }
 }
 
 void ShownLinesSaver::cancel()
@@ -64,7 +88,7 @@ void ShownLinesSaver::cancel()
 
 bool ShownLinesSaver::isRunning() const
 {
-    return m_thread && m_thread->isRunning();
+    return m_thread.joinable() && !m_finished;
 }
 
 ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const RowSet &rows,

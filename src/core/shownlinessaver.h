@@ -10,9 +10,11 @@
 
 #include <atomic>
 #include <functional>
-#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
-class QThread;
+class ThreadWaker;
 
 /**
  * Writes lines of a log to a file, each exactly as the log holds it (its bytes and its line
@@ -22,7 +24,8 @@ class QThread;
  * never leaves a partial file under the chosen name, nor harms a file that was there.
  *
  * Owned by the main window, one per save; destroying it cancels a save running and waits for its
- * thread. progressChanged() and finished() arrive on the thread the saver lives in.
+ * thread. progressChanged() and finished() arrive on the thread the saver lives in: the writing
+ * thread leaves its progress and its result under a lock and wakes the saver's thread.
  */
 class ShownLinesSaver : public QObject
 {
@@ -60,7 +63,18 @@ private:
     static Result write(const LineReader &reader, const RowSet &rows, const QString &path,
                         const std::atomic<bool> &cancelled,
                         const std::function<void(qint64)> &progress);
+    // On the saver's thread: tells what the writing thread left.
+    void takeReport();
 
     std::atomic<bool> m_cancelled{false};
-    std::unique_ptr<QThread> m_thread;
+    std::thread m_thread;
+    // Set once finished() was told.
+    bool m_finished = false;
+    ThreadWaker *m_waker;
+    qint64 m_total = 0;
+    qint64 m_toldDone = -1;
+    // Left by the writing thread for takeReport().
+    std::mutex m_mutex;
+    qint64 m_done = 0;
+    std::optional<Result> m_result;
 };

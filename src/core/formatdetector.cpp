@@ -3,6 +3,7 @@
 #include "core/formatdetector.h"
 
 #include "lines/lineprovider.h"
+#include "lines/threadwaker.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,9 +24,9 @@ constexpr qint64 ReadChunkBytes = 64 * 1024;
 
 FormatDetector::FormatDetector(QObject *parent)
     : QObject(parent)
+    , m_waker(new ThreadWaker(this))
 {
-    connect(this, &FormatDetector::resultLeft, this, &FormatDetector::deliverResult,
-            Qt::QueuedConnection);
+    connect(m_waker, &ThreadWaker::woken, this, &FormatDetector::deliverResult);
 }
 
 FormatDetector::~FormatDetector()
@@ -81,9 +82,8 @@ void FormatDetector::start(std::function<QStringList(const std::atomic_bool &)> 
             const std::lock_guard<std::mutex> lock(m_resultMutex);
             m_result = Result{generation, best, lines.size()};
         }
-        // The detector waits for this thread before it is destroyed, and a signal still queued
-        // then dies with it.
-        Q_EMIT resultLeft(QPrivateSignal());
+        // The detector waits for this thread before it is destroyed, so the waker is there.
+        m_waker->wake();
     });
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 class LineProvider;
+class ThreadWaker;
 
 /**
  * Tells which of a list of parsers fits a log, from the log's first lines: the one that matches
@@ -59,8 +60,6 @@ Q_SIGNALS:
     // The result of the last detection started: the index of the parser that fits, or -1, and
     // the number of lines looked at.
     void detected(int parserIndex, int lineCount);
-    // Emitted by the worker once it has left its result; delivered on the detector's thread.
-    void resultLeft(QPrivateSignal);
 
 private:
     struct Result
@@ -79,7 +78,9 @@ private:
     // Tells the result of the detection last started from those of earlier ones, which may
     // still be on their way.
     quint64 m_generation = 0;
-    // The hand-over: the worker leaves its result here, the detector's thread takes it.
+    // The hand-over: the worker leaves its result here and wakes the detector's thread, which
+    // takes it.
+    ThreadWaker *m_waker;
     std::mutex m_resultMutex;
     std::optional<Result> m_result;
 };

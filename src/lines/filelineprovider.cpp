@@ -171,10 +171,7 @@ void FileLineProvider::takeReport()
         setProblem(Problem::None);
     }
     // An unfinished last line taken before may have grown or been completed.
-    const LineIndex oldIndex = m_cache.reader().index();
-    m_cache.setReader(report->reader, true);
-    if (oldIndex.isLastLineUnfinished() && old > 0 && lineCount() >= old &&
-        m_cache.reader().index().lineEnd(old - 1) != oldIndex.lineEnd(old - 1))
+    if (m_cache.grow(report->reader))
         Q_EMIT lastLineChanged(old - 1);
     if (lineCount() > old)
         Q_EMIT lineCountChanged(lineCount(), old);

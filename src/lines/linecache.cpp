@@ -97,3 +97,12 @@ void LineCache::evict()
         m_groups.erase(oldest);
     }
 }
+
+bool LineCache::grow(const LineReader &reader)
+{
+    const LineIndex old = m_reader.index();
+    const int oldCount = m_reader.lineCount();
+    setReader(reader, true);
+    return old.isLastLineUnfinished() && oldCount > 0 && m_reader.lineCount() >= oldCount &&
+           m_reader.index().lineEnd(oldCount - 1) != old.lineEnd(oldCount - 1);
+}

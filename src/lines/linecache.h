@@ -33,6 +33,10 @@ public:
     // were only appended to (and an unfinished last line may have changed); the last group, which
     // may have gained lines, is dropped.
     void setReader(const LineReader &reader, bool grew);
+    // setReader() for a reader that grew from the current one; returns whether the current
+    // reader's unfinished last line has changed in it (more text, or its newline), so that its
+    // source announces that row.
+    bool grow(const LineReader &reader);
     const LineReader &reader() const { return m_reader; }
 
     // The text of line index (in the reader's range), valid until the next call or setReader().

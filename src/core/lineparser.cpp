@@ -73,7 +73,15 @@ LineParser::LineParser(std::shared_ptr<const PcrePattern> parser, int columnCoun
 
 bool LineParser::parse(QStringView line, ParsedCell *cells)
 {
-    const TextScan scan = scanText(line);
+    TextScan scan = scanText(line);
+    // An ESC is a control character: only a line that has one is looked at again.
+    m_lastHadEscapes = scan.hasControlCharactersToReplace && AnsiText::hasEscape(line);
+    if (m_lastHadEscapes) {
+        AnsiText::strip(line, m_withoutEscapes, &m_colorRuns);
+        line = m_withoutEscapes;
+        scan = scanText(line);
+    }
+    m_lastText = line;
     m_lastHadControlCharacters = scan.hasControlCharactersToReplace;
     // The regular expression engine matches nothing in a text that is not well-formed, and is
     // told to skip its own (slower) check on the texts that pass this one.
@@ -114,9 +122,18 @@ bool LineParser::hasControlCharactersToReplace(QStringView text)
     return scanText(text).hasControlCharactersToReplace;
 }
 
+QStringView LineParser::shownText(QStringView line, QString &buffer)
+{
+    if (!hasControlCharactersToReplace(line) || !AnsiText::hasEscape(line)) {
+        return line;
+    }
+    AnsiText::strip(line, buffer);
+    return buffer;
+}
+
 QString LineParser::visibleText(QStringView text)
 {
-    QString visible = text.toString();
+    QString visible = AnsiText::hasEscape(text) ? AnsiText::stripped(text) : text.toString();
     for (QChar &c : visible) {
         if (c.unicode() == 0x0D) {
             c = QChar(0x21B5);

@@ -33,11 +33,15 @@ struct ParsedLine
     // The colours of the row-scope highlights.
     quint32 background = 0;
     quint32 foreground = 0;
+    // Whether the line has escape sequences: its cells lie in the line without them.
+    bool escapes = false;
 };
 
 /**
  * The log table: one row per line of a line source, one column per capturing group of the
- * current format's parser, coloured by the format's highlights.
+ * current format's parser, coloured by the format's highlights. A cell that no highlight colours
+ * takes the text colour that the line's ANSI escape sequences set at its first character; the
+ * sequences themselves are not shown (see LineParser).
  *
  * Lines are parsed when their row is asked for (by a view, the filter proxy or a search) and
  * cached in chunks of CacheChunkRows rows; the cache is bounded (cacheBudgetBytes), the least
@@ -99,7 +103,9 @@ private:
     void touch(CacheChunk *chunk) const;
     void unlink(CacheChunk *chunk) const;
     void parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChunk) const;
-    void applyHighlights(CacheChunk &chunk, int rowInChunk, QStringView line) const;
+    void applyHighlights(CacheChunk &chunk, int rowInChunk, QStringView text) const;
+    void applyEscapeColors(CacheChunk &chunk, int rowInChunk) const;
+    quint32 *cellColors(CacheChunk &chunk, int rowInChunk) const;
     quint32 colorIndex(const QColor &color) const;
 
     LineProvider *m_lineProvider;

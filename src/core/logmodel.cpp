@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/logmodel.h"
 
+#include "core/ansitext.h"
 #include "core/conditionmatcher.h"
 #include "core/pcrepattern.h"
 #include "formats/condition.h"
@@ -116,10 +117,10 @@ QVariant LogModel::data(const QModelIndex &index, int role) const
     const quint32 *const cellColors = parsed.cellColors ? parsed.cellColors + 2 * column : nullptr;
     switch (role) {
     case Qt::DisplayRole: {
-        const QStringRef line = m_lineProvider->line(index.row());
-        QString withoutEscapes;
-        const QStringView text = LineParser::cellText(
-            parsed.escapes ? LineParser::shownText(line, withoutEscapes) : QStringView(line), cell);
+        const QStringView text =
+            LineParser::cellText(parsed.escapes ? withoutEscapes(index.row())
+                                                : QStringView(m_lineProvider->line(index.row())),
+                                 cell);
         return LineParser::hasControlCharactersToReplace(text) ? LineParser::visibleText(text)
                                                                : text.toString();
     }
@@ -213,6 +214,9 @@ void LogModel::onLastLineChanged(int row)
 {
     if (row < 0 || row >= m_rowCount) {
         return;
+    }
+    if (row == m_withoutEscapesRow) {
+        m_withoutEscapesRow = -1;
     }
     const size_t chunkIndex = size_t(row) / CacheChunkRows;
     if (chunkIndex < m_cache.size() && m_cache[chunkIndex]) {
@@ -309,8 +313,22 @@ void LogModel::unlink(CacheChunk *chunk) const
     chunk->older = nullptr;
 }
 
+// The text of a row that has escape sequences, without them. A view asks for the cells of a row
+// one after the other: the row's text is made once for all of them, not once per cell, which
+// counts on a line of megabytes.
+QStringView LogModel::withoutEscapes(int row) const
+{
+    if (row != m_withoutEscapesRow) {
+        AnsiText::strip(m_lineProvider->line(row), m_withoutEscapes);
+        m_withoutEscapesRow = row;
+    }
+    return m_withoutEscapes;
+}
+
 void LogModel::clearCache()
 {
+    m_withoutEscapesRow = -1;
+    m_withoutEscapes.clear();
     for (CacheChunk *chunk = m_newest; chunk;) {
         CacheChunk *const older = chunk->older;
         CacheChunk::destroy(chunk);

@@ -107,6 +107,7 @@ private:
     void applyEscapeColors(CacheChunk &chunk, int rowInChunk) const;
     quint32 *cellColors(CacheChunk &chunk, int rowInChunk) const;
     quint32 colorIndex(const QColor &color) const;
+    QStringView withoutEscapes(int row) const;
 
     LineProvider *m_lineProvider;
     LogFormat *m_logFormat = nullptr;
@@ -126,6 +127,10 @@ private:
     // The colours the cached lines use, each once; index 0 is the invalid colour (none). Emptied
     // with the cache.
     mutable QVector<QColor> m_colors;
+    // The last row whose text without escape sequences was asked for, and that text; -1 for none.
+    // Forgotten with the cache and when the row's unfinished line changes.
+    mutable int m_withoutEscapesRow = -1;
+    mutable QString m_withoutEscapes;
     // The rows the views have been told about. The source changes before it announces the
     // change, so its own count cannot serve while the insertion or reset is being announced.
     int m_rowCount = 0;

@@ -81,6 +81,11 @@ public:
     static QString visibleText(QStringView text);
 
 private:
+    bool parseWithoutEscapes(QStringView line, ParsedCell *cells);
+    // Parses text, which the one scan of the line found to have or not to have these.
+    bool parseText(QStringView text, bool hasSurrogates, bool hasControlCharacters,
+                   ParsedCell *cells);
+
     LineMatcher m_matcher;
     int m_columnCount;
     bool m_lastHadControlCharacters = false;

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include <memory>
@@ -143,6 +144,14 @@ void MainWindowAnsiTest::quickFindAndCopyOnAColouredLog()
     auto *field = f.window->findChild<QLineEdit *>(QStringLiteral("findField"));
     QVERIFY(field && field->hasFocus());
     QTest::keyClicks(field, QStringLiteral("| ERROR:"));
+    // The field's clear button fades in; its animation deletes itself only once it has run, so
+    // the test waits for that rather than end with it running.
+    const QList<QToolButton *> buttons = field->findChildren<QToolButton *>();
+    for (const QToolButton *button : buttons) {
+        if (button->property("opacity").isValid()) {
+            QTRY_COMPARE(button->property("opacity").toReal(), 1.0);
+        }
+    }
     QTest::keyClick(window, Qt::Key_Return);
     QTRY_COMPARE(f.pane()->toPlainText(),
                  QStringLiteral("db-1   | ERROR: relation \"users\" missing"));

@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (flags & 4) {
         // Copied: the input need not be aligned for 16-bit code units.
         std::vector<char16_t> units((size - 1) / 2);
-        std::memcpy(units.data(), data + 1, units.size() * sizeof(char16_t));
+        if (!units.empty())
+            std::memcpy(units.data(), data + 1, units.size() * sizeof(char16_t));
         line = QString(reinterpret_cast<const QChar *>(units.data()), int(units.size()));
     } else {
         line = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), int(size - 1));

@@ -4,7 +4,8 @@
 // The log view chain over a 100 MB syslog-style log read by the file line source: how long it
 // takes to parse and colour every row, to filter every row and to search the whole log for its
 // last line in the background (with one thread and with one per core), how much memory
-// the parse cache takes per MiB of log, and what matching the parser costs per line. The log is
+// the parse cache takes per MiB of log, and what matching the parser costs per line, also on
+// lines with ANSI colours. The log is
 // written and loaded once per run, untimed.
 //
 //   tarnview_bench_core                                 everything (about a minute)
@@ -13,7 +14,9 @@
 #include "core/conditionpredicate.h"
 #include "core/filterproxymodel.h"
 #include "core/linematcher.h"
+#include "core/lineparser.h"
 #include "core/logmodel.h"
+#include "core/pcrepattern.h"
 #include "core/scanpool.h"
 #include "core/searcher.h"
 #include "formats/highlight.h"
@@ -376,6 +379,51 @@ BENCHMARK_CAPTURE(BM_MatchParser, QRegularExpression, false)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MatchParser, LineMatcher, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The line parser over lines as a terminal program writes them, with ANSI colours (the host, the
+// process and a reset each in a sequence of their own), against the same lines without: what
+// taking the sequences out costs a coloured line. Plain lines pay only the parse.
+void BM_ParseColouredLines(benchmark::State &state, bool coloured)
+{
+    const LoadedLog &log = loadedLog();
+    const std::unique_ptr<LogFormat> format = syslogFormat();
+    const int lines = std::min(log.provider->lineCount(), 200'000);
+    QStringList texts;
+    texts.reserve(lines);
+    for (int row = 0; row < lines; ++row) {
+        QString line = log.provider->line(row).toString();
+        if (coloured) {
+            // "Mar 14 00:00:00 \e[36mweb-01\e[0m \e[1;33mnginx\e[0m[1000]: …"
+            const int host = line.indexOf(QLatin1Char(' '), 7) + 1;
+            const int process = line.indexOf(QLatin1Char(' '), host) + 1;
+            const int processEnd =
+                line.indexOf(QRegularExpression(QStringLiteral("[\\[:]")), process);
+            line = line.left(host) + QStringLiteral("\x1b[36m") +
+                   line.mid(host, process - 1 - host) + QStringLiteral("\x1b[0m ") +
+                   QStringLiteral("\x1b[1;33m") + line.mid(process, processEnd - process) +
+                   QStringLiteral("\x1b[0m") + line.mid(processEnd);
+        }
+        texts.append(line);
+    }
+    LineParser parser(std::make_shared<const PcrePattern>(format->parser()),
+                      format->parser().captureCount());
+    std::vector<ParsedCell> cells(size_t(format->parser().captureCount()));
+    int matched = 0;
+    for (auto _ : state) {
+        matched = 0;
+        for (const QString &line : texts)
+            matched += parser.parse(line, cells.data()) && cells[4].length > 0;
+    }
+    if (matched != lines)
+        state.SkipWithError("Not every line matched the parser");
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+BENCHMARK_CAPTURE(BM_ParseColouredLines, plain, false)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ParseColouredLines, coloured, true)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -26,8 +26,8 @@ public:
         }
         const bool hadControlCharacters = m_parser.lastHadControlCharacters();
         for (ConditionMatcher &condition : m_conditions) {
-            if (LineParser::cellMatches(line, m_cells[size_t(condition.column())], condition,
-                                        hadControlCharacters)) {
+            if (LineParser::cellMatches(m_parser.lastText(), m_cells[size_t(condition.column())],
+                                        condition, hadControlCharacters)) {
                 return m_passWhenMatched;
             }
         }

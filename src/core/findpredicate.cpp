@@ -19,11 +19,16 @@ public:
         if (!line.isValidUtf16()) {
             return false;
         }
-        return m_matcher.match(line, !LineParser::hasControlCharactersToReplace(line));
+        if (!LineParser::hasControlCharactersToReplace(line)) {
+            return m_matcher.match(line, true);
+        }
+        // The line as the table shows it: without its escape sequences.
+        return m_matcher.match(LineParser::shownText(line, m_withoutEscapes), false);
     }
 
 private:
     LineMatcher m_matcher;
+    QString m_withoutEscapes;
 };
 
 FindPredicate::FindPredicate(const QString &text, bool regularExpression, bool caseSensitive)

@@ -14,7 +14,8 @@ class PcrePattern;
  * The quick find's test: whether a whole line holds a text, or a match of a regular expression,
  * with or without regard to case. Both go through PCRE2, the plain text as an expression that
  * matches it literally, so they find what QString::indexOf() and QRegularExpression find in the
- * line. A line that is not well-formed UTF-16 matches nothing, as in the conditions.
+ * line, in the line as the table shows it (without its escape sequences). A line that is not
+ * well-formed UTF-16 matches nothing, as in the conditions.
  *
  * Made on the GUI thread for each find; shared read-only by the workers of the scan, each with a
  * tester of its own.

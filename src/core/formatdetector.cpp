@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formatdetector.h"
 
+#include "core/ansitext.h"
+#include "core/lineparser.h"
 #include "lines/lineprovider.h"
 #include "lines/threadwaker.h"
 
@@ -114,11 +116,18 @@ int FormatDetector::bestParser(const QStringList &lines, const QStringList &pars
             continue;
         }
         int matches = 0;
+        QString withoutEscapes;
         for (const QString &line : lines) {
             if (cancelled) {
                 return -1;
             }
-            if (parser.match(line).hasMatch()) {
+            // As the table will parse it: without its escape sequences.
+            const bool escaped =
+                LineParser::hasControlCharactersToReplace(line) && AnsiText::hasEscape(line);
+            if (escaped) {
+                AnsiText::strip(line, withoutEscapes);
+            }
+            if (parser.match(escaped ? withoutEscapes : line).hasMatch()) {
                 ++matches;
             }
         }

@@ -71,16 +71,18 @@ LineParser::LineParser(std::shared_ptr<const PcrePattern> parser, int columnCoun
     , m_columnCount(columnCount)
 {}
 
-bool LineParser::parse(QStringView line, ParsedCell *cells)
+// Inlined: every line goes through it.
+Q_ALWAYS_INLINE bool LineParser::parseText(QStringView text, bool hasSurrogates,
+                                           bool hasControlCharacters, ParsedCell *cells)
 {
-    const TextScan scan = scanText(line);
-    m_lastHadControlCharacters = scan.hasControlCharactersToReplace;
+    m_lastText = text;
+    m_lastHadControlCharacters = hasControlCharacters;
     // The regular expression engine matches nothing in a text that is not well-formed, and is
     // told to skip its own (slower) check on the texts that pass this one.
-    if (scan.hasSurrogates && !line.isValidUtf16()) {
+    if (hasSurrogates && !text.isValidUtf16()) {
         return false;
     }
-    if (!m_matcher.match(line, !scan.hasControlCharactersToReplace)) {
+    if (!m_matcher.match(text, !hasControlCharacters)) {
         return false;
     }
     for (int column = 0; column < m_columnCount; ++column) {
@@ -89,6 +91,27 @@ bool LineParser::parse(QStringView line, ParsedCell *cells)
             start >= 0 ? ParsedCell{start, m_matcher.capturedLength(column + 1)} : ParsedCell();
     }
     return true;
+}
+
+bool LineParser::parse(QStringView line, ParsedCell *cells)
+{
+    const TextScan scan = scanText(line);
+    // An ESC is a control character: only a line that has one is looked at again.
+    if (Q_UNLIKELY(scan.hasControlCharactersToReplace) && AnsiText::hasEscape(line)) {
+        return parseWithoutEscapes(line, cells);
+    }
+    m_lastHadEscapes = false;
+    return parseText(line, scan.hasSurrogates, scan.hasControlCharactersToReplace, cells);
+}
+
+// Out of the way of the plain lines, which are most.
+Q_NEVER_INLINE bool LineParser::parseWithoutEscapes(QStringView line, ParsedCell *cells)
+{
+    AnsiText::strip(line, m_withoutEscapes, &m_colorRuns);
+    m_lastHadEscapes = true;
+    const TextScan scan = scanText(m_withoutEscapes);
+    return parseText(m_withoutEscapes, scan.hasSurrogates, scan.hasControlCharactersToReplace,
+                     cells);
 }
 
 bool LineParser::cellMatches(QStringView line, const ParsedCell &cell, ConditionMatcher &matcher,
@@ -114,9 +137,18 @@ bool LineParser::hasControlCharactersToReplace(QStringView text)
     return scanText(text).hasControlCharactersToReplace;
 }
 
+QStringView LineParser::shownText(QStringView line, QString &buffer)
+{
+    if (!hasControlCharactersToReplace(line) || !AnsiText::hasEscape(line)) {
+        return line;
+    }
+    AnsiText::strip(line, buffer);
+    return buffer;
+}
+
 QString LineParser::visibleText(QStringView text)
 {
-    QString visible = text.toString();
+    QString visible = AnsiText::hasEscape(text) ? AnsiText::stripped(text) : text.toString();
     for (QChar &c : visible) {
         if (c.unicode() == 0x0D) {
             c = QChar(0x21B5);

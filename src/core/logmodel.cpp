@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/logmodel.h"
 
+#include "core/ansitext.h"
 #include "core/conditionmatcher.h"
 #include "core/pcrepattern.h"
 #include "formats/condition.h"
@@ -15,16 +16,6 @@
 #include <array>
 #include <bitset>
 #include <new>
-
-namespace
-{
-
-QStringRef cellRef(const QStringRef &line, const ParsedCell &cell)
-{
-    return line.mid(cell.start, cell.length);
-}
-
-} // namespace
 
 // One block of heap memory with the cells of its rows behind it (the chunk's alignment suits
 // them), so that the sanitizers see an access past them.
@@ -112,9 +103,12 @@ QVariant LogModel::data(const QModelIndex &index, int role) const
     }
     const ParsedLine &parsed = parsedLine(index.row());
     if (!parsed.cells) {
-        // The parser did not match: the raw line goes into the last column, without colours.
+        // The parser did not match: the raw line goes into the last column, without colours and
+        // without escape sequences.
         if (role == Qt::DisplayRole && index.column() == m_columns.size() - 1) {
-            return m_lineProvider->line(index.row()).toString();
+            const QStringRef line = m_lineProvider->line(index.row());
+            QString withoutEscapes;
+            return LineParser::shownText(line, withoutEscapes).toString();
         }
         return {};
     }
@@ -123,7 +117,10 @@ QVariant LogModel::data(const QModelIndex &index, int role) const
     const quint32 *const cellColors = parsed.cellColors ? parsed.cellColors + 2 * column : nullptr;
     switch (role) {
     case Qt::DisplayRole: {
-        const QStringRef text = cellRef(m_lineProvider->line(index.row()), cell);
+        const QStringView text =
+            LineParser::cellText(parsed.escapes ? withoutEscapes(index.row())
+                                                : QStringView(m_lineProvider->line(index.row())),
+                                 cell);
         return LineParser::hasControlCharactersToReplace(text) ? LineParser::visibleText(text)
                                                                : text.toString();
     }
@@ -180,9 +177,12 @@ bool LogModel::lineMatches(int row, const Condition *condition) const
         return false;
     }
     const QStringRef line = m_lineProvider->line(row);
+    QString withoutEscapes;
+    const QStringView text =
+        parsed.escapes ? LineParser::shownText(line, withoutEscapes) : QStringView(line);
     ConditionMatcher matcher(*condition);
-    return LineParser::cellMatches(line, parsed.cells[column], matcher,
-                                   LineParser::hasControlCharactersToReplace(line));
+    return LineParser::cellMatches(text, parsed.cells[column], matcher,
+                                   LineParser::hasControlCharactersToReplace(text));
 }
 
 LineReader LogModel::lineReader() const
@@ -214,6 +214,9 @@ void LogModel::onLastLineChanged(int row)
 {
     if (row < 0 || row >= m_rowCount) {
         return;
+    }
+    if (row == m_withoutEscapesRow) {
+        m_withoutEscapesRow = -1;
     }
     const size_t chunkIndex = size_t(row) / CacheChunkRows;
     if (chunkIndex < m_cache.size() && m_cache[chunkIndex]) {
@@ -310,8 +313,22 @@ void LogModel::unlink(CacheChunk *chunk) const
     chunk->older = nullptr;
 }
 
+// The text of a row that has escape sequences, without them. A view asks for the cells of a row
+// one after the other: the row's text is made once for all of them, not once per cell, which
+// counts on a line of megabytes.
+QStringView LogModel::withoutEscapes(int row) const
+{
+    if (row != m_withoutEscapesRow) {
+        AnsiText::strip(m_lineProvider->line(row), m_withoutEscapes);
+        m_withoutEscapesRow = row;
+    }
+    return m_withoutEscapes;
+}
+
 void LogModel::clearCache()
 {
+    m_withoutEscapesRow = -1;
+    m_withoutEscapes.clear();
     for (CacheChunk *chunk = m_newest; chunk;) {
         CacheChunk *const older = chunk->older;
         CacheChunk::destroy(chunk);
@@ -337,14 +354,20 @@ void LogModel::parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChu
     if (!m_parser->parse(line, cells)) {
         return;
     }
-    chunk.lines[rowInChunk].cells = cells;
+    ParsedLine &parsed = chunk.lines[rowInChunk];
+    parsed.cells = cells;
+    parsed.escapes = m_parser->lastHadEscapes();
     if (!m_logFormat->highlights().empty()) {
-        applyHighlights(chunk, rowInChunk, line);
+        applyHighlights(chunk, rowInChunk, m_parser->lastText());
+    }
+    if (parsed.escapes) {
+        applyEscapeColors(chunk, rowInChunk);
     }
 }
 
-// Column by column, each highlight in list order, as the table shows the cells.
-void LogModel::applyHighlights(CacheChunk &chunk, int rowInChunk, QStringView line) const
+// Column by column, each highlight in list order, as the table shows the cells. text: the line as
+// the parser saw it.
+void LogModel::applyHighlights(CacheChunk &chunk, int rowInChunk, QStringView text) const
 {
     ParsedLine &parsed = chunk.lines[rowInChunk];
     const auto &highlights = m_logFormat->highlights();
@@ -354,7 +377,7 @@ void LogModel::applyHighlights(CacheChunk &chunk, int rowInChunk, QStringView li
         for (size_t i = 0; i < highlights.size() && i < m_highlightMatchers.size(); ++i) {
             ConditionMatcher *const matcher = m_highlightMatchers[i].get();
             if (!matcher || matcher->column() != column ||
-                !LineParser::cellMatches(line, cell, *matcher, hadControlCharacters)) {
+                !LineParser::cellMatches(text, cell, *matcher, hadControlCharacters)) {
                 continue;
             }
             const Highlight &highlight = *highlights[i];
@@ -364,8 +387,8 @@ void LogModel::applyHighlights(CacheChunk &chunk, int rowInChunk, QStringView li
             const OptionalColor fgColor = highlight.fgColor();
             QString cellText;
             if (bgColor || fgColor) {
-                const QStringView text = LineParser::cellText(line, cell);
-                cellText = hadControlCharacters ? LineParser::visibleText(text) : text.toString();
+                const QStringView shown = LineParser::cellText(text, cell);
+                cellText = hadControlCharacters ? LineParser::visibleText(shown) : shown.toString();
             }
             const quint32 background = bgColor ? colorIndex(bgColor->toColor(cellText)) : 0;
             const quint32 foreground = fgColor ? colorIndex(fgColor->toColor(cellText)) : 0;
@@ -373,22 +396,47 @@ void LogModel::applyHighlights(CacheChunk &chunk, int rowInChunk, QStringView li
                 parsed.background = background;
                 parsed.foreground = foreground;
             } else {
-                const size_t colorsPerRow = 2 * size_t(m_columns.size());
-                if (!chunk.cellColors) {
-                    chunk.cellColors = std::make_unique<quint32[]>(CacheChunkRows * colorsPerRow);
-                    m_cacheBytes += sizeof(quint32) * CacheChunkRows * colorsPerRow;
-                }
-                quint32 *const cellColors =
-                    chunk.cellColors.get() + size_t(rowInChunk) * colorsPerRow;
-                if (!parsed.cellColors) {
-                    std::fill_n(cellColors, colorsPerRow, 0);
-                    parsed.cellColors = cellColors;
-                }
-                cellColors[2 * column] = background;
-                cellColors[2 * column + 1] = foreground;
+                quint32 *const colors = cellColors(chunk, rowInChunk);
+                colors[2 * column] = background;
+                colors[2 * column + 1] = foreground;
             }
         }
     }
+}
+
+// The text colours of the escape sequences, for the cells that no highlight colours: a highlight's
+// colours (a background too) come with a text colour chosen for them, or picked to be read on them.
+void LogModel::applyEscapeColors(CacheChunk &chunk, int rowInChunk) const
+{
+    ParsedLine &parsed = chunk.lines[rowInChunk];
+    if (parsed.background || parsed.foreground) {
+        return;
+    }
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const QRgb color = m_parser->lastColorAt(parsed.cells[column]);
+        if (!color || (parsed.cellColors &&
+                       (parsed.cellColors[2 * column] || parsed.cellColors[2 * column + 1]))) {
+            continue;
+        }
+        cellColors(chunk, rowInChunk)[2 * column + 1] = colorIndex(QColor::fromRgb(color));
+    }
+}
+
+// The cell colours of a row, made (none set) on the first colour of a row.
+quint32 *LogModel::cellColors(CacheChunk &chunk, int rowInChunk) const
+{
+    ParsedLine &parsed = chunk.lines[rowInChunk];
+    const size_t colorsPerRow = 2 * size_t(m_columns.size());
+    if (!chunk.cellColors) {
+        chunk.cellColors = std::make_unique<quint32[]>(CacheChunkRows * colorsPerRow);
+        m_cacheBytes += sizeof(quint32) * CacheChunkRows * colorsPerRow;
+    }
+    quint32 *const colors = chunk.cellColors.get() + size_t(rowInChunk) * colorsPerRow;
+    if (!parsed.cellColors) {
+        std::fill_n(colors, colorsPerRow, 0);
+        parsed.cellColors = colors;
+    }
+    return colors;
 }
 
 quint32 LogModel::colorIndex(const QColor &color) const

@@ -33,11 +33,15 @@ struct ParsedLine
     // The colours of the row-scope highlights.
     quint32 background = 0;
     quint32 foreground = 0;
+    // Whether the line has escape sequences: its cells lie in the line without them.
+    bool escapes = false;
 };
 
 /**
  * The log table: one row per line of a line source, one column per capturing group of the
- * current format's parser, coloured by the format's highlights.
+ * current format's parser, coloured by the format's highlights. A cell that no highlight colours
+ * takes the text colour that the line's ANSI escape sequences set at its first character; the
+ * sequences themselves are not shown (see LineParser).
  *
  * Lines are parsed when their row is asked for (by a view, the filter proxy or a search) and
  * cached in chunks of CacheChunkRows rows; the cache is bounded (cacheBudgetBytes), the least
@@ -99,8 +103,11 @@ private:
     void touch(CacheChunk *chunk) const;
     void unlink(CacheChunk *chunk) const;
     void parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChunk) const;
-    void applyHighlights(CacheChunk &chunk, int rowInChunk, QStringView line) const;
+    void applyHighlights(CacheChunk &chunk, int rowInChunk, QStringView text) const;
+    void applyEscapeColors(CacheChunk &chunk, int rowInChunk) const;
+    quint32 *cellColors(CacheChunk &chunk, int rowInChunk) const;
     quint32 colorIndex(const QColor &color) const;
+    QStringView withoutEscapes(int row) const;
 
     LineProvider *m_lineProvider;
     LogFormat *m_logFormat = nullptr;
@@ -120,6 +127,10 @@ private:
     // The colours the cached lines use, each once; index 0 is the invalid colour (none). Emptied
     // with the cache.
     mutable QVector<QColor> m_colors;
+    // The last row whose text without escape sequences was asked for, and that text; -1 for none.
+    // Forgotten with the cache and when the row's unfinished line changes.
+    mutable int m_withoutEscapesRow = -1;
+    mutable QString m_withoutEscapes;
     // The rows the views have been told about. The source changes before it announces the
     // change, so its own count cannot serve while the insertion or reset is being announced.
     int m_rowCount = 0;

@@ -85,6 +85,7 @@ private Q_SLOTS:
     void appendedLinesAreFiltered();
     void followsANewFormat();
     void keepsSourceOrderAndMapsRows();
+    void filtersTheTextWithoutEscapes();
     void decidesAsTheTable_data();
     void decidesAsTheTable();
     void scansManyChunksThroughAppendsAndRestarts();
@@ -283,6 +284,24 @@ void FilterProxyModelTest::keepsSourceOrderAndMapsRows()
     QVERIFY(!chain.proxy.mapFromSource(chain.model.index(2, 0)).isValid());
 }
 
+// Coloured lines are filtered on what the table shows of them: an anchored parser matches a line
+// that starts with a colour, and a condition tests the cell without the sequences.
+void FilterProxyModelTest::filtersTheTextWithoutEscapes()
+{
+    LogFormat format;
+    format.setParserPattern(QStringLiteral("^(?<level>[A-Z]+) (?<msg>.*)$"));
+    format.setFilterMode(ShowMatchingLines);
+    addFilter(format, QStringLiteral("level = ERROR"));
+    addFilter(format, QStringLiteral("msg ~ \"^disk full$\""));
+    Chain chain({QStringLiteral("\x1b[1;31mERROR\x1b[0m boot"),
+                 QStringLiteral("\x1b[33mWARN\x1b[0m \x1b[1mdisk\x1b[0m full"),
+                 QStringLiteral("INFO [31mERROR"), QStringLiteral("\x1b[32mINFO\x1b[0m ok")},
+                &format);
+    QCOMPARE(chain.shown(), (QStringList{QStringLiteral("boot"), QStringLiteral("disk full")}));
+    format.setFilterMode(HideMatchingLines);
+    QCOMPARE(chain.shown(), (QStringList{QStringLiteral("[31mERROR"), QStringLiteral("ok")}));
+}
+
 void FilterProxyModelTest::decidesAsTheTable_data()
 {
     QTest::addColumn<QString>("condition");
@@ -317,7 +336,9 @@ void FilterProxyModelTest::decidesAsTheTable()
     const QStringList lines{
         QStringLiteral("ERROR x"),
         QStringLiteral("INFO x\r"),
-        QString(QStringLiteral("WARN x") + QChar(0x1B)),
+        QString(QStringLiteral("WARN x") + QChar(0x01)),
+        QStringLiteral("\x1b[31mERROR\x1b[0m x\x1b"),
+        QStringLiteral("WARN \x1b[1mx\x1b[0m\x1b]0;title\x07 and more"),
         QStringLiteral("INFO y\tz"),
         QStringLiteral("DEBUG X and more"),
         QString(QStringLiteral("INFO ") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("x")),

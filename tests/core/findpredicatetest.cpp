@@ -12,6 +12,8 @@ private Q_SLOTS:
     void findsWhatQtFinds_data();
     void findsWhatQtFinds();
     void expressionIsWhatTheTableMarks();
+    void findsInTheTextWithoutEscapes_data();
+    void findsInTheTextWithoutEscapes();
 };
 
 void FindPredicateTest::findsWhatQtFinds_data()
@@ -43,7 +45,7 @@ void FindPredicateTest::findsWhatQtFinds_data()
     QTest::newRow("plain, across a tab")
         << QStringLiteral("a\tb") << QStringLiteral("a\tb") << false << true;
     QTest::newRow("plain, a control character")
-        << QStringLiteral("a\x1b[31mred") << QStringLiteral("[31m") << false << true;
+        << QStringLiteral("a\x1a[31mred") << QStringLiteral("\x1a[31m") << false << true;
     QTest::newRow("plain, surrogate pair") << QString::fromUtf16(u"smile \xD83D\xDE00 here")
                                            << QString::fromUtf16(u"\xD83D\xDE00") << false << true;
     QTest::newRow("regex, alternatives") << log << QStringLiteral("WARN|ERROR") << true << true;
@@ -102,6 +104,46 @@ void FindPredicateTest::expressionIsWhatTheTableMarks()
     QCOMPARE(anyCase.match(line).captured(), QStringLiteral("was"));
     QVERIFY(!FindPredicate::expression(QStringLiteral("(unclosed"), true, true).isValid());
     QVERIFY(FindPredicate::expression(QStringLiteral("(unclosed"), false, true).isValid());
+}
+
+void FindPredicateTest::findsInTheTextWithoutEscapes_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("regularExpression");
+    QTest::addColumn<bool>("found");
+
+    const QString line = QStringLiteral("\x1b[36mweb-1  |\x1b[0m GET /\x1b[1;32m200\x1b[0m");
+    QTest::newRow("plain, across a colour change")
+        << line << QStringLiteral("| GET /200") << false << true;
+    QTest::newRow("plain, the sequence itself is not there")
+        << line << QStringLiteral("[36m") << false << false;
+    QTest::newRow("regex, anchored at the start of a coloured line")
+        << line << QStringLiteral("^web-1 ") << true << true;
+    QTest::newRow("regex, anchored at the end before a reset")
+        << line << QStringLiteral("200$") << true << true;
+    QTest::newRow("regex, no ESC left") << line << QStringLiteral("\\x1b") << true << false;
+    QTest::newRow("plain, text of a window title is not there")
+        << QStringLiteral("a\x1b]0;secret\x07"
+                          "b")
+        << QStringLiteral("secret") << false << false;
+    QTest::newRow("plain, other control characters stay") << QStringLiteral("a\x1b[0m\x01"
+                                                                            "b")
+                                                          << QStringLiteral("a\x01"
+                                                                            "b")
+                                                          << false << true;
+}
+
+// The find looks at a line as the table shows it: without its escape sequences.
+void FindPredicateTest::findsInTheTextWithoutEscapes()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, text);
+    QFETCH(bool, regularExpression);
+    QFETCH(bool, found);
+    const FindPredicate predicate(text, regularExpression, true);
+    const std::unique_ptr<LinePredicate::Tester> tester = predicate.tester();
+    QCOMPARE(tester->test(0, line), found);
 }
 
 QTEST_GUILESS_MAIN(FindPredicateTest)

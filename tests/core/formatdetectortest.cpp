@@ -111,6 +111,12 @@ void FormatDetectorTest::bestParser_data()
     QTest::newRow("a parser matches anywhere in the line")
         << words({"[09:00] INFO start", "[09:01] WARN hot"})
         << QStringList{QStringLiteral("(?<level>[A-Z]{4}) (?<message>\\w+)")} << 0;
+    QTest::newRow("lines with colours are tried without their escape sequences")
+        << QStringList{QStringLiteral("\x1b[1;31mERROR\x1b[0m disk full"),
+                       QStringLiteral("\x1b[32mINFO\x1b[0m \x1b]0;title\x07"
+                                      "up"),
+                       QStringLiteral("09:00 start")}
+        << QStringList{time, level} << 1;
     QTest::newRow("no line") << QStringList() << QStringList{level} << -1;
     QTest::newRow("no parser") << timed << QStringList() << -1;
 }

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void cachesRowsFarApart();
     void automaticColoursPerRow();
     void followsTheLineSource();
+    void unfinishedLastLineCutInsideASequence();
     void followsTheFormat();
     void setLogFormatLeavesTheOldFormat();
     void cacheIsBounded();
@@ -124,8 +125,11 @@ void LogModelTest::parsing_data()
         << numberAndMessage << QStringLiteral("hello") << numberAndMessageTitles
         << QVariantList{QVariant(), QStringLiteral("hello")};
     QTest::newRow("unmatched line keeps its control characters")
-        << numberAndMessage << QStringLiteral("a\x1b\r") << numberAndMessageTitles
-        << QVariantList{QVariant(), QStringLiteral("a\x1b\r")};
+        << numberAndMessage << QStringLiteral("a\x01\r") << numberAndMessageTitles
+        << QVariantList{QVariant(), QStringLiteral("a\x01\r")};
+    QTest::newRow("unmatched line without its escape sequences")
+        << numberAndMessage << QStringLiteral("\x1b[1mhello\x1b[0m\r") << numberAndMessageTitles
+        << QVariantList{QVariant(), QStringLiteral("hello\r")};
     QTest::newRow("only captured parts are shown")
         << QStringLiteral("(?<level>ERROR|INFO)") << QStringLiteral("12:00 ERROR disk full")
         << QStringList{QStringLiteral("level")} << QVariantList{QStringLiteral("ERROR")};
@@ -136,10 +140,35 @@ void LogModelTest::parsing_data()
     QTest::newRow("carriage return becomes visible")
         << defaultParser << QStringLiteral("text\r") << QStringList{QStringLiteral("line")}
         << QVariantList{QString(QStringLiteral("text") + QChar(0x21B5))};
-    QTest::newRow("escape becomes the replacement character, tab stays")
-        << defaultParser << QStringLiteral("a\x1b[0m\tb\x01") << QStringList{QStringLiteral("line")}
+    QTest::newRow("control character becomes the replacement character, tab stays")
+        << defaultParser << QStringLiteral("a\x1a[0m\tb\x01") << QStringList{QStringLiteral("line")}
         << QVariantList{QString(QStringLiteral("a") + QChar(QChar::ReplacementCharacter) +
                                 QStringLiteral("[0m\tb") + QChar(QChar::ReplacementCharacter))};
+    QTest::newRow("escape sequences are not shown, other control characters are")
+        << defaultParser
+        << QStringLiteral("a\x1b[0m\tb\x01\x1b]0;title\x07"
+                          "c")
+        << QStringList{QStringLiteral("line")}
+        << QVariantList{QString(QStringLiteral("a\tb") + QChar(QChar::ReplacementCharacter) +
+                                QStringLiteral("c"))};
+    QTest::newRow("parser anchored at the start of a line that starts with a colour")
+        << QStringLiteral("^(?<level>[A-Z]+) (?<msg>.*)$")
+        << QStringLiteral("\x1b[1;31mERROR\x1b[0m disk \x1b[4mfull\x1b[0m")
+        << QStringList{QStringLiteral("level"), QStringLiteral("msg")}
+        << QVariantList{QStringLiteral("ERROR"), QStringLiteral("disk full")};
+    QTest::newRow("cells after a sequence lie in the text without it")
+        << numberAndMessage << QStringLiteral("\x1b[32m12\x1b[0m \x1b]8;;http://x\x1b\\msg")
+        << numberAndMessageTitles << QVariantList{QStringLiteral("12"), QStringLiteral("msg")};
+    QTest::newRow("sequence cut at the end of a line being written")
+        << defaultParser << QStringLiteral("abc\x1b[38;5") << QStringList{QStringLiteral("line")}
+        << QVariantList{QStringLiteral("abc")};
+    QTest::newRow("sequence cut short keeps the character that cut it")
+        << defaultParser
+        << QStringLiteral("a\x1b[3\x01"
+                          "b")
+        << QStringList{QStringLiteral("line")}
+        << QVariantList{QString(QStringLiteral("a") + QChar(QChar::ReplacementCharacter) +
+                                QStringLiteral("b"))};
     QTest::newRow("printable characters stay, up to U+007E and from U+00A0")
         << defaultParser
         << QString(QStringLiteral(" ~") + QChar(0x00a0) + QChar(0x00e9) + QChar(0x2603))
@@ -166,7 +195,7 @@ void LogModelTest::parsing_data()
                                            "wxyz\x7e\xa0\xfffd")};
     QTest::newRow("control characters anywhere in a long line")
         << defaultParser
-        << QString::fromUtf16(u"0123456789\x1b"
+        << QString::fromUtf16(u"0123456789\x1a"
                               "abcdefgh\r"
                               "ijklmnopqrstuvwxyz")
         << QStringList{QStringLiteral("line")}
@@ -198,8 +227,8 @@ void LogModelTest::parsing_data()
     QTest::newRow("parser without groups has no columns")
         << QStringLiteral("abc") << QStringLiteral("abc") << QStringList() << QVariantList();
     QTest::newRow("invalid parser shows each line whole in one column")
-        << QStringLiteral("(?<a>") << QStringLiteral("abc\x1b")
-        << QStringList{QStringLiteral("line")} << QVariantList{QStringLiteral("abc\x1b")};
+        << QStringLiteral("(?<a>") << QStringLiteral("abc\x01")
+        << QStringList{QStringLiteral("line")} << QVariantList{QStringLiteral("abc\x01")};
 }
 
 void LogModelTest::parsing()
@@ -299,9 +328,41 @@ void LogModelTest::highlightColours_data()
     QTest::newRow("automatic cell colours")
         << line << QStringList{QStringLiteral("cell|a ~ .|auto|auto")}
         << QStringList{QStringLiteral("auto:INFO/auto:INFO"), none, none};
+    const QString coloured =
+        QStringLiteral("\x1b[38;2;255;0;0mINFO\x1b[0m disk \x1b[38;2;0;0;255mfull\x1b[0m");
+    const QString allRed = QStringLiteral("\x1b[38;2;255;0;0mINFO disk full");
+    QTest::newRow("escape colours per cell")
+        << coloured << QStringList()
+        << QStringList{QStringLiteral("/#ff0000"), none, QStringLiteral("/#0000ff")};
+    QTest::newRow("basic escape colour")
+        << QStringLiteral("\x1b[31mINFO\x1b[0m disk full") << QStringList()
+        << QStringList{QStringLiteral("/#c01c28"), none, none};
+    QTest::newRow("escape colour: a reset inside a cell, its first character counts")
+        << QStringLiteral("\x1b[38;2;255;0;0mIN\x1b[0mFO disk full") << QStringList()
+        << QStringList{QStringLiteral("/#ff0000"), none, none};
+    QTest::newRow("escape colour set inside a cell goes on in the next cells")
+        << QStringLiteral("IN\x1b[38;2;255;0;0mFO disk full") << QStringList()
+        << QStringList{none, QStringLiteral("/#ff0000"), QStringLiteral("/#ff0000")};
+    QTest::newRow("conditions test the cells without escape sequences")
+        << coloured << QStringList{QStringLiteral("cell|a = INFO||green")}
+        << QStringList{QStringLiteral("/green"), none, QStringLiteral("/#0000ff")};
+    QTest::newRow("a cell highlight's text colour wins over the escape colour")
+        << allRed << QStringList{QStringLiteral("cell|b = disk||blue")}
+        << QStringList{QStringLiteral("/#ff0000"), QStringLiteral("/blue"),
+                       QStringLiteral("/#ff0000")};
+    QTest::newRow("a cell highlight's background alone wins over the escape colour")
+        << allRed << QStringList{QStringLiteral("cell|b = disk|yellow|")}
+        << QStringList{QStringLiteral("/#ff0000"), QStringLiteral("yellow/"),
+                       QStringLiteral("/#ff0000")};
+    QTest::newRow("a row highlight wins over every escape colour")
+        << allRed << QStringList{QStringLiteral("row|c = full|yellow|")}
+        << QStringList{QStringLiteral("yellow/"), QStringLiteral("yellow/"),
+                       QStringLiteral("yellow/")};
     QTest::newRow("a line the parser does not match gets no colours")
         << QStringLiteral("unparsed") << QStringList{QStringLiteral("row|a ~ .|red|blue")}
         << QStringList{none, none, none};
+    QTest::newRow("a line the parser does not match gets no escape colours")
+        << QStringLiteral("\x1b[31munparsed") << QStringList() << QStringList{none, none, none};
 }
 
 void LogModelTest::highlightColours()
@@ -353,6 +414,15 @@ void LogModelTest::conditionsTestTheDisplayedText()
     lines.replace({QString(QStringLiteral("12") + QChar(0xD800)), QStringLiteral("12")});
     QVERIFY(!model.lineMatches(0, highlight->condition()));
     QVERIFY(model.lineMatches(1, highlight->condition()));
+
+    // In the text without its escape sequences, which an anchored parser matches.
+    format->setParserPattern(QStringLiteral("^(?<line>\\w+)$"));
+    lines.replace({QStringLiteral("\x1b[31mdone\x1b[0m"), QStringLiteral("\x1b[31mdo\x1b[0mne"),
+                   QStringLiteral("[31mdone")});
+    highlight->setConditionText(QStringLiteral("line = done"));
+    QVERIFY(model.lineMatches(0, highlight->condition()));
+    QVERIFY(model.lineMatches(1, highlight->condition()));
+    QVERIFY(!model.lineMatches(2, highlight->condition()));
 }
 
 void LogModelTest::parsesLazilyAndCachesPerRow()
@@ -447,6 +517,35 @@ void LogModelTest::cachesRowsFarApart()
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(number(0), QStringLiteral("7"));
     QVERIFY(!model.data(model.index(1024, 0)).isValid());
+}
+
+// A line still being written may end inside a sequence: nothing of the sequence is shown, and
+// once the rest arrives the line is parsed again, with the colour the sequence sets.
+void LogModelTest::unfinishedLastLineCutInsideASequence()
+{
+    LogFormat format;
+    format.setParserPattern(QStringLiteral("^(?<level>[A-Z]+) (?<msg>.*)$"));
+    StringLineProvider lines({QStringLiteral("INFO up"), QStringLiteral("\x1b[38;2;255")});
+    LogModel model(&lines, &format);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto shown = [&model](int column) -> QString {
+        const QModelIndex index = model.index(1, column);
+        return index.data().toString() + QLatin1Char('/') +
+               colourName(index.data(Qt::ForegroundRole));
+    };
+    // Nothing the parser can match yet: the line is shown whole, which is nothing.
+    QCOMPARE(model.data(model.index(1, 1)), QVariant(QString()));
+
+    lines.changeLastLine(QStringLiteral("\x1b[38;2;255;0;0mERROR\x1b[0m di"));
+    QCOMPARE(shown(0), QStringLiteral("ERROR/#ff0000"));
+    QCOMPARE(shown(1), QStringLiteral("di/"));
+    lines.changeLastLine(QStringLiteral("\x1b[38;2;255;0;0mERROR\x1b[0m disk \x1b]0;ti"));
+    QCOMPARE(shown(1), QStringLiteral("disk /"));
+    lines.changeLastLine(QStringLiteral("\x1b[38;2;255;0;0mERROR\x1b[0m disk \x1b]0;title\x07"
+                                        "full"),
+                         {QStringLiteral("INFO \x1b[")});
+    QCOMPARE(shown(1), QStringLiteral("disk full/"));
+    QCOMPARE(model.data(model.index(2, 1)), QVariant(QString()));
 }
 
 void LogModelTest::automaticColoursPerRow()

@@ -2,12 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/logview.h"
 
+#include "core/itemdelegate.h"
+
 #include <QAbstractTableModel>
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeView>
@@ -228,6 +231,8 @@ private Q_SLOTS:
     void hiddenAndMovedSections();
     void hundredMillionRows();
     void paintsThroughTheDelegate();
+    void cellIsCutAtItsColumnsEdge_data();
+    void cellIsCutAtItsColumnsEdge();
     void fitsColumnsToTheRowsOnScreen();
     void typingReadsNoRowsOffScreen();
     void accessibleTable();
@@ -658,6 +663,50 @@ void LogViewTest::paintsThroughTheDelegate()
     QVERIFY(
         std::none_of(delegate->painted.cbegin(), delegate->painted.cend(),
                      [](const Painted &c) { return c.state.testFlag(QStyle::State_HasFocus); }));
+}
+
+void LogViewTest::cellIsCutAtItsColumnsEdge_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("plain text") << QStringLiteral("abcdefghij").repeated(20);
+    QTest::newRow("tab-separated") << QStringLiteral("ab\tcd\tef\tgh\tij\t").repeated(20);
+    QTest::newRow("tabs only, then text")
+        << QString(QString(40, QLatin1Char('\t')) + QStringLiteral("end"));
+}
+
+// A cell's text, tabs or not, is painted within its column: nothing of it reaches the next
+// column, which stays as empty as its own (empty) text.
+void LogViewTest::cellIsCutAtItsColumnsEdge()
+{
+    QFETCH(QString, text);
+    QStandardItemModel model(1, 2);
+    model.setItem(0, 0, new QStandardItem(text));
+    model.setItem(0, 1, new QStandardItem(QString()));
+    LogView view;
+    view.setItemDelegate(new ItemDelegate(&view));
+    view.setModel(&model);
+    showTenRows(view, view.rowHeight());
+    view.setColumnWidth(0, 80);
+    QCoreApplication::processEvents();
+
+    const QImage image = view.viewport()->grab().toImage();
+    const QColor base = view.palette().color(QPalette::Base);
+    const auto inkIn = [&](const QRect &rect) {
+        int ink = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                ink += image.pixelColor(x, y) != base;
+            }
+        }
+        return ink;
+    };
+    const QRect first = view.visualRect(model.index(0, 0));
+    const QRect second = view.visualRect(model.index(0, 1));
+    QCOMPARE(first.width(), 80);
+    QVERIFY(second.left() > first.right());
+    QVERIFY(inkIn(first) > 0);
+    QCOMPARE(inkIn(second), 0);
 }
 
 // Fitting a column measures the rows on screen (a log of millions of rows is never read whole

@@ -159,21 +159,17 @@ struct Fixture
     }
 };
 
-// What the table's context menu lists: the actions' object names, "-" for a separator, "Copy"
-// for the unnamed Copy action.
+// What the table's context menu lists: the actions' object names, "-" for a separator.
 QStringList actionNames(const QList<QAction *> &actions)
 {
     QStringList names;
     for (const QAction *action : actions) {
-        names.append(action->isSeparator() ? QStringLiteral("-")
-                     : action->objectName().isEmpty()
-                         ? action->text().section(QLatin1Char(' '), 0, 0)
-                         : action->objectName());
+        names.append(action->isSeparator() ? QStringLiteral("-") : action->objectName());
     }
     return names;
 }
 
-const QStringList rowMenu = {QStringLiteral("Copy"),
+const QStringList rowMenu = {QStringLiteral("copyAction"),
                              QStringLiteral("-"),
                              QStringLiteral("toggleMarkAction"),
                              QStringLiteral("nextMarkAction"),

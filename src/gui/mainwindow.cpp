@@ -236,9 +236,11 @@ MainWindow::~MainWindow()
         disconnect(connection);
     }
     disconnect(m_controller->searcher(), nullptr, this, nullptr);
-    // The base class's destructor hides the child widgets: the find bar says so, and this window
-    // is no longer there to hear it.
+    // The base class's destructor hides the child widgets: the find bar says so, the table's
+    // header lays out its sections (a resize still pending), and this window is no longer there
+    // to hear either.
     disconnect(m_ui->findBar, nullptr, this, nullptr);
+    disconnect(m_ui->treeView->header(), nullptr, this, nullptr);
     // The panel works on the controller, so it goes first, explicitly.
     m_logFormatWidget.reset();
 }

@@ -321,21 +321,7 @@ private Q_SLOTS:
     // Each way of taking the file away and bringing another one in: delete and re-create, and
     // logrotate's create mode (rename away, create); with the event loop running in between
     // (the source sees the gap) or not.
-    void replacedByAnotherFile_data()
-    {
-        QTest::addColumn<QString>("removal");
-        QTest::addColumn<QString>("arrival");
-        QTest::addColumn<bool>("seesGap");
-        for (const bool seesGap : {true, false}) {
-            const char *suffix = seesGap ? ", seen apart" : ", at once";
-            QTest::addRow("delete, create%s", suffix)
-                << QStringLiteral("delete") << QStringLiteral("create") << seesGap;
-            QTest::addRow("rename away, create%s", suffix)
-                << QStringLiteral("rename") << QStringLiteral("create") << seesGap;
-            QTest::addRow("rename away, rename in%s", suffix)
-                << QStringLiteral("rename") << QStringLiteral("rename") << seesGap;
-        }
-    }
+    void replacedByAnotherFile_data() { TestSupport::addFileReplacementRows(); }
     void replacedByAnotherFile()
     {
         QFETCH(QString, removal);
@@ -347,19 +333,10 @@ private Q_SLOTS:
         Consumer consumer(&provider);
         QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0"}));
 
-        if (removal == QLatin1String("delete"))
-            QVERIFY(QFile::remove(m_path));
-        else
-            QVERIFY(QFile::rename(m_path, rotated));
+        QVERIFY(TestSupport::takeFileAway(m_path, removal));
         if (seesGap)
             QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0", "0/2"}));
-        if (arrival == QLatin1String("create")) {
-            QVERIFY(TestSupport::writeFile(m_path, "new 1\n"));
-        } else {
-            const QString other = m_dir->filePath(QStringLiteral("other"));
-            QVERIFY(TestSupport::writeFile(other, "new 1\n"));
-            QVERIFY(QFile::rename(other, m_path));
-        }
+        QVERIFY(TestSupport::bringFileIn(m_path, arrival, "new 1\n"));
         QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0", "0/2", "1/0"}));
         QCOMPARE(TestSupport::allLines(provider), TestSupport::words({"new 1"}));
 

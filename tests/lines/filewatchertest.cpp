@@ -82,21 +82,7 @@ private Q_SLOTS:
 
     // Each way of taking the file away and bringing one back, with the event loop running in
     // between (the watcher sees the gap) or not (it sees only the outcome).
-    void removalAndReturn_data()
-    {
-        QTest::addColumn<QString>("removal");
-        QTest::addColumn<QString>("arrival");
-        QTest::addColumn<bool>("seesGap");
-        for (const bool seesGap : {true, false}) {
-            const char *suffix = seesGap ? ", seen apart" : ", at once";
-            QTest::addRow("delete, create%s", suffix)
-                << QStringLiteral("delete") << QStringLiteral("create") << seesGap;
-            QTest::addRow("rename away, create%s", suffix)
-                << QStringLiteral("rename") << QStringLiteral("create") << seesGap;
-            QTest::addRow("delete, rename in%s", suffix)
-                << QStringLiteral("delete") << QStringLiteral("rename") << seesGap;
-        }
-    }
+    void removalAndReturn_data() { TestSupport::addFileReplacementRows(); }
     void removalAndReturn()
     {
         QFETCH(QString, removal);
@@ -111,19 +97,10 @@ private Q_SLOTS:
                                                    QStringLiteral(" has been deleted")));
         QTest::ignoreMessage(QtInfoMsg, qPrintable(TestSupport::quoted(m_path) +
                                                    QStringLiteral(" has been created")));
-        if (removal == QLatin1String("delete"))
-            QVERIFY(QFile::remove(m_path));
-        else
-            QVERIFY(QFile::rename(m_path, m_path + QStringLiteral(".1")));
+        QVERIFY(TestSupport::takeFileAway(m_path, removal));
         if (seesGap)
             QTRY_VERIFY(log.signalNames.contains(QStringLiteral("deleted")));
-        if (arrival == QLatin1String("create")) {
-            QVERIFY(TestSupport::writeFile(m_path, "new\n"));
-        } else {
-            const QString other = m_dir->filePath(QStringLiteral("other"));
-            QVERIFY(TestSupport::writeFile(other, "new\n"));
-            QVERIFY(QFile::rename(other, m_path));
-        }
+        QVERIFY(TestSupport::bringFileIn(m_path, arrival, "new\n"));
         QTRY_VERIFY(log.signalNames.contains(QStringLiteral("created")));
         log.signalNames.removeAll(QStringLiteral("changed"));
         QCOMPARE(log.signalNames,

@@ -71,6 +71,41 @@ QStringList numberedLines(int from, int count)
     return lines;
 }
 
+void addFileReplacementRows()
+{
+    QTest::addColumn<QString>("removal");
+    QTest::addColumn<QString>("arrival");
+    QTest::addColumn<bool>("seesGap");
+    // Each way as a column value and as the words of a row name.
+    const std::pair<const char *, const char *> removals[] = {{"delete", "delete"},
+                                                              {"rename", "rename away"}};
+    const std::pair<const char *, const char *> arrivals[] = {{"create", "create"},
+                                                              {"rename", "rename in"}};
+    for (const bool seesGap : {true, false}) {
+        for (const auto &[removal, removalWords] : removals) {
+            for (const auto &[arrival, arrivalWords] : arrivals) {
+                QTest::addRow("%s, %s, %s", removalWords, arrivalWords,
+                              seesGap ? "seen apart" : "at once")
+                    << QString::fromLatin1(removal) << QString::fromLatin1(arrival) << seesGap;
+            }
+        }
+    }
+}
+
+bool takeFileAway(const QString &path, const QString &removal)
+{
+    return removal == QLatin1String("delete") ? QFile::remove(path)
+                                              : QFile::rename(path, path + QStringLiteral(".1"));
+}
+
+bool bringFileIn(const QString &path, const QString &arrival, const QByteArray &data)
+{
+    if (arrival == QLatin1String("create"))
+        return writeFile(path, data);
+    const QString other = path + QStringLiteral(".new");
+    return writeFile(other, data) && QFile::rename(other, path);
+}
+
 QWidget *toolTipLabel()
 {
     const QWidgetList widgets = QApplication::topLevelWidgets();

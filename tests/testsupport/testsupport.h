@@ -117,6 +117,16 @@ std::optional<bool> killWhileSaving(const QString &path, const std::function<voi
 // not be made; otherwise the warning the file source gives for the path, empty when it reads it.
 std::optional<QString> makeUnusualInput(const QString &kind, const QString &path,
                                         const QString &program);
+// The ways of taking a followed file away and bringing another one to its path, as the rows of
+// a data-driven test: columns "removal" ("delete", or "rename" to PATH.1, as logrotate does),
+// "arrival" ("create" in place, or "rename" in from beside it) and "seesGap" (whether the event
+// loop runs in between, so that a follower sees the path empty).
+void addFileReplacementRows();
+// Takes the file at path away as a row of addFileReplacementRows() says; whether it went.
+bool takeFileAway(const QString &path, const QString &removal);
+// Brings a file with data to path as a row of addFileReplacementRows() says; whether it came.
+bool bringFileIn(const QString &path, const QString &arrival, const QByteArray &data);
+
 // The kinds of input makeUnusualInput() makes, as the rows of a data-driven test: column "kind".
 void addUnusualInputRows();
 

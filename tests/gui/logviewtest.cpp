@@ -142,6 +142,19 @@ void showTenRows(View &view, int rowHeight)
     QCoreApplication::processEvents();
 }
 
+// A view of 100 rows of three columns, shown with room for ten and a half rows.
+struct TenRows
+{
+    TenRows()
+    {
+        view.setModel(&model);
+        showTenRows(view, view.rowHeight());
+    }
+
+    CountingModel model{100, 3};
+    LogView view;
+};
+
 QList<int> selectedRows(const QAbstractItemView &view)
 {
     QList<int> rows;
@@ -342,27 +355,24 @@ void LogViewTest::selectsLikeTheTreeView()
     QFETCH(int, current);
     QFETCH(bool, likeTreeView);
 
-    CountingModel model(100, 3);
-    LogView view;
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    QCOMPARE(view.pageRows(), 10);
-    view.setFocus();
+    TenRows f;
+    QCOMPARE(f.view.pageRows(), 10);
+    f.view.setFocus();
     for (const QString &action : actions) {
-        play(view, action);
+        play(f.view, action);
     }
-    QCOMPARE(selectedRows(view), selected);
-    QCOMPARE(view.selectedRowCount(), selected.size());
-    QCOMPARE(view.currentIndex().row(), current);
-    // The current row is in view.
-    QVERIFY(view.viewport()->rect().intersects(view.visualRect(view.currentIndex())));
+    QCOMPARE(selectedRows(f.view), selected);
+    QCOMPARE(f.view.selectedRowCount(), selected.size());
+    QCOMPARE(f.view.currentIndex().row(), current);
+    // The current row is in f.view.
+    QVERIFY(f.view.viewport()->rect().intersects(f.view.visualRect(f.view.currentIndex())));
 
     QTreeView tree;
     tree.setRootIsDecorated(false);
     tree.setUniformRowHeights(true);
     tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree.setModel(&model);
-    showTenRows(tree, view.rowHeight());
+    tree.setModel(&f.model);
+    showTenRows(tree, f.view.rowHeight());
     tree.setFocus();
     for (const QString &action : actions) {
         play(tree, action);
@@ -407,101 +417,87 @@ void LogViewTest::scrollToHints()
     QFETCH(int, hint);
     QFETCH(int, expectedTop);
 
-    CountingModel model(100, 3);
-    LogView view;
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    view.verticalScrollBar()->setValue(top);
-    QCOMPARE(view.topRow(), top);
-    const QModelIndex index = model.index(row, 1);
-    view.scrollTo(index, QAbstractItemView::ScrollHint(hint));
-    QCOMPARE(view.topRow(), expectedTop);
-    const QRect rect = view.visualRect(index);
-    QCOMPARE(rect.top(), (row - expectedTop) * view.rowHeight());
-    QVERIFY(view.viewport()->rect().contains(rect.adjusted(0, 0, -rect.width() + 1, 0)));
-    QCOMPARE(view.indexAt(rect.center()), index);
+    TenRows f;
+    f.view.verticalScrollBar()->setValue(top);
+    QCOMPARE(f.view.topRow(), top);
+    const QModelIndex index = f.model.index(row, 1);
+    f.view.scrollTo(index, QAbstractItemView::ScrollHint(hint));
+    QCOMPARE(f.view.topRow(), expectedTop);
+    const QRect rect = f.view.visualRect(index);
+    QCOMPARE(rect.top(), (row - expectedTop) * f.view.rowHeight());
+    QVERIFY(f.view.viewport()->rect().contains(rect.adjusted(0, 0, -rect.width() + 1, 0)));
+    QCOMPARE(f.view.indexAt(rect.center()), index);
 }
 
 void LogViewTest::wheelScrollsByRows()
 {
-    CountingModel model(100, 3);
-    LogView view;
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    const QPoint inside = view.viewport()->rect().center();
-    QWheelEvent down(inside, view.viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+    TenRows f;
+    const QPoint inside = f.view.viewport()->rect().center();
+    QWheelEvent down(inside, f.view.viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(view.viewport(), &down);
-    QCOMPARE(view.topRow(), QApplication::wheelScrollLines());
-    QCOMPARE(view.indexAt(QPoint(1, 1)).row(), QApplication::wheelScrollLines());
+    QApplication::sendEvent(f.view.viewport(), &down);
+    QCOMPARE(f.view.topRow(), QApplication::wheelScrollLines());
+    QCOMPARE(f.view.indexAt(QPoint(1, 1)).row(), QApplication::wheelScrollLines());
 }
 
 // Lines appended to a log that the user reads further up leave the rows on screen alone; at the
 // bottom, scrolling to the bottom (auto scroll) shows the new last row.
 void LogViewTest::appendedRowsKeepThePlace()
 {
-    CountingModel model(100, 3);
-    LogView view;
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    view.scrollTo(model.index(40, 0), QAbstractItemView::PositionAtTop);
-    const QImage before = view.viewport()->grab().toImage();
-    model.append(1000);
-    QCOMPARE(view.topRow(), 40);
-    QCOMPARE(view.viewport()->grab().toImage(), before);
-    QCOMPARE(view.verticalScrollBar()->maximum(), 1100 - 10);
+    TenRows f;
+    f.view.scrollTo(f.model.index(40, 0), QAbstractItemView::PositionAtTop);
+    const QImage before = f.view.viewport()->grab().toImage();
+    f.model.append(1000);
+    QCOMPARE(f.view.topRow(), 40);
+    QCOMPARE(f.view.viewport()->grab().toImage(), before);
+    QCOMPARE(f.view.verticalScrollBar()->maximum(), 1100 - 10);
 
-    view.scrollToBottom();
-    QCOMPARE(view.topRow(), 1090);
-    model.append(5);
-    QCOMPARE(view.topRow(), 1090);
-    QVERIFY(!view.viewport()->rect().contains(view.visualRect(model.index(1104, 0))));
-    view.scrollToBottom();
-    QCOMPARE(view.bottomRow(), 1104);
-    QVERIFY(view.viewport()->rect().contains(view.visualRect(model.index(1104, 0))));
+    f.view.scrollToBottom();
+    QCOMPARE(f.view.topRow(), 1090);
+    f.model.append(5);
+    QCOMPARE(f.view.topRow(), 1090);
+    QVERIFY(!f.view.viewport()->rect().contains(f.view.visualRect(f.model.index(1104, 0))));
+    f.view.scrollToBottom();
+    QCOMPARE(f.view.bottomRow(), 1104);
+    QVERIFY(f.view.viewport()->rect().contains(f.view.visualRect(f.model.index(1104, 0))));
 }
 
 void LogViewTest::rowsBeforeTheTopKeepTheRowsOnScreen()
 {
-    CountingModel model(100, 3);
-    LogView view;
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    view.scrollTo(model.index(40, 0), QAbstractItemView::PositionAtTop);
-    const QImage before = view.viewport()->grab().toImage();
-    model.insertAtFront(7);
-    QCOMPARE(view.topRow(), 47);
-    QCOMPARE(model.lineOf(view.topRow()), 40);
-    QCOMPARE(view.viewport()->grab().toImage(), before);
-    model.removeFromFront(7);
-    QCOMPARE(view.topRow(), 40);
-    QCOMPARE(view.viewport()->grab().toImage(), before);
+    TenRows f;
+    f.view.scrollTo(f.model.index(40, 0), QAbstractItemView::PositionAtTop);
+    const QImage before = f.view.viewport()->grab().toImage();
+    f.model.insertAtFront(7);
+    QCOMPARE(f.view.topRow(), 47);
+    QCOMPARE(f.model.lineOf(f.view.topRow()), 40);
+    QCOMPARE(f.view.viewport()->grab().toImage(), before);
+    f.model.removeFromFront(7);
+    QCOMPARE(f.view.topRow(), 40);
+    QCOMPARE(f.view.viewport()->grab().toImage(), before);
     // With the top row itself removed, the row after the removed ones is at the top.
-    model.removeFromFront(45);
-    QCOMPARE(view.topRow(), 0);
-    QCOMPARE(model.lineOf(0), 45);
+    f.model.removeFromFront(45);
+    QCOMPARE(f.view.topRow(), 0);
+    QCOMPARE(f.model.lineOf(0), 45);
 }
 
 // A reset (an edited highlight recolours every row) keeps the user's place; a table that has
 // shrunk shows its end.
 void LogViewTest::resetKeepsTheTopRowWhereItStillIs()
 {
-    CountingModel model(100, 3);
-    LogView view;
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    view.verticalScrollBar()->setValue(40);
-    view.selectionModel()->setCurrentIndex(model.index(42, 0), QItemSelectionModel::ClearAndSelect);
-    model.resetTo(100);
-    QCOMPARE(view.topRow(), 40);
-    QVERIFY(!view.currentIndex().isValid());
-    QVERIFY(view.selectionModel()->selection().isEmpty());
-    model.resetTo(25);
-    QCOMPARE(view.topRow(), 15);
-    QCOMPARE(view.bottomRow(), 24);
-    model.resetTo(0);
-    QCOMPARE(view.topRow(), 0);
-    QCOMPARE(view.bottomRow(), -1);
+    TenRows f;
+    f.view.verticalScrollBar()->setValue(40);
+    f.view.selectionModel()->setCurrentIndex(f.model.index(42, 0),
+                                             QItemSelectionModel::ClearAndSelect);
+    f.model.resetTo(100);
+    QCOMPARE(f.view.topRow(), 40);
+    QVERIFY(!f.view.currentIndex().isValid());
+    QVERIFY(f.view.selectionModel()->selection().isEmpty());
+    f.model.resetTo(25);
+    QCOMPARE(f.view.topRow(), 15);
+    QCOMPARE(f.view.bottomRow(), 24);
+    f.model.resetTo(0);
+    QCOMPARE(f.view.topRow(), 0);
+    QCOMPARE(f.view.bottomRow(), -1);
 }
 
 void LogViewTest::newModelStartsAtTheTop()

@@ -145,14 +145,26 @@ void showTenRows(View &view, int rowHeight)
 // A view of 100 rows of three columns, shown with room for ten and a half rows.
 struct TenRows
 {
-    TenRows()
+    enum Painting
     {
+        PaintAsUsual,
+        // Through a RecordingDelegate, which keeps what it painted.
+        RecordPainting,
+    };
+
+    explicit TenRows(Painting painting = PaintAsUsual)
+    {
+        if (painting == RecordPainting) {
+            delegate = new RecordingDelegate(&view);
+            view.setItemDelegate(delegate);
+        }
         view.setModel(&model);
         showTenRows(view, view.rowHeight());
     }
 
     CountingModel model{100, 3};
     LogView view;
+    RecordingDelegate *delegate = nullptr;
 };
 
 QList<int> selectedRows(const QAbstractItemView &view)
@@ -517,23 +529,18 @@ void LogViewTest::newModelStartsAtTheTop()
 // they stand.
 void LogViewTest::hiddenAndMovedSections()
 {
-    CountingModel model(100, 3);
-    LogView view;
-    auto *delegate = new RecordingDelegate(&view);
-    view.setItemDelegate(delegate);
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    view.setColumnWidth(0, 100);
-    view.setColumnWidth(1, 120);
-    view.header()->hideSection(1);
-    view.header()->moveSection(2, 0);
-    QCOMPARE(view.header()->logicalIndex(0), 2);
+    TenRows f(TenRows::RecordPainting);
+    f.view.setColumnWidth(0, 100);
+    f.view.setColumnWidth(1, 120);
+    f.view.header()->hideSection(1);
+    f.view.header()->moveSection(2, 0);
+    QCOMPARE(f.view.header()->logicalIndex(0), 2);
 
-    delegate->painted.clear();
-    view.viewport()->grab();
-    QVERIFY(!delegate->painted.empty());
+    f.delegate->painted.clear();
+    f.view.viewport()->grab();
+    QVERIFY(!f.delegate->painted.empty());
     std::vector<Painted> firstRow;
-    for (const Painted &cell : delegate->painted) {
+    for (const Painted &cell : f.delegate->painted) {
         QVERIFY2(cell.column != 1, "a hidden column was painted");
         if (cell.row == 0) {
             firstRow.push_back(cell);
@@ -545,20 +552,20 @@ void LogViewTest::hiddenAndMovedSections()
     QCOMPARE(firstRow.at(0).column, 2);
     QCOMPARE(firstRow.at(0).rect.x(), 0);
     QCOMPARE(firstRow.at(1).column, 0);
-    QCOMPARE(firstRow.at(1).rect.x(), view.header()->sectionSize(2));
+    QCOMPARE(firstRow.at(1).rect.x(), f.view.header()->sectionSize(2));
 
-    const int y = view.rowHeight() * 3 + 1;
-    QCOMPARE(view.indexAt(QPoint(5, y)), model.index(3, 2));
-    QCOMPARE(view.indexAt(QPoint(view.header()->sectionSize(2) + 5, y)), model.index(3, 0));
-    QVERIFY(view.visualRect(model.index(3, 1)).isNull());
-    QCOMPARE(view.visualRect(model.index(3, 0)).x(), view.header()->sectionSize(2));
+    const int y = f.view.rowHeight() * 3 + 1;
+    QCOMPARE(f.view.indexAt(QPoint(5, y)), f.model.index(3, 2));
+    QCOMPARE(f.view.indexAt(QPoint(f.view.header()->sectionSize(2) + 5, y)), f.model.index(3, 0));
+    QVERIFY(f.view.visualRect(f.model.index(3, 1)).isNull());
+    QCOMPARE(f.view.visualRect(f.model.index(3, 0)).x(), f.view.header()->sectionSize(2));
 
     // Scrolled sideways, the sections move with the rows.
-    view.header()->resizeSection(0, 2000);
-    view.horizontalScrollBar()->setValue(30);
-    QCOMPARE(view.header()->offset(), 30);
-    QCOMPARE(view.visualRect(model.index(3, 2)).x(), -30);
-    QCOMPARE(view.indexAt(QPoint(5, y)), model.index(3, 2));
+    f.view.header()->resizeSection(0, 2000);
+    f.view.horizontalScrollBar()->setValue(30);
+    QCOMPARE(f.view.header()->offset(), 30);
+    QCOMPARE(f.view.visualRect(f.model.index(3, 2)).x(), -30);
+    QCOMPARE(f.view.indexAt(QPoint(5, y)), f.model.index(3, 2));
 }
 
 // A table of a hundred million rows: nothing in the view grows with the rows, and every row is
@@ -614,45 +621,41 @@ void LogViewTest::hundredMillionRows()
 // gives it: selected rows, the current cell while the view has the focus, the hovered row.
 void LogViewTest::paintsThroughTheDelegate()
 {
-    CountingModel model(100, 3);
-    LogView view;
-    auto *delegate = new RecordingDelegate(&view);
-    view.setItemDelegate(delegate);
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    view.verticalScrollBar()->setValue(20);
-    QApplication::setActiveWindow(&view);
-    view.setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(&view));
-    view.selectionModel()->setCurrentIndex(model.index(23, 0), QItemSelectionModel::ClearAndSelect |
-                                                                   QItemSelectionModel::Rows);
-    view.selectionModel()->select(model.index(25, 0),
-                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QHoverEvent hover(QEvent::HoverMove, view.visualRect(model.index(27, 1)).center(), QPoint());
-    QApplication::sendEvent(view.viewport(), &hover);
+    TenRows f(TenRows::RecordPainting);
+    f.view.verticalScrollBar()->setValue(20);
+    QApplication::setActiveWindow(&f.view);
+    f.view.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&f.view));
+    f.view.selectionModel()->setCurrentIndex(
+        f.model.index(23, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    f.view.selectionModel()->select(f.model.index(25, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QHoverEvent hover(QEvent::HoverMove, f.view.visualRect(f.model.index(27, 1)).center(),
+                      QPoint());
+    QApplication::sendEvent(f.view.viewport(), &hover);
 
-    delegate->painted.clear();
-    view.viewport()->grab();
+    f.delegate->painted.clear();
+    f.view.viewport()->grab();
     std::set<int> paintedRows;
-    for (const Painted &cell : delegate->painted) {
+    for (const Painted &cell : f.delegate->painted) {
         paintedRows.insert(cell.row);
-        const QModelIndex index = model.index(cell.row, cell.column);
-        QCOMPARE(cell.rect, view.visualRect(index));
-        QCOMPARE(cell.widget, &view);
+        const QModelIndex index = f.model.index(cell.row, cell.column);
+        QCOMPARE(cell.rect, f.view.visualRect(index));
+        QCOMPARE(cell.widget, &f.view);
         QCOMPARE(cell.state.testFlag(QStyle::State_Selected), cell.row == 23 || cell.row == 25);
         QCOMPARE(cell.state.testFlag(QStyle::State_HasFocus), cell.row == 23 && cell.column == 0);
         QCOMPARE(cell.state.testFlag(QStyle::State_MouseOver), cell.row == 27);
         QVERIFY(cell.state.testFlag(QStyle::State_Enabled));
     }
     QCOMPARE(paintedRows, std::set<int>({20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
-    QCOMPARE(int(delegate->painted.size()), 11 * 3);
+    QCOMPARE(int(f.delegate->painted.size()), 11 * 3);
 
     // Without the focus, no cell is painted as focused.
-    view.clearFocus();
-    delegate->painted.clear();
-    view.viewport()->grab();
+    f.view.clearFocus();
+    f.delegate->painted.clear();
+    f.view.viewport()->grab();
     QVERIFY(
-        std::none_of(delegate->painted.cbegin(), delegate->painted.cend(),
+        std::none_of(f.delegate->painted.cbegin(), f.delegate->painted.cend(),
                      [](const Painted &c) { return c.state.testFlag(QStyle::State_HasFocus); }));
 }
 

@@ -974,8 +974,9 @@ void MainWindowTest::unfinishedLastLineIsShownAndUpdatedInPlace()
 
     // Grown into a line the filter hides, and completed with lines after it.
     QCOMPARE(file.write(" noise\nnext\n"), qint64(12));
-    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
+    // The table had two rows before as well: what tells that it is done is the row after.
     QTRY_COMPARE(f.view()->model()->index(1, 0).data().toString(), QStringLiteral("next"));
+    QCOMPARE(f.view()->model()->rowCount(), 2);
     QCOMPARE(f.view()->model()->index(0, 0).data().toString(), QStringLiteral("first"));
 }
 

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
@@ -13,27 +15,20 @@ namespace
 // The compile options QRegularExpression gives the engine for its pattern options.
 uint32_t compileOptions(QRegularExpression::PatternOptions options)
 {
+    static constexpr std::pair<QRegularExpression::PatternOption, uint32_t> engineOptions[] = {
+        {QRegularExpression::CaseInsensitiveOption, PCRE2_CASELESS},
+        {QRegularExpression::DotMatchesEverythingOption, PCRE2_DOTALL},
+        {QRegularExpression::MultilineOption, PCRE2_MULTILINE},
+        {QRegularExpression::ExtendedPatternSyntaxOption, PCRE2_EXTENDED},
+        {QRegularExpression::InvertedGreedinessOption, PCRE2_UNGREEDY},
+        {QRegularExpression::DontCaptureOption, PCRE2_NO_AUTO_CAPTURE},
+        {QRegularExpression::UseUnicodePropertiesOption, PCRE2_UCP},
+    };
     uint32_t result = PCRE2_UTF;
-    if (options & QRegularExpression::CaseInsensitiveOption) {
-        result |= PCRE2_CASELESS;
-    }
-    if (options & QRegularExpression::DotMatchesEverythingOption) {
-        result |= PCRE2_DOTALL;
-    }
-    if (options & QRegularExpression::MultilineOption) {
-        result |= PCRE2_MULTILINE;
-    }
-    if (options & QRegularExpression::ExtendedPatternSyntaxOption) {
-        result |= PCRE2_EXTENDED;
-    }
-    if (options & QRegularExpression::InvertedGreedinessOption) {
-        result |= PCRE2_UNGREEDY;
-    }
-    if (options & QRegularExpression::DontCaptureOption) {
-        result |= PCRE2_NO_AUTO_CAPTURE;
-    }
-    if (options & QRegularExpression::UseUnicodePropertiesOption) {
-        result |= PCRE2_UCP;
+    for (const auto &[option, engineOption] : engineOptions) {
+        if (options & option) {
+            result |= engineOption;
+        }
     }
     return result;
 }

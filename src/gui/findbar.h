@@ -4,9 +4,12 @@
 
 #include <QWidget>
 
-class QLabel;
-class QLineEdit;
-class QToolButton;
+#include <memory>
+
+namespace Ui
+{
+class FindBar;
+}
 
 /**
  * The quick find's bar below the table: a find field, toggles for a regular expression and for
@@ -43,11 +46,5 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    QLineEdit *m_field;
-    QToolButton *m_regularExpressionButton;
-    QToolButton *m_caseButton;
-    QToolButton *m_previousButton;
-    QToolButton *m_nextButton;
-    QLabel *m_note;
-    QToolButton *m_closeButton;
+    std::unique_ptr<Ui::FindBar> m_ui;
 };

@@ -19,18 +19,17 @@
 #include "gui/thinplaintextedit.h"
 #include "lines/lineprovider.h"
 #include "settings/config.h"
+#include "ui_mainwindow.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QIcon>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -39,97 +38,8 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
-#include <QSplitter>
-#include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-namespace Ui
-{
-// Pointers to the window's widgets and actions; they are Qt children of the window.
-class MainWindow
-{
-public:
-    QAction *openAction = nullptr;
-    QAction *autoScrollAction = nullptr;
-    QAction *aboutAction = nullptr;
-    QWidget *centralwidget = nullptr;
-    QVBoxLayout *verticalLayout = nullptr;
-    QSplitter *splitter = nullptr;
-    LogView *treeView = nullptr;
-    ThinPlainTextEdit *logLineView = nullptr;
-    QToolBar *toolBar = nullptr;
-    QDockWidget *logFormatDockWidget = nullptr;
-    QWidget *dockWidgetContents = nullptr;
-
-    void setupUi(QMainWindow *window)
-    {
-        if (window->objectName().isEmpty()) {
-            window->setObjectName(QStringLiteral("MainWindow"));
-        }
-        window->resize(800, 600);
-
-        openAction = new QAction(window);
-        openAction->setObjectName(QStringLiteral("openAction"));
-        openAction->setIcon(QIcon(QStringLiteral(":/icons/open-file.svg")));
-        autoScrollAction = new QAction(window);
-        autoScrollAction->setObjectName(QStringLiteral("autoScrollAction"));
-        autoScrollAction->setCheckable(true);
-        autoScrollAction->setIcon(QIcon(QStringLiteral(":/icons/auto-scroll.svg")));
-        aboutAction = new QAction(window);
-        aboutAction->setObjectName(QStringLiteral("aboutAction"));
-        aboutAction->setIcon(QIcon(QStringLiteral(":/icons/help-about.svg")));
-
-        centralwidget = new QWidget(window);
-        centralwidget->setObjectName(QStringLiteral("centralwidget"));
-        verticalLayout = new QVBoxLayout(centralwidget);
-        verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-        verticalLayout->setContentsMargins(0, 0, 0, 8);
-        verticalLayout->setSpacing(0);
-        splitter = new QSplitter(centralwidget);
-        splitter->setObjectName(QStringLiteral("splitter"));
-        splitter->setOrientation(Qt::Vertical);
-
-        treeView = new LogView(splitter);
-        treeView->setObjectName(QStringLiteral("treeView"));
-        QSizePolicy treePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        treePolicy.setHorizontalStretch(0);
-        treePolicy.setVerticalStretch(1);
-        treeView->setSizePolicy(treePolicy);
-        treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        splitter->addWidget(treeView);
-
-        logLineView = new ThinPlainTextEdit(splitter);
-        logLineView->setObjectName(QStringLiteral("logLineView"));
-        logLineView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        logLineView->setReadOnly(true);
-        logLineView->setTabChangesFocus(true);
-        logLineView->setTextInteractionFlags(Qt::TextSelectableByKeyboard |
-                                             Qt::TextSelectableByMouse);
-        splitter->addWidget(logLineView);
-        verticalLayout->addWidget(splitter);
-        window->setCentralWidget(centralwidget);
-
-        toolBar = new QToolBar(window);
-        toolBar->setObjectName(QStringLiteral("toolBar"));
-        toolBar->setMovable(false);
-        toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        window->addToolBar(Qt::TopToolBarArea, toolBar);
-
-        logFormatDockWidget = new QDockWidget(window);
-        logFormatDockWidget->setObjectName(QStringLiteral("logFormatDockWidget"));
-        dockWidgetContents = new QWidget();
-        dockWidgetContents->setObjectName(QStringLiteral("dockWidgetContents"));
-        logFormatDockWidget->setWidget(dockWidgetContents);
-        window->addDockWidget(Qt::LeftDockWidgetArea, logFormatDockWidget);
-
-        toolBar->addAction(openAction);
-        toolBar->addAction(autoScrollAction);
-    }
-};
-} // namespace Ui
 
 namespace
 {
@@ -166,38 +76,22 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_controller(std::make_unique<MainController>(config, logFormatStore))
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_logFormatWidget(std::make_unique<LogFormatWidget>(m_controller.get()))
-    , m_copyAction(new QAction(this))
     , m_recentLogsMenu(new QMenu(this))
-    , m_openWithRotatedAction(new QAction(this))
-    , m_openProblemLabel(new QLabel(this))
-    , m_formatProblemLabel(new QLabel(this))
-    , m_searchNoteLabel(new QLabel(this))
-    , m_readProgress(new QLabel(this))
-    , m_scanProgress(new QLabel(this))
-    , m_lineCount(new QLabel(this))
-    , m_fixedWidthFontAction(new QAction(this))
-    , m_findBar(new FindBar(this))
-    , m_stopSearchAction(new QAction(this))
-    , m_toggleMarkAction(new QAction(this))
-    , m_nextMarkAction(new QAction(this))
-    , m_previousMarkAction(new QAction(this))
-    , m_showOnlyMarkedAction(new QAction(this))
-    , m_goToLineAction(new QAction(this))
-    , m_saveShownLinesAction(new QAction(this))
     , m_saveWidthsTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
-    retranslateUi();
+    m_searchNoteLabel = addStatusLabel(QStringLiteral("searchNoteLabel"), false);
+    m_openProblemLabel = addStatusLabel(QStringLiteral("openProblemLabel"), false);
+    m_formatProblemLabel = addStatusLabel(QStringLiteral("formatProblemLabel"), false);
+    m_readProgress = addStatusLabel(QStringLiteral("readProgressLabel"), true);
+    m_scanProgress = addStatusLabel(QStringLiteral("scanProgressLabel"), true);
+    m_lineCount = addStatusLabel(QStringLiteral("lineCountLabel"), true);
 
-    m_ui->openAction->setShortcut(QKeySequence::Open);
     m_ui->openAction->setMenu(m_recentLogsMenu);
     connect(m_ui->openAction, &QAction::triggered, this, &MainWindow::showOpenLogDialog);
     connect(m_recentLogsMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentLogsMenu);
-    m_openWithRotatedAction->setObjectName(QStringLiteral("openWithRotatedAction"));
-    m_openWithRotatedAction->setText(tr("Open with rotated files…"));
-    connect(m_openWithRotatedAction, &QAction::triggered, this,
+    connect(m_ui->openWithRotatedAction, &QAction::triggered, this,
             &MainWindow::showOpenWithRotatedDialog);
-    m_ui->autoScrollAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_S));
     connect(m_ui->autoScrollAction, &QAction::toggled, this, [this](bool checked) {
         if (checked) {
             m_ui->treeView->scrollToBottom();
@@ -208,10 +102,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
         action->setToolTip(QStringLiteral("%1 (%2)").arg(
             action->toolTip(), action->shortcut().toString(QKeySequence::NativeText)));
     }
-    m_copyAction->setText(tr("Copy"));
-    m_copyAction->setShortcut(QKeySequence::Copy);
-    m_copyAction->setEnabled(false);
-    connect(m_copyAction, &QAction::triggered, this, &MainWindow::copySelectedLines);
+    connect(m_ui->copyAction, &QAction::triggered, this, &MainWindow::copySelectedLines);
 
     // The panel takes the place of the placeholder of the dock.
     m_ui->logFormatDockWidget->setWidget(m_logFormatWidget.get());
@@ -225,15 +116,12 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     m_ui->toolBar->addAction(panelSwitch);
     // Logs, the output of ps and ls -l and tab-separated logs keep their alignment only in a
     // fixed-width font, so it is on unless the user switched it off.
-    m_fixedWidthFontAction->setObjectName(QStringLiteral("fixedWidthFontAction"));
-    m_fixedWidthFontAction->setCheckable(true);
-    m_fixedWidthFontAction->setIcon(QIcon(QStringLiteral(":/icons/fixed-width-font.svg")));
-    m_fixedWidthFontAction->setChecked(m_controller->config()->fixedWidthFont());
-    connect(m_fixedWidthFontAction, &QAction::toggled, this, [this](bool checked) {
+    m_ui->fixedWidthFontAction->setChecked(m_controller->config()->fixedWidthFont());
+    connect(m_ui->fixedWidthFontAction, &QAction::toggled, this, [this](bool checked) {
         m_controller->config()->setFixedWidthFont(checked);
         applyFont();
     });
-    m_ui->toolBar->addAction(m_fixedWidthFontAction);
+    m_ui->toolBar->addAction(m_ui->fixedWidthFontAction);
     applyFont();
     auto *spacer = new QWidget(m_ui->toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -242,20 +130,8 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
 
     connect(m_controller.get(), &MainController::currentRowChanged, this,
             &MainWindow::onCurrentRowChanged);
-    m_readProgress->setObjectName(QStringLiteral("readProgressLabel"));
-    m_readProgress->hide();
-    statusBar()->addPermanentWidget(m_readProgress);
     connect(m_controller.get(), &MainController::readProgressChanged, this,
             &MainWindow::showReadProgress);
-    m_scanProgress->setObjectName(QStringLiteral("scanProgressLabel"));
-    m_scanProgress->hide();
-    statusBar()->addPermanentWidget(m_scanProgress);
-    m_lineCount->setObjectName(QStringLiteral("lineCountLabel"));
-    m_lineCount->hide();
-    statusBar()->addPermanentWidget(m_lineCount);
-    m_searchNoteLabel->setObjectName(QStringLiteral("searchNoteLabel"));
-    m_searchNoteLabel->hide();
-    statusBar()->addWidget(m_searchNoteLabel, 1);
     connect(m_controller->searcher(), &Searcher::finished, this,
             [this](const SearchResponse &response) {
                 if (response.status == SearchResponse::NoMatch &&
@@ -271,29 +147,20 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
                     m_searchNoteLabel->hide();
                 }
                 m_searchProgress = {done, total};
-                m_stopSearchAction->setEnabled(m_controller->searcher()->isSearching());
+                m_ui->stopSearchAction->setEnabled(m_controller->searcher()->isSearching());
                 showScanProgress();
             });
-    // Escape stops a search wherever the focus is in the window; while none runs, the key goes
-    // where it would go without.
-    m_stopSearchAction->setObjectName(QStringLiteral("stopSearchAction"));
-    m_stopSearchAction->setShortcut(QKeySequence(Qt::Key_Escape));
-    m_stopSearchAction->setEnabled(false);
-    connect(m_stopSearchAction, &QAction::triggered, m_controller.get(),
+    // Escape stops a search wherever the focus is in the window; while none runs (the action is
+    // disabled), the key goes where it would go without.
+    connect(m_ui->stopSearchAction, &QAction::triggered, m_controller.get(),
             &MainController::stopSearch);
-    addAction(m_stopSearchAction);
+    addAction(m_ui->stopSearchAction);
 
     // Why an opened path shows nothing or stopped growing, and what is wrong with the format:
     // what would otherwise only reach the log. Never a dialog: the notes stay until their
     // condition ends or the user acts.
-    m_openProblemLabel->setObjectName(QStringLiteral("openProblemLabel"));
-    m_openProblemLabel->hide();
-    statusBar()->addWidget(m_openProblemLabel, 1);
     connect(m_controller.get(), &MainController::lineSourceProblemChanged, this,
             &MainWindow::showSourceProblem);
-    m_formatProblemLabel->setObjectName(QStringLiteral("formatProblemLabel"));
-    m_formatProblemLabel->hide();
-    statusBar()->addWidget(m_formatProblemLabel, 1);
     connect(m_controller.get(), &MainController::logFormatChanged, this,
             &MainWindow::onLogFormatChanged);
     connect(m_controller.get(), &MainController::logFormatChosen, this, [this] {
@@ -304,28 +171,16 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
 
     // The quick find: Ctrl+Shift+F anywhere in the window, "/" in the table; F3 and Shift+F3
     // find on from anywhere.
-    m_ui->verticalLayout->insertWidget(1, m_findBar);
-    m_findBar->hide();
-    auto *findAction = new QAction(this);
-    findAction->setObjectName(QStringLiteral("quickFindAction"));
-    findAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
-    connect(findAction, &QAction::triggered, m_findBar, &FindBar::open);
-    addAction(findAction);
+    connect(m_ui->quickFindAction, &QAction::triggered, m_ui->findBar, &FindBar::open);
     auto *slash = new QShortcut(QKeySequence(Qt::Key_Slash), m_ui->treeView, nullptr, nullptr,
                                 Qt::WidgetShortcut);
-    connect(slash, &QShortcut::activated, m_findBar, &FindBar::open);
-    for (const bool forward : {true, false}) {
-        auto *findOn = new QAction(this);
-        findOn->setObjectName(forward ? QStringLiteral("findNextLineAction")
-                                      : QStringLiteral("findPreviousLineAction"));
-        findOn->setShortcut(forward ? QKeySequence(Qt::Key_F3)
-                                    : QKeySequence(Qt::SHIFT | Qt::Key_F3));
-        connect(findOn, &QAction::triggered, this, [this, forward] { find(forward); });
-        addAction(findOn);
-    }
-    connect(m_findBar, &FindBar::findRequested, this, &MainWindow::find);
-    connect(m_findBar, &FindBar::patternChanged, this, &MainWindow::markFound);
-    connect(m_findBar, &FindBar::visibilityChanged, this, &MainWindow::markFound);
+    connect(slash, &QShortcut::activated, m_ui->findBar, &FindBar::open);
+    connect(m_ui->findNextLineAction, &QAction::triggered, this, [this] { find(true); });
+    connect(m_ui->findPreviousLineAction, &QAction::triggered, this, [this] { find(false); });
+    addActions({m_ui->quickFindAction, m_ui->findNextLineAction, m_ui->findPreviousLineAction});
+    connect(m_ui->findBar, &FindBar::findRequested, this, &MainWindow::find);
+    connect(m_ui->findBar, &FindBar::patternChanged, this, &MainWindow::markFound);
+    connect(m_ui->findBar, &FindBar::visibilityChanged, this, &MainWindow::markFound);
     connect(m_controller->searcher(), &Searcher::finished, this, &MainWindow::showFindResult);
     // Damaged compressed data: the lines before the damage are shown, and this says so.
     connect(m_controller.get(), &MainController::logWarning, this, [this](const QString &message) {
@@ -333,8 +188,6 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
         m_openProblemLabel->show();
     });
 
-    m_ui->treeView->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_ui->treeView->addAction(m_copyAction);
     setUpLineActions();
     QHeaderView *header = m_ui->treeView->header();
     header->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -361,6 +214,21 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     restoreWindowGeometry();
 }
 
+// A note in the status bar, hidden until there is something to say: a permanent one at the
+// right, or one that takes the room left of them.
+QLabel *MainWindow::addStatusLabel(const QString &name, bool permanent)
+{
+    auto *label = new QLabel(m_ui->statusbar);
+    label->setObjectName(name);
+    label->hide();
+    if (permanent) {
+        m_ui->statusbar->addPermanentWidget(label);
+    } else {
+        m_ui->statusbar->addWidget(label, 1);
+    }
+    return label;
+}
+
 MainWindow::~MainWindow()
 {
     // Nothing of the models that the controller takes down reaches the window any more.
@@ -368,9 +236,11 @@ MainWindow::~MainWindow()
         disconnect(connection);
     }
     disconnect(m_controller->searcher(), nullptr, this, nullptr);
-    // The base class's destructor hides the child widgets: the find bar says so, and this window
-    // is no longer there to hear it.
-    disconnect(m_findBar, nullptr, this, nullptr);
+    // The base class's destructor hides the child widgets: the find bar says so, the table's
+    // header lays out its sections (a resize still pending), and this window is no longer there
+    // to hear either.
+    disconnect(m_ui->findBar, nullptr, this, nullptr);
+    disconnect(m_ui->treeView->header(), nullptr, this, nullptr);
     // The panel works on the controller, so it goes first, explicitly.
     m_logFormatWidget.reset();
 }
@@ -402,30 +272,6 @@ void MainWindow::restoreWindowGeometry()
     if (!restored) {
         setGeometry(defaultGeometry(screen()->availableGeometry()));
     }
-}
-
-void MainWindow::retranslateUi()
-{
-    setWindowTitle(tr("Tarnview"));
-    m_ui->openAction->setText(tr("&Open"));
-    m_ui->openAction->setToolTip(tr("Open log file"));
-    m_ui->autoScrollAction->setText(tr("Auto scroll"));
-    m_ui->autoScrollAction->setToolTip(tr("Automatically scroll down when new lines are logged"));
-    m_ui->aboutAction->setText(tr("&About"));
-    m_ui->aboutAction->setToolTip(tr("About Tarnview"));
-    m_ui->toolBar->setWindowTitle(tr("toolBar"));
-    m_ui->treeView->setAccessibleName(tr("Log lines"));
-    m_ui->logLineView->setAccessibleName(tr("Current line"));
-    m_stopSearchAction->setText(tr("Stop search"));
-    m_fixedWidthFontAction->setText(tr("Fixed-width font"));
-    m_fixedWidthFontAction->setToolTip(
-        tr("Show the log in a fixed-width font, so that its columns keep their alignment"));
-    m_toggleMarkAction->setText(tr("Toggle mark"));
-    m_nextMarkAction->setText(tr("Next mark"));
-    m_previousMarkAction->setText(tr("Previous mark"));
-    m_showOnlyMarkedAction->setText(tr("Show only marked lines"));
-    m_goToLineAction->setText(tr("Go to line…"));
-    m_saveShownLinesAction->setText(tr("Save shown lines as…"));
 }
 
 void MainWindow::loadLog(const QString &path)
@@ -492,7 +338,7 @@ void MainWindow::openLog(const QString &path, bool withRotated)
                     }
                 }),
     };
-    m_showOnlyMarkedAction->setChecked(false);
+    m_ui->showOnlyMarkedAction->setChecked(false);
     m_ui->treeView->setModel(proxy);
     m_modelConnections.push_back(
         connect(proxy, &QAbstractItemModel::modelReset, this, &MainWindow::onModelReset));
@@ -602,8 +448,8 @@ void MainWindow::onSelectionChanged()
 void MainWindow::updateCopyAction()
 {
     const int count = m_ui->treeView->selectedRowCount();
-    m_copyAction->setEnabled(count > 0);
-    m_copyAction->setText(tr("Copy %n line(s)", nullptr, count));
+    m_ui->copyAction->setEnabled(count > 0);
+    m_ui->copyAction->setText(tr("Copy %n line(s)", nullptr, count));
 }
 
 void MainWindow::onCurrentRowChanged(std::optional<int> currentRow)
@@ -661,21 +507,22 @@ void MainWindow::showLine(int row)
 
 void MainWindow::find(bool forward)
 {
-    if (m_findBar->text().isEmpty()) {
-        m_findBar->open();
+    if (m_ui->findBar->text().isEmpty()) {
+        m_ui->findBar->open();
         return;
     }
-    const QRegularExpression expression = FindPredicate::expression(
-        m_findBar->text(), m_findBar->isRegularExpression(), m_findBar->isCaseSensitive());
+    const QRegularExpression expression =
+        FindPredicate::expression(m_ui->findBar->text(), m_ui->findBar->isRegularExpression(),
+                                  m_ui->findBar->isCaseSensitive());
     if (!expression.isValid()) {
-        m_findBar->setNote(tr("Invalid regular expression: %1 at position %2")
-                               .arg(expression.errorString())
-                               .arg(expression.patternErrorOffset()));
+        m_ui->findBar->setNote(tr("Invalid regular expression: %1 at position %2")
+                                   .arg(expression.errorString())
+                                   .arg(expression.patternErrorOffset()));
         return;
     }
-    m_findBar->setNote(QString());
-    m_controller->startFind(m_findBar->text(), m_findBar->isRegularExpression(),
-                            m_findBar->isCaseSensitive(),
+    m_ui->findBar->setNote(QString());
+    m_controller->startFind(m_ui->findBar->text(), m_ui->findBar->isRegularExpression(),
+                            m_ui->findBar->isCaseSensitive(),
                             forward ? SearchDirection::Down : SearchDirection::Up);
 }
 
@@ -686,11 +533,12 @@ void MainWindow::markFound()
     if (!delegate) {
         return;
     }
-    const bool marking = m_findBar->isVisible() && !m_findBar->text().isEmpty();
+    const bool marking = m_ui->findBar->isVisible() && !m_ui->findBar->text().isEmpty();
     delegate->setFindExpression(
-        marking ? FindPredicate::expression(m_findBar->text(), m_findBar->isRegularExpression(),
-                                            m_findBar->isCaseSensitive())
-                : QRegularExpression());
+        marking
+            ? FindPredicate::expression(m_ui->findBar->text(), m_ui->findBar->isRegularExpression(),
+                                        m_ui->findBar->isCaseSensitive())
+            : QRegularExpression());
     m_ui->treeView->viewport()->update();
 }
 
@@ -701,18 +549,18 @@ void MainWindow::showFindResult(const SearchResponse &response)
     }
     switch (response.status) {
     case SearchResponse::NoMatch:
-        m_findBar->setNote(m_controller->searchMatchedOnlyHiddenLines()
-                               ? tr("Only lines hidden by the filters match")
-                               : tr("No match found"));
+        m_ui->findBar->setNote(m_controller->searchMatchedOnlyHiddenLines()
+                                   ? tr("Only lines hidden by the filters match")
+                                   : tr("No match found"));
         break;
     case SearchResponse::Match:
-        m_findBar->setNote(QString());
+        m_ui->findBar->setNote(QString());
         break;
     case SearchResponse::HitTop:
-        m_findBar->setNote(tr("Hit top, continuing at bottom"));
+        m_ui->findBar->setNote(tr("Hit top, continuing at bottom"));
         break;
     case SearchResponse::HitBottom:
-        m_findBar->setNote(tr("Hit bottom, continuing at top"));
+        m_ui->findBar->setNote(tr("Hit bottom, continuing at top"));
         break;
     }
 }
@@ -720,7 +568,7 @@ void MainWindow::showFindResult(const SearchResponse &response)
 void MainWindow::applyFont()
 {
     QFont font;
-    if (m_fixedWidthFontAction->isChecked()) {
+    if (m_ui->fixedWidthFontAction->isChecked()) {
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         // A platform without a theme (offscreen, some minimal desktops) names no fixed-width
         // font: the font configuration's is asked for by its generic name.
@@ -1104,8 +952,8 @@ void MainWindow::fillRecentLogsMenu()
     }
     // After the recent files, which keep their places.
     m_recentLogsMenu->addSeparator();
-    m_recentLogsMenu->addAction(m_openWithRotatedAction);
-    m_recentLogsMenu->addAction(m_saveShownLinesAction);
+    m_recentLogsMenu->addAction(m_ui->openWithRotatedAction);
+    m_recentLogsMenu->addAction(m_ui->saveShownLinesAction);
 }
 
 void MainWindow::showOpenLogDialog()
@@ -1143,39 +991,29 @@ void MainWindow::showAboutDialog()
     dialog.exec();
 }
 
-// The actions on lines in the table's context menu; their shortcuts work wherever the focus is in
-// the window, as the table's Copy does.
+// The actions on lines in the table's context menu, after Copy; their shortcuts work wherever
+// the focus is in the window, as the table's Copy does.
 void MainWindow::setUpLineActions()
 {
-    const auto add = [this](QAction *action, const char *name, const QKeySequence &shortcut) {
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(shortcut);
-        m_ui->treeView->addAction(action);
-    };
     const auto separator = [this] {
         auto *action = new QAction(this);
         action->setSeparator(true);
-        m_ui->treeView->addAction(action);
+        return action;
     };
-    separator();
-    add(m_toggleMarkAction, "toggleMarkAction", QKeySequence(Qt::CTRL | Qt::Key_M));
-    connect(m_toggleMarkAction, &QAction::triggered, this, &MainWindow::toggleMarks);
-    add(m_nextMarkAction, "nextMarkAction", QKeySequence(Qt::Key_F2));
-    connect(m_nextMarkAction, &QAction::triggered, this, [this] { goToMark(true); });
-    add(m_previousMarkAction, "previousMarkAction", QKeySequence(Qt::SHIFT | Qt::Key_F2));
-    connect(m_previousMarkAction, &QAction::triggered, this, [this] { goToMark(false); });
-    add(m_showOnlyMarkedAction, "showOnlyMarkedAction", QKeySequence());
-    m_showOnlyMarkedAction->setCheckable(true);
-    connect(m_showOnlyMarkedAction, &QAction::toggled, this, [this](bool only) {
+    m_ui->treeView->addActions({m_ui->copyAction, separator(), m_ui->toggleMarkAction,
+                                m_ui->nextMarkAction, m_ui->previousMarkAction,
+                                m_ui->showOnlyMarkedAction, separator(), m_ui->goToLineAction,
+                                m_ui->saveShownLinesAction});
+    connect(m_ui->toggleMarkAction, &QAction::triggered, this, &MainWindow::toggleMarks);
+    connect(m_ui->nextMarkAction, &QAction::triggered, this, [this] { goToMark(true); });
+    connect(m_ui->previousMarkAction, &QAction::triggered, this, [this] { goToMark(false); });
+    connect(m_ui->showOnlyMarkedAction, &QAction::toggled, this, [this](bool only) {
         if (FilterProxyModel *proxy = m_controller->filterProxyModel()) {
             proxy->setShowOnlyMarked(only);
         }
     });
-    separator();
-    add(m_goToLineAction, "goToLineAction", QKeySequence(Qt::CTRL | Qt::Key_G));
-    connect(m_goToLineAction, &QAction::triggered, this, &MainWindow::showGoToLineDialog);
-    add(m_saveShownLinesAction, "saveShownLinesAction", QKeySequence());
-    connect(m_saveShownLinesAction, &QAction::triggered, this,
+    connect(m_ui->goToLineAction, &QAction::triggered, this, &MainWindow::showGoToLineDialog);
+    connect(m_ui->saveShownLinesAction, &QAction::triggered, this,
             &MainWindow::showSaveShownLinesDialog);
 }
 
@@ -1208,7 +1046,7 @@ void MainWindow::goToMark(bool forward)
 {
     const LineMarks *marks = m_controller->lineMarks();
     if (!marks || marks->isEmpty()) {
-        statusBar()->showMessage(tr("No line is marked"), 3000);
+        m_ui->statusbar->showMessage(tr("No line is marked"), 3000);
         return;
     }
     const std::optional<int> current = m_controller->currentRow();
@@ -1222,7 +1060,7 @@ bool MainWindow::goToLogRow(int row)
 {
     const FilterProxyModel *proxy = m_controller->filterProxyModel();
     if (!proxy || proxy->rowCount() == 0) {
-        statusBar()->showMessage(tr("No line is shown"), 3000);
+        m_ui->statusbar->showMessage(tr("No line is shown"), 3000);
         return false;
     }
     // The shown line at or after it, or the one before when that is nearer.
@@ -1246,7 +1084,7 @@ bool MainWindow::goToLine(int line)
 {
     const LogModel *logModel = m_controller->logModel();
     if (!logModel || logModel->rowCount() == 0) {
-        statusBar()->showMessage(tr("No line is shown"), 3000);
+        m_ui->statusbar->showMessage(tr("No line is shown"), 3000);
         return false;
     }
     return goToLogRow(std::clamp(line, 1, logModel->rowCount()) - 1);
@@ -1257,7 +1095,7 @@ void MainWindow::showGoToLineDialog()
     const LogModel *logModel = m_controller->logModel();
     const int lines = logModel ? logModel->rowCount() : 0;
     if (lines == 0) {
-        statusBar()->showMessage(tr("No line is shown"), 3000);
+        m_ui->statusbar->showMessage(tr("No line is shown"), 3000);
         return;
     }
     // The number can only be one of the log's lines: the field takes no other.
@@ -1315,14 +1153,15 @@ void MainWindow::saveShownLines(const QString &path)
                 QTimer::singleShot(0, this, [this] { m_saver.reset(); });
                 switch (outcome) {
                 case ShownLinesSaver::Outcome::Saved:
-                    statusBar()->showMessage(
+                    m_ui->statusbar->showMessage(
                         tr("Saved %Ln line(s) to %1", nullptr, int(total)).arg(path));
                     break;
                 case ShownLinesSaver::Outcome::Cancelled:
-                    statusBar()->showMessage(tr("Saving cancelled; %1 was not written").arg(path));
+                    m_ui->statusbar->showMessage(
+                        tr("Saving cancelled; %1 was not written").arg(path));
                     break;
                 case ShownLinesSaver::Outcome::Failed:
-                    statusBar()->showMessage(
+                    m_ui->statusbar->showMessage(
                         tr("Could not save the shown lines to %1: %2").arg(path, error));
                     break;
                 }

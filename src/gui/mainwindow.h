@@ -13,12 +13,10 @@
 #include <vector>
 
 class Config;
-class FindBar;
 class LogFormat;
 class LogFormatStore;
 class LogFormatWidget;
 class MainController;
-class QAction;
 class QLabel;
 class QMenu;
 class QModelIndex;
@@ -82,7 +80,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void retranslateUi();
+    QLabel *addStatusLabel(const QString &name, bool permanent);
     void showSourceProblem();
     void onLogFormatChanged();
     void showFormatProblem();
@@ -131,41 +129,25 @@ private:
     std::unique_ptr<MainController> m_controller;
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<LogFormatWidget> m_logFormatWidget;
-    QAction *m_copyAction;
     QMenu *m_recentLogsMenu;
-    // In the Open button's menu.
-    QAction *m_openWithRotatedAction;
-    // In the status bar: why the log last opened cannot be shown, hidden when it can.
-    QLabel *m_openProblemLabel;
-    // In the status bar: what is wrong with the current format, or with the one asked for.
-    QLabel *m_formatProblemLabel;
+    // The notes in the status bar (Designer cannot place widgets there), made in the constructor.
+    // Why the log last opened cannot be shown, hidden when it can.
+    QLabel *m_openProblemLabel = nullptr;
+    // What is wrong with the current format, or with the one asked for.
+    QLabel *m_formatProblemLabel = nullptr;
     // Follows the current format's changes (its parser) for m_formatProblemLabel.
     QMetaObject::Connection m_formatConnection;
     // A format named on the command line that the store does not have.
     QString m_unknownFormatName;
-    // In the status bar after a search that found only lines the filters hide, until the next
-    // search or another log.
-    QLabel *m_searchNoteLabel;
-    // In the status bar while a log is read at length.
-    QLabel *m_readProgress;
-    // In the status bar while the filters or a search run in the background.
-    QLabel *m_scanProgress;
-    // In the status bar while a log is open: the lines shown, of all lines.
-    QLabel *m_lineCount;
-    // Switches the table and the line pane between a fixed-width font and the usual one.
-    QAction *m_fixedWidthFontAction;
-    // The quick find's bar below the table, hidden until it is asked for.
-    FindBar *m_findBar;
-    // Stops a search (Escape); enabled while one runs.
-    QAction *m_stopSearchAction;
-    // In the table's context menu, with their shortcuts: Ctrl+M, F2, Shift+F2, Ctrl+G.
-    QAction *m_toggleMarkAction;
-    QAction *m_nextMarkAction;
-    QAction *m_previousMarkAction;
-    QAction *m_showOnlyMarkedAction;
-    QAction *m_goToLineAction;
-    // In the table's context menu and the Open button's menu.
-    QAction *m_saveShownLinesAction;
+    // After a search that found only lines the filters hide, until the next search or another
+    // log.
+    QLabel *m_searchNoteLabel = nullptr;
+    // While a log is read at length.
+    QLabel *m_readProgress = nullptr;
+    // While the filters or a search run in the background.
+    QLabel *m_scanProgress = nullptr;
+    // While a log is open: the lines shown, of all lines.
+    QLabel *m_lineCount = nullptr;
     // The save running, and its progress; null when none runs.
     std::unique_ptr<ShownLinesSaver> m_saver;
     QProgressDialog *m_saveProgress = nullptr;

@@ -29,6 +29,11 @@ public:
     bool isStale() const { return m_stale.load(std::memory_order_acquire); }
     void markStale() { m_stale.store(true, std::memory_order_release); }
 
+protected:
+    // Reads up to size bytes at offset of the file fd with pread(), which keeps no position
+    // and so serves any number of threads at once; read() as to its result.
+    static qint64 readFile(int fd, qint64 offset, char *out, qint64 size);
+
 private:
     std::atomic<bool> m_stale{false};
 };

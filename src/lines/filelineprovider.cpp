@@ -47,7 +47,7 @@ LineProvider::Problem openProblem(const QString &path)
 } // namespace
 
 FileLineProvider::FileLineProvider(const QString &fileName, QObject *parent)
-    : LineProvider(parent)
+    : IndexedLineProvider(parent)
     , m_fileName(fileName)
     , m_watcher(std::make_unique<FileWatcher>(this))
     , m_indexer(std::make_unique<FileIndexer>())
@@ -76,29 +76,9 @@ FileLineProvider::FileLineProvider(const QString &fileName, QObject *parent)
 // The indexer's destructor ends its thread.
 FileLineProvider::~FileLineProvider() = default;
 
-QStringRef FileLineProvider::line(int index) const
+void FileLineProvider::rereadLines() const
 {
-    Q_ASSERT(index >= 0 && index < lineCount());
-    if (index < 0 || index >= lineCount())
-        return {};
-    bool stale = false;
-    const QStringRef text = m_cache.line(index, &stale);
-    if (stale && !m_rereadAsked) {
-        // The file changed under the read: it counts as truncated.
-        m_rereadAsked = true;
-        m_indexer->look(true);
-    }
-    return text;
-}
-
-int FileLineProvider::lineCount() const
-{
-    return m_cache.reader().lineCount();
-}
-
-LineReader FileLineProvider::reader() const
-{
-    return m_cache.reader();
+    m_indexer->look(true);
 }
 
 void FileLineProvider::openAndRead()
@@ -108,7 +88,6 @@ void FileLineProvider::openAndRead()
         m_indexer->look();
         return;
     }
-    const int old = lineCount();
     QString error = specialFileError(m_fileName);
     Problem problem = Problem::NotRegularFile;
     if (error.isEmpty()) {
@@ -118,7 +97,6 @@ void FileLineProvider::openAndRead()
             const int fd = ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
             if (fd >= 0) {
                 m_open = true;
-                m_rereadAsked = false;
                 setProblem(Problem::None);
                 m_indexer->follow(std::make_shared<FileBytes>(fd));
                 return;
@@ -130,18 +108,15 @@ void FileLineProvider::openAndRead()
     qWarning() << "Failed to open" << m_fileName << ":" << error;
     setProblem(problem, problem == Problem::OpenFailed ? error : QString());
     m_indexer->stopFollowing();
-    m_cache.setReader(LineReader(), false);
-    Q_EMIT lineCountChanged(lineCount(), old);
+    clearLines();
 }
 
 void FileLineProvider::closeAndClear()
 {
-    const int old = lineCount();
     m_open = false;
     m_indexer->stopFollowing();
-    m_cache.setReader(LineReader(), false);
+    clearLines();
     setProblem(Problem::NotFound);
-    Q_EMIT lineCountChanged(lineCount(), old);
     Q_EMIT readProgressChanged(0, 0);
 }
 
@@ -150,31 +125,16 @@ void FileLineProvider::takeReport()
     std::optional<FileIndexer::Report> report = m_indexer->take();
     if (!report)
         return;
-    int old = lineCount();
-    if (report->replaced) {
+    if (report->replaced)
         qInfo() << "File truncated, re-reading";
-        m_rereadAsked = false;
-        m_cache.setReader(LineReader(), false);
-        Q_EMIT lineCountChanged(0, old);
-        old = 0;
-    }
-    for (int i = 0; i < report->cutLines; ++i)
-        qWarning() << "Splitting an overlong line in" << m_fileName;
-    if (report->tooManyLines)
-        qWarning() << "Too many lines, not reading further in" << m_fileName;
     if (!report->readError.isEmpty()) {
-        qWarning() << "Failed to read" << m_fileName << ":" << report->readError;
         setProblem(Problem::ReadFailed, report->readError);
     } else if (problem() == Problem::ReadFailed &&
-               (report->replaced || report->reader.lineCount() > old)) {
+               (report->replaced || report->reader.lineCount() > lineCount())) {
         // Reading goes on.
         setProblem(Problem::None);
     }
-    // An unfinished last line taken before may have grown or been completed.
-    if (m_cache.grow(report->reader))
-        Q_EMIT lastLineChanged(old - 1);
-    if (lineCount() > old)
-        Q_EMIT lineCountChanged(lineCount(), old);
+    takeIndexReport(*report, m_fileName);
     if (report->progressTotal > 0)
         Q_EMIT readProgressChanged(report->progressDone, report->progressTotal);
 }

@@ -2,12 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "lines/linecache.h"
-#include "lines/lineprovider.h"
+#include "lines/indexedlineprovider.h"
 
 #include <memory>
 
-class FileIndexer;
 class FileWatcher;
 
 /**
@@ -26,18 +24,16 @@ class FileWatcher;
  *
  * Owned by the main controller; lives on the GUI thread, its indexer on its own.
  */
-class FileLineProvider : public LineProvider
+class FileLineProvider : public IndexedLineProvider
 {
     Q_OBJECT
 public:
     explicit FileLineProvider(const QString &fileName, QObject *parent = nullptr);
     ~FileLineProvider() override;
 
-    QStringRef line(int index) const override;
-    int lineCount() const override;
-    LineReader reader() const override;
-
 private:
+    // The file changed under a read: it counts as truncated.
+    void rereadLines() const override;
     void openAndRead();
     void closeAndClear();
     void takeReport();
@@ -45,8 +41,5 @@ private:
     const QString m_fileName;
     std::unique_ptr<FileWatcher> m_watcher;
     std::unique_ptr<FileIndexer> m_indexer;
-    mutable LineCache m_cache;
     bool m_open = false;
-    // A read found the lines changed; the indexer was asked to read the file again.
-    mutable bool m_rereadAsked = false;
 };

@@ -46,7 +46,7 @@ int openRegularFile(const QString &path)
 } // namespace
 
 JoinedLineProvider::JoinedLineProvider(const QString &fileName, Members members, QObject *parent)
-    : LineProvider(parent)
+    : IndexedLineProvider(parent)
     , m_fileName(fileName)
     , m_watcher(std::make_unique<FileWatcher>())
     , m_indexer(std::make_unique<FileIndexer>())
@@ -90,28 +90,9 @@ JoinedLineProvider::~JoinedLineProvider()
         ::close(m_liveFd);
 }
 
-QStringRef JoinedLineProvider::line(int index) const
+void JoinedLineProvider::rereadLines() const
 {
-    Q_ASSERT(index >= 0 && index < lineCount());
-    if (index < 0 || index >= lineCount())
-        return {};
-    bool stale = false;
-    const QStringRef text = m_cache.line(index, &stale);
-    if (stale && !m_rereadAsked) {
-        m_rereadAsked = true;
-        m_indexer->look(true);
-    }
-    return text;
-}
-
-int JoinedLineProvider::lineCount() const
-{
-    return m_cache.reader().lineCount();
-}
-
-LineReader JoinedLineProvider::reader() const
-{
-    return m_cache.reader();
+    m_indexer->look(true);
 }
 
 QStringList JoinedLineProvider::findRotatedFiles(const QString &fileName)
@@ -171,7 +152,6 @@ void JoinedLineProvider::start()
         return;
     }
     m_membersRead = false;
-    m_rereadAsked = false;
     m_indexer->follow(std::make_shared<FileBytes>(in));
     QStringList members = m_rotatedFiles;
     if (!m_followFile)
@@ -187,9 +167,7 @@ void JoinedLineProvider::restart()
     m_joiner.reset();
     m_indexer->stopFollowing();
     m_cacheFile.reset();
-    const int old = lineCount();
-    m_cache.setReader(LineReader(), false);
-    Q_EMIT lineCountChanged(0, old);
+    clearLines();
     Q_EMIT readProgressChanged(0, 0);
     start();
 }
@@ -217,25 +195,6 @@ void JoinedLineProvider::takeJoinerReport()
 
 void JoinedLineProvider::takeIndexerReport()
 {
-    std::optional<FileIndexer::Report> report = m_indexer->take();
-    if (!report)
-        return;
-    int old = lineCount();
-    if (report->replaced) {
-        m_rereadAsked = false;
-        m_cache.setReader(LineReader(), false);
-        Q_EMIT lineCountChanged(0, old);
-        old = 0;
-    }
-    for (int i = 0; i < report->cutLines; ++i)
-        qWarning() << "Splitting an overlong line in" << m_fileName;
-    if (report->tooManyLines)
-        qWarning() << "Too many lines, not reading further in" << m_fileName;
-    if (!report->readError.isEmpty())
-        qWarning() << "Failed to read" << m_fileName << ":" << report->readError;
-    // An unfinished last line taken before may have grown or been completed.
-    if (m_cache.grow(report->reader))
-        Q_EMIT lastLineChanged(old - 1);
-    if (lineCount() > old)
-        Q_EMIT lineCountChanged(lineCount(), old);
+    if (std::optional<FileIndexer::Report> report = m_indexer->take())
+        takeIndexReport(*report, m_fileName);
 }

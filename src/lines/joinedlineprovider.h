@@ -2,15 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "lines/linecache.h"
-#include "lines/lineprovider.h"
+#include "lines/indexedlineprovider.h"
 
 #include <QStringList>
 
 #include <memory>
 
 class CacheFile;
-class FileIndexer;
 class FileWatcher;
 class LogJoiner;
 class QTimer;
@@ -29,7 +27,7 @@ class QTimer;
  *
  * Owned by the main controller; lives on the GUI thread, its joiner and indexer on their own.
  */
-class JoinedLineProvider : public LineProvider
+class JoinedLineProvider : public IndexedLineProvider
 {
     Q_OBJECT
 public:
@@ -41,10 +39,6 @@ public:
 
     JoinedLineProvider(const QString &fileName, Members members, QObject *parent = nullptr);
     ~JoinedLineProvider() override;
-
-    QStringRef line(int index) const override;
-    int lineCount() const override;
-    LineReader reader() const override;
 
     // The rotated files read before the file, oldest first.
     QStringList rotatedFiles() const { return m_rotatedFiles; }
@@ -58,6 +52,7 @@ Q_SIGNALS:
     void warning(const QString &message);
 
 private:
+    void rereadLines() const override;
     void start();
     void restart();
     void takeJoinerReport();
@@ -77,6 +72,4 @@ private:
     std::unique_ptr<FileIndexer> m_indexer;
     std::unique_ptr<LogJoiner> m_joiner;
     QTimer *m_restartTimer;
-    mutable LineCache m_cache;
-    mutable bool m_rereadAsked = false;
 };

@@ -82,15 +82,10 @@ qint64 SpoolBytes::read(qint64 offset, char *out, qint64 size) const
                     size_t(taken));
         done += taken;
     }
-    while (done < size && fd >= 0) {
-        const ssize_t got =
-            ::pread(fd, out + done, size_t(size - done), off_t(offset + done - inMemory));
-        if (got < 0 && errno == EINTR)
-            continue;
+    if (done < size && fd >= 0) {
+        const qint64 got = readFile(fd, offset + done - inMemory, out + done, size - done);
         if (got < 0)
             return done > 0 ? done : -1;
-        if (got == 0)
-            break;
         done += got;
     }
     return done;

@@ -7,7 +7,7 @@
 #include <QDebug>
 
 StdinLineProvider::StdinLineProvider(QObject *parent)
-    : LineProvider(parent)
+    : IndexedLineProvider(parent)
     , m_thread(std::make_unique<StdinLineProviderThread>())
 {
     connect(m_thread.get(), &StdinLineProviderThread::reportReady, this,
@@ -18,25 +18,6 @@ StdinLineProvider::StdinLineProvider(QObject *parent)
 // afterwards.
 StdinLineProvider::~StdinLineProvider() = default;
 
-QStringRef StdinLineProvider::line(int index) const
-{
-    Q_ASSERT(index >= 0 && index < lineCount());
-    if (index < 0 || index >= lineCount())
-        return {};
-    bool stale = false;
-    return m_cache.line(index, &stale);
-}
-
-int StdinLineProvider::lineCount() const
-{
-    return m_cache.reader().lineCount();
-}
-
-LineReader StdinLineProvider::reader() const
-{
-    return m_cache.reader();
-}
-
 void StdinLineProvider::takeReport()
 {
     std::optional<StdinLineProviderThread::Report> report = m_thread->take();
@@ -46,8 +27,5 @@ void StdinLineProvider::takeReport()
         qWarning().noquote() << report->error;
     for (int i = 0; i < report->cutLines; ++i)
         qWarning() << "Splitting an overlong line of standard input";
-    const int old = lineCount();
-    m_cache.setReader(report->reader, true);
-    if (lineCount() > old)
-        Q_EMIT lineCountChanged(lineCount(), old);
+    growLines(report->reader);
 }

@@ -2,8 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "lines/linecache.h"
-#include "lines/lineprovider.h"
+#include "lines/indexedlineprovider.h"
 
 #include <memory>
 
@@ -19,19 +18,14 @@ class StdinLineProviderThread;
  * Owned by the main controller, used on the GUI thread. Destroying it stops the reader promptly,
  * also while standard input is silent, and nothing reaches it afterwards.
  */
-class StdinLineProvider : public LineProvider
+class StdinLineProvider : public IndexedLineProvider
 {
 public:
     explicit StdinLineProvider(QObject *parent = nullptr);
     ~StdinLineProvider() override;
 
-    QStringRef line(int index) const override;
-    int lineCount() const override;
-    LineReader reader() const override;
-
 private:
     void takeReport();
 
     std::unique_ptr<StdinLineProviderThread> m_thread;
-    mutable LineCache m_cache;
 };

@@ -16,38 +16,17 @@
 namespace
 {
 
-QString recentLogFilesKey()
-{
-    return QStringLiteral("recentLogFiles");
-}
-
-QString recentRotatedSetsKey()
-{
-    return QStringLiteral("recentLogFilesWithRotated");
-}
-
-QString logFormatForFileKey()
-{
-    return QStringLiteral("logFormatForFile");
-}
-
+// The top-level keys of the settings file.
+const QLatin1String recentLogFilesKey("recentLogFiles");
+const QLatin1String recentRotatedSetsKey("recentLogFilesWithRotated");
+const QLatin1String logFormatForFileKey("logFormatForFile");
 // {"geometry": base64, "state": base64, "fixedWidthFont": bool}
-QString mainWindowKey()
-{
-    return QStringLiteral("mainWindow");
-}
-
-// {format name: {"widths": {column name: pixels}}}: one object per format, so that more about
-// its columns can be kept beside the widths.
-QString logFormatColumnsKey()
-{
-    return QStringLiteral("logFormatColumns");
-}
-
-QString widthsKey()
-{
-    return QStringLiteral("widths");
-}
+const QLatin1String mainWindowKey("mainWindow");
+// {format name: {"widths": {column name: pixels}, "order": [column name], "hidden": [column
+// name]}}: one object per format, so that more about its columns can be kept beside them.
+const QLatin1String logFormatColumnsKey("logFormatColumns");
+// {log file: marks}
+const QLatin1String lineMarksKey("lineMarks");
 
 // Modification times are coarse on some file systems (two seconds on FAT, one on older Unix
 // file systems, a clock tick on Linux). A file whose modification time was less than this long
@@ -67,12 +46,16 @@ struct ConfigPrivate
     // Notes the file as it is now known to be: its time and size, and the bytes read or written.
     void remember(const QFileInfo &info, const QByteArray &contents, const QDateTime &lookedAt);
 
-    QStringList stringList(const QString &key);
-    void setStringList(const QString &key, const QStringList &list);
-    QVariantHash variantHash(const QString &key);
-    void setVariantHash(const QString &key, const QVariantHash &hash);
-    QJsonObject object(const QString &key);
-    void setObject(const QString &key, const QJsonObject &object);
+    // The value at a top-level key, as the file holds it now.
+    QJsonValue value(const QString &key);
+    // Sets the value at a top-level key and saves the file.
+    void setValue(const QString &key, const QJsonValue &value);
+    // The object under name in the object at key: a format's columns, a file's marks.
+    QJsonObject entry(const QString &key, const QString &name);
+    // Puts values into the object at key, or into its object under name, keeping what else they
+    // hold, and saves the file.
+    void mergeInto(const QString &key, const QJsonObject &values);
+    void mergeIntoEntry(const QString &key, const QString &name, const QJsonObject &values);
 
     const QString path;
     QJsonObject document;
@@ -160,48 +143,47 @@ void ConfigPrivate::remember(const QFileInfo &info, const QByteArray &contents,
     settled = lastModified.msecsTo(lookedAt) > CoarseTimestampMsecs;
 }
 
-QStringList ConfigPrivate::stringList(const QString &key)
+QJsonValue ConfigPrivate::value(const QString &key)
 {
     reloadIfChanged();
-    const QJsonArray array = document.value(key).toArray();
-    QStringList list;
-    list.reserve(array.size());
-    for (const QJsonValue &value : array)
-        list.append(value.toString());
-    return list;
+    return document.value(key);
 }
 
-void ConfigPrivate::setStringList(const QString &key, const QStringList &list)
+void ConfigPrivate::setValue(const QString &key, const QJsonValue &value)
 {
     reloadIfChanged();
-    document.insert(key, QJsonArray::fromStringList(list));
+    document.insert(key, value);
     save();
 }
 
-QVariantHash ConfigPrivate::variantHash(const QString &key)
+QJsonObject ConfigPrivate::entry(const QString &key, const QString &name)
 {
-    reloadIfChanged();
-    return document.value(key).toObject().toVariantHash();
+    return value(key).toObject().value(name).toObject();
 }
 
-void ConfigPrivate::setVariantHash(const QString &key, const QVariantHash &hash)
+namespace
 {
-    reloadIfChanged();
-    document.insert(key, QJsonObject::fromVariantHash(hash));
-    save();
+
+QJsonObject merged(QJsonObject object, const QJsonObject &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        object.insert(it.key(), it.value());
+    return object;
 }
 
-QJsonObject ConfigPrivate::object(const QString &key)
+} // namespace
+
+void ConfigPrivate::mergeInto(const QString &key, const QJsonObject &values)
 {
-    reloadIfChanged();
-    return document.value(key).toObject();
+    setValue(key, merged(value(key).toObject(), values));
 }
 
-void ConfigPrivate::setObject(const QString &key, const QJsonObject &object)
+void ConfigPrivate::mergeIntoEntry(const QString &key, const QString &name,
+                                   const QJsonObject &values)
 {
-    reloadIfChanged();
-    document.insert(key, object);
-    save();
+    QJsonObject object = value(key).toObject();
+    object.insert(name, merged(object.value(name).toObject(), values));
+    setValue(key, object);
 }
 
 Config::Config(const QString &path, QObject *parent)
@@ -211,101 +193,21 @@ Config::Config(const QString &path, QObject *parent)
 
 Config::~Config() = default;
 
-QStringList Config::recentLogFiles() const
-{
-    return d->stringList(recentLogFilesKey());
-}
-
-void Config::setRecentLogFiles(const QStringList &logFiles)
-{
-    d->setStringList(recentLogFilesKey(), logFiles);
-}
-
-QStringList Config::recentRotatedSets() const
-{
-    return d->stringList(recentRotatedSetsKey());
-}
-
-void Config::setRecentRotatedSets(const QStringList &logFiles)
-{
-    d->setStringList(recentRotatedSetsKey(), logFiles);
-}
-
-QString Config::logFormatForFile(const QString &logFile) const
-{
-    return d->variantHash(logFormatForFileKey()).value(logFile).toString();
-}
-
-void Config::setLogFormatForFile(const QString &logFile, const QString &logFormatName)
-{
-    QVariantHash formats = d->variantHash(logFormatForFileKey());
-    formats.insert(logFile, logFormatName);
-    d->setVariantHash(logFormatForFileKey(), formats);
-}
-
-QByteArray Config::mainWindowGeometry() const
-{
-    return QByteArray::fromBase64(
-        d->object(mainWindowKey()).value(QStringLiteral("geometry")).toString().toLatin1());
-}
-
-QByteArray Config::mainWindowState() const
-{
-    return QByteArray::fromBase64(
-        d->object(mainWindowKey()).value(QStringLiteral("state")).toString().toLatin1());
-}
-
-void Config::setMainWindowGeometry(const QByteArray &geometry, const QByteArray &state)
-{
-    QJsonObject window = d->object(mainWindowKey());
-    window.insert(QStringLiteral("geometry"), QString::fromLatin1(geometry.toBase64()));
-    window.insert(QStringLiteral("state"), QString::fromLatin1(state.toBase64()));
-    d->setObject(mainWindowKey(), window);
-}
-
-bool Config::fixedWidthFont() const
-{
-    return d->object(mainWindowKey()).value(QStringLiteral("fixedWidthFont")).toBool(true);
-}
-
-void Config::setFixedWidthFont(bool fixedWidth)
-{
-    QJsonObject window = d->object(mainWindowKey());
-    window.insert(QStringLiteral("fixedWidthFont"), fixedWidth);
-    d->setObject(mainWindowKey(), window);
-}
-
-QHash<QString, int> Config::columnWidths(const QString &logFormatName) const
-{
-    const QJsonObject widths = d->object(logFormatColumnsKey())
-                                   .value(logFormatName)
-                                   .toObject()
-                                   .value(widthsKey())
-                                   .toObject();
-    QHash<QString, int> result;
-    for (auto it = widths.begin(); it != widths.end(); ++it) {
-        const double width = it.value().toDouble();
-        if (width >= 1 && width < MaximumColumnWidth && width == int(width))
-            result.insert(it.key(), int(width));
-    }
-    return result;
-}
-
-void Config::setColumnWidths(const QString &logFormatName, const QHash<QString, int> &widths)
-{
-    QJsonObject widthsObject;
-    for (auto it = widths.begin(); it != widths.end(); ++it)
-        widthsObject.insert(it.key(), it.value());
-    QJsonObject formats = d->object(logFormatColumnsKey());
-    QJsonObject format = formats.value(logFormatName).toObject();
-    format.insert(widthsKey(), widthsObject);
-    formats.insert(logFormatName, format);
-    d->setObject(logFormatColumnsKey(), formats);
-}
-
 namespace
 {
 
+// The entries of an array; recent files that are not strings count as empty.
+QStringList recentFiles(const QJsonValue &value)
+{
+    const QJsonArray array = value.toArray();
+    QStringList list;
+    list.reserve(array.size());
+    for (const QJsonValue &entry : array)
+        list.append(entry.toString());
+    return list;
+}
+
+// The strings of an array, without what is not a string.
 QStringList strings(const QJsonValue &value)
 {
     QStringList result;
@@ -320,41 +222,115 @@ QStringList strings(const QJsonValue &value)
 
 } // namespace
 
+QStringList Config::recentLogFiles() const
+{
+    return recentFiles(d->value(recentLogFilesKey));
+}
+
+void Config::setRecentLogFiles(const QStringList &logFiles)
+{
+    d->setValue(recentLogFilesKey, QJsonArray::fromStringList(logFiles));
+}
+
+QStringList Config::recentRotatedSets() const
+{
+    return recentFiles(d->value(recentRotatedSetsKey));
+}
+
+void Config::setRecentRotatedSets(const QStringList &logFiles)
+{
+    d->setValue(recentRotatedSetsKey, QJsonArray::fromStringList(logFiles));
+}
+
+QString Config::logFormatForFile(const QString &logFile) const
+{
+    return d->value(logFormatForFileKey).toObject().toVariantHash().value(logFile).toString();
+}
+
+void Config::setLogFormatForFile(const QString &logFile, const QString &logFormatName)
+{
+    QVariantHash formats = d->value(logFormatForFileKey).toObject().toVariantHash();
+    formats.insert(logFile, logFormatName);
+    d->setValue(logFormatForFileKey, QJsonObject::fromVariantHash(formats));
+}
+
+QByteArray Config::mainWindowGeometry() const
+{
+    return QByteArray::fromBase64(
+        d->value(mainWindowKey)[QLatin1String("geometry")].toString().toLatin1());
+}
+
+QByteArray Config::mainWindowState() const
+{
+    return QByteArray::fromBase64(
+        d->value(mainWindowKey)[QLatin1String("state")].toString().toLatin1());
+}
+
+void Config::setMainWindowGeometry(const QByteArray &geometry, const QByteArray &state)
+{
+    d->mergeInto(mainWindowKey,
+                 {{QLatin1String("geometry"), QString::fromLatin1(geometry.toBase64())},
+                  {QLatin1String("state"), QString::fromLatin1(state.toBase64())}});
+}
+
+bool Config::fixedWidthFont() const
+{
+    return d->value(mainWindowKey)[QLatin1String("fixedWidthFont")].toBool(true);
+}
+
+void Config::setFixedWidthFont(bool fixedWidth)
+{
+    d->mergeInto(mainWindowKey, {{QLatin1String("fixedWidthFont"), fixedWidth}});
+}
+
+QHash<QString, int> Config::columnWidths(const QString &logFormatName) const
+{
+    const QJsonObject widths =
+        d->entry(logFormatColumnsKey, logFormatName).value(QLatin1String("widths")).toObject();
+    QHash<QString, int> result;
+    for (auto it = widths.begin(); it != widths.end(); ++it) {
+        const double width = it.value().toDouble();
+        if (width >= 1 && width < MaximumColumnWidth && width == int(width))
+            result.insert(it.key(), int(width));
+    }
+    return result;
+}
+
+void Config::setColumnWidths(const QString &logFormatName, const QHash<QString, int> &widths)
+{
+    QJsonObject widthsObject;
+    for (auto it = widths.begin(); it != widths.end(); ++it)
+        widthsObject.insert(it.key(), it.value());
+    d->mergeIntoEntry(logFormatColumnsKey, logFormatName,
+                      {{QLatin1String("widths"), widthsObject}});
+}
+
 QStringList Config::columnOrder(const QString &logFormatName) const
 {
-    return strings(d->object(logFormatColumnsKey())
-                       .value(logFormatName)
-                       .toObject()
-                       .value(QStringLiteral("order")));
+    return strings(d->entry(logFormatColumnsKey, logFormatName).value(QLatin1String("order")));
 }
 
 QStringList Config::hiddenColumns(const QString &logFormatName) const
 {
-    return strings(d->object(logFormatColumnsKey())
-                       .value(logFormatName)
-                       .toObject()
-                       .value(QStringLiteral("hidden")));
+    return strings(d->entry(logFormatColumnsKey, logFormatName).value(QLatin1String("hidden")));
 }
 
 void Config::setColumnLayout(const QString &logFormatName, const QStringList &order,
                              const QStringList &hidden)
 {
-    QJsonObject formats = d->object(logFormatColumnsKey());
-    QJsonObject format = formats.value(logFormatName).toObject();
-    format.insert(QStringLiteral("order"), QJsonArray::fromStringList(order));
-    format.insert(QStringLiteral("hidden"), QJsonArray::fromStringList(hidden));
-    formats.insert(logFormatName, format);
-    d->setObject(logFormatColumnsKey(), formats);
+    d->mergeIntoEntry(logFormatColumnsKey, logFormatName,
+                      {{QLatin1String("order"), QJsonArray::fromStringList(order)},
+                       {QLatin1String("hidden"), QJsonArray::fromStringList(hidden)}});
 }
 
 QJsonObject Config::lineMarks(const QString &logFile) const
 {
-    return d->object(QStringLiteral("lineMarks")).value(logFile).toObject();
+    return d->entry(lineMarksKey, logFile);
 }
 
 void Config::setLineMarks(const QString &logFile, const QJsonObject &marks)
 {
-    QJsonObject files = d->object(QStringLiteral("lineMarks"));
+    QJsonObject files = d->value(lineMarksKey).toObject();
     if (marks.isEmpty()) {
         if (!files.contains(logFile)) {
             return;
@@ -363,5 +339,5 @@ void Config::setLineMarks(const QString &logFile, const QJsonObject &marks)
     } else {
         files.insert(logFile, marks);
     }
-    d->setObject(QStringLiteral("lineMarks"), files);
+    d->setValue(lineMarksKey, files);
 }

@@ -6,6 +6,7 @@
 #include "core/rowscan.h"
 #include "core/scanpool.h"
 #include "stringlineprovider.h"
+#include "testsupport.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -93,15 +94,6 @@ private:
     mutable std::condition_variable m_opened;
     mutable bool m_open = false;
 };
-
-QStringList lines(int count)
-{
-    QStringList result;
-    for (int i = 0; i < count; ++i) {
-        result.append(QStringLiteral("line %1").arg(i));
-    }
-    return result;
-}
 
 } // namespace
 
@@ -206,7 +198,7 @@ void SearcherTest::search()
     QFETCH(int, status);
     QFETCH(int, row);
 
-    StringLineProvider source(lines(count));
+    StringLineProvider source(TestSupport::numberedLines(0, count));
     ScanPool pool(2);
     Searcher searcher(&pool);
     auto predicate = std::make_shared<FakePredicate>(matching);
@@ -244,7 +236,7 @@ void SearcherTest::search()
 void SearcherTest::newSearchOrStopEndsTheOneRunning()
 {
     const int count = 50 * RowScan::ChunkRows;
-    StringLineProvider source(lines(count));
+    StringLineProvider source(TestSupport::numberedLines(0, count));
     const LineReader reader = source.reader();
     ScanPool pool(2);
     Searcher searcher(&pool);
@@ -286,7 +278,7 @@ void SearcherTest::responseTypeIsRegistered()
         &searcher, &Searcher::finished, &receiver,
         [&received](const SearchResponse &response) { received.append(response); },
         Qt::QueuedConnection);
-    StringLineProvider source(lines(3));
+    StringLineProvider source(TestSupport::numberedLines(0, 3));
     searcher.search(source.reader(), 3, std::make_shared<FakePredicate>(QList<int>{1}),
                     SearchDirection::Down, 0);
     QTRY_COMPARE(received.size(), 1);

@@ -145,6 +145,31 @@ void showTenRows(View &view, int rowHeight)
     QCoreApplication::processEvents();
 }
 
+// A view of 100 rows of three columns, shown with room for ten and a half rows.
+struct TenRows
+{
+    enum Painting
+    {
+        PaintAsUsual,
+        // Through a RecordingDelegate, which keeps what it painted.
+        RecordPainting,
+    };
+
+    explicit TenRows(Painting painting = PaintAsUsual)
+    {
+        if (painting == RecordPainting) {
+            delegate = new RecordingDelegate(&view);
+            view.setItemDelegate(delegate);
+        }
+        view.setModel(&model);
+        showTenRows(view, view.rowHeight());
+    }
+
+    CountingModel model{100, 3};
+    LogView view;
+    RecordingDelegate *delegate = nullptr;
+};
+
 QList<int> selectedRows(const QAbstractItemView &view)
 {
     QList<int> rows;
@@ -347,27 +372,24 @@ void LogViewTest::selectsLikeTheTreeView()
     QFETCH(int, current);
     QFETCH(bool, likeTreeView);
 
-    CountingModel model(100, 3);
-    LogView view;
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    QCOMPARE(view.pageRows(), 10);
-    view.setFocus();
+    TenRows f;
+    QCOMPARE(f.view.pageRows(), 10);
+    f.view.setFocus();
     for (const QString &action : actions) {
-        play(view, action);
+        play(f.view, action);
     }
-    QCOMPARE(selectedRows(view), selected);
-    QCOMPARE(view.selectedRowCount(), selected.size());
-    QCOMPARE(view.currentIndex().row(), current);
-    // The current row is in view.
-    QVERIFY(view.viewport()->rect().intersects(view.visualRect(view.currentIndex())));
+    QCOMPARE(selectedRows(f.view), selected);
+    QCOMPARE(f.view.selectedRowCount(), selected.size());
+    QCOMPARE(f.view.currentIndex().row(), current);
+    // The current row is in f.view.
+    QVERIFY(f.view.viewport()->rect().intersects(f.view.visualRect(f.view.currentIndex())));
 
     QTreeView tree;
     tree.setRootIsDecorated(false);
     tree.setUniformRowHeights(true);
     tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree.setModel(&model);
-    showTenRows(tree, view.rowHeight());
+    tree.setModel(&f.model);
+    showTenRows(tree, f.view.rowHeight());
     tree.setFocus();
     for (const QString &action : actions) {
         play(tree, action);
@@ -412,101 +434,87 @@ void LogViewTest::scrollToHints()
     QFETCH(int, hint);
     QFETCH(int, expectedTop);
 
-    CountingModel model(100, 3);
-    LogView view;
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    view.verticalScrollBar()->setValue(top);
-    QCOMPARE(view.topRow(), top);
-    const QModelIndex index = model.index(row, 1);
-    view.scrollTo(index, QAbstractItemView::ScrollHint(hint));
-    QCOMPARE(view.topRow(), expectedTop);
-    const QRect rect = view.visualRect(index);
-    QCOMPARE(rect.top(), (row - expectedTop) * view.rowHeight());
-    QVERIFY(view.viewport()->rect().contains(rect.adjusted(0, 0, -rect.width() + 1, 0)));
-    QCOMPARE(view.indexAt(rect.center()), index);
+    TenRows f;
+    f.view.verticalScrollBar()->setValue(top);
+    QCOMPARE(f.view.topRow(), top);
+    const QModelIndex index = f.model.index(row, 1);
+    f.view.scrollTo(index, QAbstractItemView::ScrollHint(hint));
+    QCOMPARE(f.view.topRow(), expectedTop);
+    const QRect rect = f.view.visualRect(index);
+    QCOMPARE(rect.top(), (row - expectedTop) * f.view.rowHeight());
+    QVERIFY(f.view.viewport()->rect().contains(rect.adjusted(0, 0, -rect.width() + 1, 0)));
+    QCOMPARE(f.view.indexAt(rect.center()), index);
 }
 
 void LogViewTest::wheelScrollsByRows()
 {
-    CountingModel model(100, 3);
-    LogView view;
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    const QPoint inside = view.viewport()->rect().center();
-    QWheelEvent down(inside, view.viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+    TenRows f;
+    const QPoint inside = f.view.viewport()->rect().center();
+    QWheelEvent down(inside, f.view.viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(view.viewport(), &down);
-    QCOMPARE(view.topRow(), QApplication::wheelScrollLines());
-    QCOMPARE(view.indexAt(QPoint(1, 1)).row(), QApplication::wheelScrollLines());
+    QApplication::sendEvent(f.view.viewport(), &down);
+    QCOMPARE(f.view.topRow(), QApplication::wheelScrollLines());
+    QCOMPARE(f.view.indexAt(QPoint(1, 1)).row(), QApplication::wheelScrollLines());
 }
 
 // Lines appended to a log that the user reads further up leave the rows on screen alone; at the
 // bottom, scrolling to the bottom (auto scroll) shows the new last row.
 void LogViewTest::appendedRowsKeepThePlace()
 {
-    CountingModel model(100, 3);
-    LogView view;
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    view.scrollTo(model.index(40, 0), QAbstractItemView::PositionAtTop);
-    const QImage before = view.viewport()->grab().toImage();
-    model.append(1000);
-    QCOMPARE(view.topRow(), 40);
-    QCOMPARE(view.viewport()->grab().toImage(), before);
-    QCOMPARE(view.verticalScrollBar()->maximum(), 1100 - 10);
+    TenRows f;
+    f.view.scrollTo(f.model.index(40, 0), QAbstractItemView::PositionAtTop);
+    const QImage before = f.view.viewport()->grab().toImage();
+    f.model.append(1000);
+    QCOMPARE(f.view.topRow(), 40);
+    QCOMPARE(f.view.viewport()->grab().toImage(), before);
+    QCOMPARE(f.view.verticalScrollBar()->maximum(), 1100 - 10);
 
-    view.scrollToBottom();
-    QCOMPARE(view.topRow(), 1090);
-    model.append(5);
-    QCOMPARE(view.topRow(), 1090);
-    QVERIFY(!view.viewport()->rect().contains(view.visualRect(model.index(1104, 0))));
-    view.scrollToBottom();
-    QCOMPARE(view.bottomRow(), 1104);
-    QVERIFY(view.viewport()->rect().contains(view.visualRect(model.index(1104, 0))));
+    f.view.scrollToBottom();
+    QCOMPARE(f.view.topRow(), 1090);
+    f.model.append(5);
+    QCOMPARE(f.view.topRow(), 1090);
+    QVERIFY(!f.view.viewport()->rect().contains(f.view.visualRect(f.model.index(1104, 0))));
+    f.view.scrollToBottom();
+    QCOMPARE(f.view.bottomRow(), 1104);
+    QVERIFY(f.view.viewport()->rect().contains(f.view.visualRect(f.model.index(1104, 0))));
 }
 
 void LogViewTest::rowsBeforeTheTopKeepTheRowsOnScreen()
 {
-    CountingModel model(100, 3);
-    LogView view;
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    view.scrollTo(model.index(40, 0), QAbstractItemView::PositionAtTop);
-    const QImage before = view.viewport()->grab().toImage();
-    model.insertAtFront(7);
-    QCOMPARE(view.topRow(), 47);
-    QCOMPARE(model.lineOf(view.topRow()), 40);
-    QCOMPARE(view.viewport()->grab().toImage(), before);
-    model.removeFromFront(7);
-    QCOMPARE(view.topRow(), 40);
-    QCOMPARE(view.viewport()->grab().toImage(), before);
+    TenRows f;
+    f.view.scrollTo(f.model.index(40, 0), QAbstractItemView::PositionAtTop);
+    const QImage before = f.view.viewport()->grab().toImage();
+    f.model.insertAtFront(7);
+    QCOMPARE(f.view.topRow(), 47);
+    QCOMPARE(f.model.lineOf(f.view.topRow()), 40);
+    QCOMPARE(f.view.viewport()->grab().toImage(), before);
+    f.model.removeFromFront(7);
+    QCOMPARE(f.view.topRow(), 40);
+    QCOMPARE(f.view.viewport()->grab().toImage(), before);
     // With the top row itself removed, the row after the removed ones is at the top.
-    model.removeFromFront(45);
-    QCOMPARE(view.topRow(), 0);
-    QCOMPARE(model.lineOf(0), 45);
+    f.model.removeFromFront(45);
+    QCOMPARE(f.view.topRow(), 0);
+    QCOMPARE(f.model.lineOf(0), 45);
 }
 
 // A reset (an edited highlight recolours every row) keeps the user's place; a table that has
 // shrunk shows its end.
 void LogViewTest::resetKeepsTheTopRowWhereItStillIs()
 {
-    CountingModel model(100, 3);
-    LogView view;
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    view.verticalScrollBar()->setValue(40);
-    view.selectionModel()->setCurrentIndex(model.index(42, 0), QItemSelectionModel::ClearAndSelect);
-    model.resetTo(100);
-    QCOMPARE(view.topRow(), 40);
-    QVERIFY(!view.currentIndex().isValid());
-    QVERIFY(view.selectionModel()->selection().isEmpty());
-    model.resetTo(25);
-    QCOMPARE(view.topRow(), 15);
-    QCOMPARE(view.bottomRow(), 24);
-    model.resetTo(0);
-    QCOMPARE(view.topRow(), 0);
-    QCOMPARE(view.bottomRow(), -1);
+    TenRows f;
+    f.view.verticalScrollBar()->setValue(40);
+    f.view.selectionModel()->setCurrentIndex(f.model.index(42, 0),
+                                             QItemSelectionModel::ClearAndSelect);
+    f.model.resetTo(100);
+    QCOMPARE(f.view.topRow(), 40);
+    QVERIFY(!f.view.currentIndex().isValid());
+    QVERIFY(f.view.selectionModel()->selection().isEmpty());
+    f.model.resetTo(25);
+    QCOMPARE(f.view.topRow(), 15);
+    QCOMPARE(f.view.bottomRow(), 24);
+    f.model.resetTo(0);
+    QCOMPARE(f.view.topRow(), 0);
+    QCOMPARE(f.view.bottomRow(), -1);
 }
 
 void LogViewTest::newModelStartsAtTheTop()
@@ -526,23 +534,18 @@ void LogViewTest::newModelStartsAtTheTop()
 // they stand.
 void LogViewTest::hiddenAndMovedSections()
 {
-    CountingModel model(100, 3);
-    LogView view;
-    auto *delegate = new RecordingDelegate(&view);
-    view.setItemDelegate(delegate);
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    view.setColumnWidth(0, 100);
-    view.setColumnWidth(1, 120);
-    view.header()->hideSection(1);
-    view.header()->moveSection(2, 0);
-    QCOMPARE(view.header()->logicalIndex(0), 2);
+    TenRows f(TenRows::RecordPainting);
+    f.view.setColumnWidth(0, 100);
+    f.view.setColumnWidth(1, 120);
+    f.view.header()->hideSection(1);
+    f.view.header()->moveSection(2, 0);
+    QCOMPARE(f.view.header()->logicalIndex(0), 2);
 
-    delegate->painted.clear();
-    view.viewport()->grab();
-    QVERIFY(!delegate->painted.empty());
+    f.delegate->painted.clear();
+    f.view.viewport()->grab();
+    QVERIFY(!f.delegate->painted.empty());
     std::vector<Painted> firstRow;
-    for (const Painted &cell : delegate->painted) {
+    for (const Painted &cell : f.delegate->painted) {
         QVERIFY2(cell.column != 1, "a hidden column was painted");
         if (cell.row == 0) {
             firstRow.push_back(cell);
@@ -554,20 +557,20 @@ void LogViewTest::hiddenAndMovedSections()
     QCOMPARE(firstRow.at(0).column, 2);
     QCOMPARE(firstRow.at(0).rect.x(), 0);
     QCOMPARE(firstRow.at(1).column, 0);
-    QCOMPARE(firstRow.at(1).rect.x(), view.header()->sectionSize(2));
+    QCOMPARE(firstRow.at(1).rect.x(), f.view.header()->sectionSize(2));
 
-    const int y = view.rowHeight() * 3 + 1;
-    QCOMPARE(view.indexAt(QPoint(5, y)), model.index(3, 2));
-    QCOMPARE(view.indexAt(QPoint(view.header()->sectionSize(2) + 5, y)), model.index(3, 0));
-    QVERIFY(view.visualRect(model.index(3, 1)).isNull());
-    QCOMPARE(view.visualRect(model.index(3, 0)).x(), view.header()->sectionSize(2));
+    const int y = f.view.rowHeight() * 3 + 1;
+    QCOMPARE(f.view.indexAt(QPoint(5, y)), f.model.index(3, 2));
+    QCOMPARE(f.view.indexAt(QPoint(f.view.header()->sectionSize(2) + 5, y)), f.model.index(3, 0));
+    QVERIFY(f.view.visualRect(f.model.index(3, 1)).isNull());
+    QCOMPARE(f.view.visualRect(f.model.index(3, 0)).x(), f.view.header()->sectionSize(2));
 
     // Scrolled sideways, the sections move with the rows.
-    view.header()->resizeSection(0, 2000);
-    view.horizontalScrollBar()->setValue(30);
-    QCOMPARE(view.header()->offset(), 30);
-    QCOMPARE(view.visualRect(model.index(3, 2)).x(), -30);
-    QCOMPARE(view.indexAt(QPoint(5, y)), model.index(3, 2));
+    f.view.header()->resizeSection(0, 2000);
+    f.view.horizontalScrollBar()->setValue(30);
+    QCOMPARE(f.view.header()->offset(), 30);
+    QCOMPARE(f.view.visualRect(f.model.index(3, 2)).x(), -30);
+    QCOMPARE(f.view.indexAt(QPoint(5, y)), f.model.index(3, 2));
 }
 
 // A table of a hundred million rows: nothing in the view grows with the rows, and every row is
@@ -623,45 +626,41 @@ void LogViewTest::hundredMillionRows()
 // gives it: selected rows, the current cell while the view has the focus, the hovered row.
 void LogViewTest::paintsThroughTheDelegate()
 {
-    CountingModel model(100, 3);
-    LogView view;
-    auto *delegate = new RecordingDelegate(&view);
-    view.setItemDelegate(delegate);
-    view.setModel(&model);
-    showTenRows(view, view.rowHeight());
-    view.verticalScrollBar()->setValue(20);
-    QApplication::setActiveWindow(&view);
-    view.setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(&view));
-    view.selectionModel()->setCurrentIndex(model.index(23, 0), QItemSelectionModel::ClearAndSelect |
-                                                                   QItemSelectionModel::Rows);
-    view.selectionModel()->select(model.index(25, 0),
-                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QHoverEvent hover(QEvent::HoverMove, view.visualRect(model.index(27, 1)).center(), QPoint());
-    QApplication::sendEvent(view.viewport(), &hover);
+    TenRows f(TenRows::RecordPainting);
+    f.view.verticalScrollBar()->setValue(20);
+    QApplication::setActiveWindow(&f.view);
+    f.view.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&f.view));
+    f.view.selectionModel()->setCurrentIndex(
+        f.model.index(23, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    f.view.selectionModel()->select(f.model.index(25, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QHoverEvent hover(QEvent::HoverMove, f.view.visualRect(f.model.index(27, 1)).center(),
+                      QPoint());
+    QApplication::sendEvent(f.view.viewport(), &hover);
 
-    delegate->painted.clear();
-    view.viewport()->grab();
+    f.delegate->painted.clear();
+    f.view.viewport()->grab();
     std::set<int> paintedRows;
-    for (const Painted &cell : delegate->painted) {
+    for (const Painted &cell : f.delegate->painted) {
         paintedRows.insert(cell.row);
-        const QModelIndex index = model.index(cell.row, cell.column);
-        QCOMPARE(cell.rect, view.visualRect(index));
-        QCOMPARE(cell.widget, &view);
+        const QModelIndex index = f.model.index(cell.row, cell.column);
+        QCOMPARE(cell.rect, f.view.visualRect(index));
+        QCOMPARE(cell.widget, &f.view);
         QCOMPARE(cell.state.testFlag(QStyle::State_Selected), cell.row == 23 || cell.row == 25);
         QCOMPARE(cell.state.testFlag(QStyle::State_HasFocus), cell.row == 23 && cell.column == 0);
         QCOMPARE(cell.state.testFlag(QStyle::State_MouseOver), cell.row == 27);
         QVERIFY(cell.state.testFlag(QStyle::State_Enabled));
     }
     QCOMPARE(paintedRows, std::set<int>({20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
-    QCOMPARE(int(delegate->painted.size()), 11 * 3);
+    QCOMPARE(int(f.delegate->painted.size()), 11 * 3);
 
     // Without the focus, no cell is painted as focused.
-    view.clearFocus();
-    delegate->painted.clear();
-    view.viewport()->grab();
+    f.view.clearFocus();
+    f.delegate->painted.clear();
+    f.view.viewport()->grab();
     QVERIFY(
-        std::none_of(delegate->painted.cbegin(), delegate->painted.cend(),
+        std::none_of(f.delegate->painted.cbegin(), f.delegate->painted.cend(),
                      [](const Painted &c) { return c.state.testFlag(QStyle::State_HasFocus); }));
 }
 

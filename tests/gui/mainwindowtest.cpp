@@ -69,6 +69,8 @@
 
 namespace
 {
+using TestSupport::numberedLines;
+
 // A window on a config and a format store of its own, all in a temporary directory.
 struct Fixture
 {
@@ -106,30 +108,59 @@ struct Fixture
     QString writeLog(const QString &name, const QStringList &lines) const
     {
         const QString path = dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0) {
+        if (!TestSupport::writeFile(path, text(lines))) {
             qFatal("cannot write the test log");
         }
         return path;
     }
 
+    // Writes the lines to app.log and opens it.
+    QString openLog(const QStringList &lines) const
+    {
+        const QString path = writeLog(QStringLiteral("app.log"), lines);
+        window->loadLog(path);
+        return path;
+    }
+
     void appendToLog(const QString &path, const QStringList &lines) const
     {
-        QFile file(path);
-        if (!file.open(QIODevice::Append) ||
-            file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0) {
+        if (!TestSupport::appendToFile(path, text(lines))) {
             qFatal("cannot append to the test log");
         }
     }
 
+    // Each line with a newline, as UTF-8.
+    static QByteArray text(const QStringList &lines)
+    {
+        return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    }
+
     QJsonObject configFile() const
     {
-        QFile file(dir.filePath(QStringLiteral("config.json")));
-        if (!file.open(QIODevice::ReadOnly)) {
-            return {};
+        return TestSupport::readJsonObject(dir.filePath(QStringLiteral("config.json")));
+    }
+
+    // A new format of the user's, current in the window.
+    LogFormat *useNewFormat(const QString &name = QStringLiteral("web"))
+    {
+        if (store.addLogFormat(name)) {
+            qFatal("cannot add a log format");
         }
-        return QJsonDocument::fromJson(file.readAll()).object();
+        LogFormat *format = store.byName(name);
+        window->setLogFormat(format);
+        return format;
+    }
+
+    QLabel *label(const char *name) const
+    {
+        return window->findChild<QLabel *>(QString::fromLatin1(name));
+    }
+
+    // Makes a highlight of the panel current, the one that Find searches with.
+    void selectHighlight(int row) const
+    {
+        auto *highlights = window->findChild<QListView *>(QStringLiteral("highlightListView"));
+        highlights->setCurrentIndex(highlights->model()->index(row, 0));
     }
 
     void show() const
@@ -137,6 +168,16 @@ struct Fixture
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get())) {
             qFatal("the window was not shown");
+        }
+    }
+
+    // Shown and active, so that key presses on the window reach its shortcuts.
+    void showActive() const
+    {
+        show();
+        QApplication::setActiveWindow(window.get());
+        if (!QTest::qWaitForWindowActive(window.get())) {
+            qFatal("the window did not become active");
         }
     }
 
@@ -159,21 +200,17 @@ struct Fixture
     }
 };
 
-// What the table's context menu lists: the actions' object names, "-" for a separator, "Copy"
-// for the unnamed Copy action.
+// What the table's context menu lists: the actions' object names, "-" for a separator.
 QStringList actionNames(const QList<QAction *> &actions)
 {
     QStringList names;
     for (const QAction *action : actions) {
-        names.append(action->isSeparator() ? QStringLiteral("-")
-                     : action->objectName().isEmpty()
-                         ? action->text().section(QLatin1Char(' '), 0, 0)
-                         : action->objectName());
+        names.append(action->isSeparator() ? QStringLiteral("-") : action->objectName());
     }
     return names;
 }
 
-const QStringList rowMenu = {QStringLiteral("Copy"),
+const QStringList rowMenu = {QStringLiteral("copyAction"),
                              QStringLiteral("-"),
                              QStringLiteral("toggleMarkAction"),
                              QStringLiteral("nextMarkAction"),
@@ -182,15 +219,6 @@ const QStringList rowMenu = {QStringLiteral("Copy"),
                              QStringLiteral("-"),
                              QStringLiteral("goToLineAction"),
                              QStringLiteral("saveShownLinesAction")};
-
-QStringList numberedLines(int from, int count)
-{
-    QStringList lines;
-    for (int i = from; i < from + count; ++i) {
-        lines.append(QStringLiteral("line %1").arg(i));
-    }
-    return lines;
-}
 
 bool lastRowVisible(LogView *view)
 {
@@ -387,7 +415,7 @@ void MainWindowTest::clickAndShiftClickSelectARangeThatCopiesExactly()
 void MainWindowTest::tableOffersCopyOnRightClickAndUsesTheLogDelegate()
 {
     Fixture f;
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 3)));
+    f.openLog(numberedLines(0, 3));
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 3);
     auto *delegate = qobject_cast<ItemDelegate *>(f.view()->itemDelegate());
@@ -397,11 +425,9 @@ void MainWindowTest::tableOffersCopyOnRightClickAndUsesTheLogDelegate()
     f.clickRow(1);
     QCOMPARE(f.view()->contextMenuPolicy(), Qt::ActionsContextMenu);
     QList<QAction *> offered;
-    QTimer::singleShot(0, this, [&offered] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            offered = menu->actions();
-            menu->close();
-        }
+    const auto answer = TestSupport::answerPopupMenu([&offered](QMenu *menu) {
+        offered = menu->actions();
+        menu->close();
     });
     const QPoint inside = f.view()->visualRect(f.view()->model()->index(1, 0)).center();
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inside,
@@ -497,10 +523,8 @@ void MainWindowTest::fixedWidthFontIsTheDefaultAndRemembered()
 void MainWindowTest::filteredTableMapsRowsToTheirOwnLines()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    LogFormat *format = f.useNewFormat();
     format->addFilter()->setConditionText(QStringLiteral("line contains noise"));
-    f.window->setLogFormat(format);
     const QString path =
         f.writeLog(QStringLiteral("app.log"),
                    {QStringLiteral("noise 0"), QStringLiteral("kept 1"), QStringLiteral("noise 2"),
@@ -519,19 +543,16 @@ void MainWindowTest::filteredTableMapsRowsToTheirOwnLines()
 void MainWindowTest::searchHitMovesTheTableAndThePane()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    LogFormat *format = f.useNewFormat();
     format->addHighlight()->setConditionText(QStringLiteral("line contains needle"));
-    f.window->setLogFormat(format);
     QStringList lines = numberedLines(0, 40);
     lines[30] = QStringLiteral("a needle here");
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
+    f.openLog(lines);
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 40);
 
     f.clickRow(1);
-    auto *highlights = f.window->findChild<QListView *>(QStringLiteral("highlightListView"));
-    highlights->setCurrentIndex(highlights->model()->index(0, 0));
+    f.selectHighlight(0);
     auto *next = f.window->findChild<QToolButton *>(QStringLiteral("searchNextButton"));
     QVERIFY(next->isEnabled());
     QTest::mouseClick(next, Qt::LeftButton);
@@ -549,23 +570,19 @@ void MainWindowTest::searchHitMovesTheTableAndThePane()
 void MainWindowTest::searchLandsOnlyOnShownLines()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    LogFormat *format = f.useNewFormat();
     Highlight *highlight = format->addHighlight();
     highlight->setConditionText(QStringLiteral("line contains needle"));
     format->addFilter()->setConditionText(QStringLiteral("line contains hidden"));
-    f.window->setLogFormat(format);
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"),
-                                 {QStringLiteral("needle 0"), QStringLiteral("one"),
-                                  QStringLiteral("hidden needle"), QStringLiteral("three"),
-                                  QStringLiteral("needle 4"), QStringLiteral("hidden needle 5")}));
+    f.openLog({QStringLiteral("needle 0"), QStringLiteral("one"), QStringLiteral("hidden needle"),
+               QStringLiteral("three"), QStringLiteral("needle 4"),
+               QStringLiteral("hidden needle 5")});
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 4);
-    auto *note = f.window->findChild<QLabel *>(QStringLiteral("searchNoteLabel"));
+    auto *note = f.label("searchNoteLabel");
 
     f.clickRow(1);
-    auto *highlights = f.window->findChild<QListView *>(QStringLiteral("highlightListView"));
-    highlights->setCurrentIndex(highlights->model()->index(0, 0));
+    f.selectHighlight(0);
     auto *next = f.window->findChild<QToolButton *>(QStringLiteral("searchNextButton"));
     auto *previous = f.window->findChild<QToolButton *>(QStringLiteral("searchPreviousButton"));
     QTest::mouseClick(next, Qt::LeftButton);
@@ -598,21 +615,15 @@ void MainWindowTest::searchLandsOnlyOnShownLines()
 void MainWindowTest::quickFindGoesThroughTheShownLines()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    LogFormat *format = f.useNewFormat();
     format->addFilter()->setConditionText(QStringLiteral("line contains hidden"));
-    f.window->setLogFormat(format);
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"),
-                                 {QStringLiteral("Disk 0 full"), QStringLiteral("one"),
-                                  QStringLiteral("hidden disk"), QStringLiteral("three"),
-                                  QStringLiteral("disk 4 ok"), QStringLiteral("disk. 5")}));
-    f.show();
-    QApplication::setActiveWindow(f.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.openLog({QStringLiteral("Disk 0 full"), QStringLiteral("one"), QStringLiteral("hidden disk"),
+               QStringLiteral("three"), QStringLiteral("disk 4 ok"), QStringLiteral("disk. 5")});
+    f.showActive();
     QTRY_COMPARE(f.view()->model()->rowCount(), 5);
     auto *bar = f.window->findChild<QWidget *>(QStringLiteral("findBar"));
     auto *field = f.window->findChild<QLineEdit *>(QStringLiteral("findField"));
-    auto *note = f.window->findChild<QLabel *>(QStringLiteral("findNote"));
+    auto *note = f.label("findNote");
     QVERIFY(!bar->isVisible());
     f.clickRow(1);
     QWindow *window = f.window->windowHandle();
@@ -677,22 +688,17 @@ void MainWindowTest::quickFindGoesThroughTheShownLines()
 void MainWindowTest::findWithControlHeldSelectsOnlyTheFoundRow()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    LogFormat *format = f.useNewFormat();
     Highlight *highlight = format->addHighlight();
     highlight->setConditionText(QStringLiteral("line contains needle"));
-    f.window->setLogFormat(format);
     QStringList lines = numberedLines(0, 12);
     for (const int row : {3, 6, 9}) {
         lines[row] = QStringLiteral("needle %1").arg(row);
     }
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
-    f.show();
-    QApplication::setActiveWindow(f.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.openLog(lines);
+    f.showActive();
     QTRY_COMPARE(f.view()->model()->rowCount(), 12);
-    auto *highlights = f.window->findChild<QListView *>(QStringLiteral("highlightListView"));
-    highlights->setCurrentIndex(highlights->model()->index(0, 0));
+    f.selectHighlight(0);
     f.view()->setFocus();
     QWindow *window = f.window->windowHandle();
 
@@ -728,20 +734,15 @@ void MainWindowTest::findWithControlHeldSelectsOnlyTheFoundRow()
 void MainWindowTest::findWorksWhereverTheFocusIs()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    LogFormat *format = f.useNewFormat();
     format->addHighlight()->setConditionText(QStringLiteral("line contains needle"));
-    f.window->setLogFormat(format);
     QStringList lines = numberedLines(0, 10);
     lines[2] = QStringLiteral("needle early");
     lines[7] = QStringLiteral("needle late");
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
-    f.show();
-    QApplication::setActiveWindow(f.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.openLog(lines);
+    f.showActive();
     QTRY_COMPARE(f.view()->model()->rowCount(), 10);
-    auto *highlights = f.window->findChild<QListView *>(QStringLiteral("highlightListView"));
-    highlights->setCurrentIndex(highlights->model()->index(0, 0));
+    f.selectHighlight(0);
     const auto find = [&f] {
         QTest::keySequence(f.window->windowHandle(), QKeySequence(QKeySequence::Find));
     };
@@ -782,22 +783,19 @@ void MainWindowTest::findWorksWhereverTheFocusIs()
 void MainWindowTest::formatEditsKeepTheUsersLine()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    LogFormat *format = f.useNewFormat();
     Highlight *highlight = format->addHighlight();
     highlight->setConditionText(QStringLiteral("line contains needle"));
-    f.window->setLogFormat(format);
     QStringList lines = numberedLines(0, 10);
     lines[2] = QStringLiteral("needle early");
     lines[7] = QStringLiteral("needle late");
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
+    f.openLog(lines);
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 10);
 
     f.clickRow(4);
     // Showing a highlight in the editor, like any edit of the format, resets the table.
-    auto *highlights = f.window->findChild<QListView *>(QStringLiteral("highlightListView"));
-    highlights->setCurrentIndex(highlights->model()->index(0, 0));
+    f.selectHighlight(0);
     highlight->setBgColor(ColorValue::autoColor());
     QCOMPARE(f.selectedRows(), QList<int>({4}));
     QCOMPARE(f.view()->currentIndex().row(), 4);
@@ -827,15 +825,13 @@ void MainWindowTest::formatEditsKeepTheUsersLine()
 void MainWindowTest::filterChangesKeepTheSelectedLines()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
-    f.window->setLogFormat(format);
+    LogFormat *format = f.useNewFormat();
     const int count = 40000;
     QStringList lines = numberedLines(0, count);
     for (int row = 0; row < count; row += 3) {
         lines[row] = QStringLiteral("odd %1").arg(row);
     }
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
+    f.openLog(lines);
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), count);
     // Rows 30001, 30002 and 30004 (30003 is an odd one), the last of them current.
@@ -875,20 +871,18 @@ void MainWindowTest::filterChangesKeepTheSelectedLines()
 void MainWindowTest::statusBarCountsTheShownLines()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
-    f.window->setLogFormat(format);
+    LogFormat *format = f.useNewFormat();
     QStringList lines = numberedLines(0, 1234);
     lines[7] = QStringLiteral("needle");
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
-    auto *count = f.window->findChild<QLabel *>(QStringLiteral("lineCountLabel"));
+    f.openLog(lines);
+    auto *count = f.label("lineCountLabel");
     QVERIFY(f.window->statusBar()->isAncestorOf(count));
     QTRY_COMPARE(count->text(), QStringLiteral("1,234 line(s)"));
 
     format->setFilterMode(ShowMatchingLines);
     format->addFilter()->setConditionText(QStringLiteral("line = needle"));
     QTRY_COMPARE(count->text(), QStringLiteral("1 of 1,234 line(s)"));
-    auto *progress = f.window->findChild<QLabel *>(QStringLiteral("scanProgressLabel"));
+    auto *progress = f.label("scanProgressLabel");
     QVERIFY(f.window->statusBar()->isAncestorOf(progress));
     QVERIFY(progress->isHidden());
 }
@@ -896,21 +890,16 @@ void MainWindowTest::statusBarCountsTheShownLines()
 void MainWindowTest::escapeStopsASearch()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    LogFormat *format = f.useNewFormat();
     format->addHighlight()->setConditionText(QStringLiteral("line contains needle"));
-    f.window->setLogFormat(format);
     QStringList lines = numberedLines(0, 50000);
     lines[40000] = QStringLiteral("needle");
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), lines));
-    f.show();
-    QApplication::setActiveWindow(f.window.get());
-    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.openLog(lines);
+    f.showActive();
     QTRY_COMPARE(f.view()->model()->rowCount(), 50000);
-    auto *highlights = f.window->findChild<QListView *>(QStringLiteral("highlightListView"));
-    highlights->setCurrentIndex(highlights->model()->index(0, 0));
+    f.selectHighlight(0);
     auto *next = f.window->findChild<QToolButton *>(QStringLiteral("searchNextButton"));
-    auto *progress = f.window->findChild<QLabel *>(QStringLiteral("scanProgressLabel"));
+    auto *progress = f.label("scanProgressLabel");
 
     // A search says how far it got while it runs, and its hit becomes current.
     QTest::mouseClick(next, Qt::LeftButton);
@@ -965,10 +954,8 @@ void MainWindowTest::autoScrollFollowsAppendedLines()
 void MainWindowTest::unfinishedLastLineIsShownAndUpdatedInPlace()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    LogFormat *format = f.useNewFormat();
     format->addFilter()->setConditionText(QStringLiteral("line contains noise"));
-    f.window->setLogFormat(format);
     const QString path = f.dir.filePath(QStringLiteral("app.log"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -987,20 +974,19 @@ void MainWindowTest::unfinishedLastLineIsShownAndUpdatedInPlace()
 
     // Grown into a line the filter hides, and completed with lines after it.
     QCOMPARE(file.write(" noise\nnext\n"), qint64(12));
-    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
+    // The table had two rows before as well: what tells that it is done is the row after.
     QTRY_COMPARE(f.view()->model()->index(1, 0).data().toString(), QStringLiteral("next"));
+    QCOMPARE(f.view()->model()->rowCount(), 2);
     QCOMPARE(f.view()->model()->index(0, 0).data().toString(), QStringLiteral("first"));
 }
 
 void MainWindowTest::columnsFitNewColumnsAndKeepTheUsersWidths()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    LogFormat *format = f.useNewFormat();
     format->setParserPattern(QStringLiteral("(?<time>\\S+) (?<message>.*)"));
-    f.window->setLogFormat(format);
     const QString stamp = QStringLiteral("2026-12-16T09:00:01.123456+01:00");
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), {stamp + QStringLiteral(" started")}));
+    f.openLog({stamp + QStringLiteral(" started")});
     // Wide enough for the stamp within half of the table.
     f.window->resize(1600, 600);
     f.show();
@@ -1048,10 +1034,8 @@ void MainWindowTest::fittedColumnsTakeAtMostHalfTheView()
 void MainWindowTest::headerMenuHidesColumnsAndTheLayoutIsKept()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    LogFormat *format = f.useNewFormat();
     format->setParserPattern(QStringLiteral("(?<time>\\S+) (?<level>\\S+) (?<message>.*)"));
-    f.window->setLogFormat(format);
     const QString path =
         f.writeLog(QStringLiteral("app.log"), {QStringLiteral("09:00 INFO started")});
     f.window->loadLog(path);
@@ -1061,13 +1045,9 @@ void MainWindowTest::headerMenuHidesColumnsAndTheLayoutIsKept()
     QTRY_VERIFY(f.view()->columnWidth(0) > 0);
 
     // Opens the header's menu, and within it checks or unchecks the entries named.
-    const auto useMenu = [this, &header](const QStringList &toggle) {
+    const auto useMenu = [&header](const QStringList &toggle) {
         QStringList entries;
-        QTimer::singleShot(0, this, [&entries, &toggle] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu) {
-                return;
-            }
+        const auto answer = TestSupport::answerPopupMenu([&entries, &toggle](QMenu *menu) {
             const QList<QAction *> actions = menu->actions();
             for (QAction *action : actions) {
                 entries.append(
@@ -1246,10 +1226,8 @@ void MainWindowTest::truncatedLogNeverShowsOrCopiesStaleLines()
 void MainWindowTest::marksStayShownAndAreVisitedInTurn()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
-    f.window->setLogFormat(format);
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 10)));
+    LogFormat *format = f.useNewFormat();
+    f.openLog(numberedLines(0, 10));
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 10);
     f.clickRow(2);
@@ -1410,11 +1388,9 @@ void MainWindowTest::goToLineTakesTheNearestShownLine()
     QFETCH(QString, current);
 
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
+    LogFormat *format = f.useNewFormat();
     format->addFilter()->setConditionText(QStringLiteral("line ~ \"^line [2-6]$\""));
-    f.window->setLogFormat(format);
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 10)));
+    f.openLog(numberedLines(0, 10));
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 5);
     QVERIFY(f.window->goToLine(line));
@@ -1426,16 +1402,14 @@ void MainWindowTest::goToLineTakesTheNearestShownLine()
 void MainWindowTest::goToLineAsksForANumberInRange()
 {
     Fixture f;
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 50)));
+    f.openLog(numberedLines(0, 50));
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 50);
     int maximum = 0;
-    QTimer::singleShot(0, this, [&maximum] {
-        if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
-            maximum = dialog->intMaximum();
-            dialog->setIntValue(40);
-            dialog->accept();
-        }
+    const auto answer = TestSupport::answerDialog<QInputDialog>([&maximum](QInputDialog *dialog) {
+        maximum = dialog->intMaximum();
+        dialog->setIntValue(40);
+        dialog->accept();
     });
     QTest::keyClick(f.view(), Qt::Key_G, Qt::ControlModifier);
     QCOMPARE(maximum, 50);
@@ -1447,19 +1421,16 @@ void MainWindowTest::goToLineAsksForANumberInRange()
 void MainWindowTest::savesTheShownLinesWithTheirMarks()
 {
     Fixture f;
-    QVERIFY(!f.store.addLogFormat(QStringLiteral("web")));
-    LogFormat *format = f.store.byName(QStringLiteral("web"));
-    f.window->setLogFormat(format);
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"),
-                                 {QStringLiteral("kept 0"), QStringLiteral("noise 1\r"),
-                                  QStringLiteral("noise 2"), QStringLiteral("kept 3")}));
+    LogFormat *format = f.useNewFormat();
+    f.openLog({QStringLiteral("kept 0"), QStringLiteral("noise 1\r"), QStringLiteral("noise 2"),
+               QStringLiteral("kept 3")});
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 4);
     QVERIFY(f.window->goToLine(2));
     f.action("toggleMarkAction")->trigger();
     format->addFilter()->setConditionText(QStringLiteral("line contains noise"));
     QTRY_COMPARE(f.view()->model()->rowCount(), 3);
-    QTRY_VERIFY(!f.window->findChild<QLabel *>(QStringLiteral("scanProgressLabel"))->isVisible());
+    QTRY_VERIFY(!f.label("scanProgressLabel")->isVisible());
 
     const QString path = f.dir.filePath(QStringLiteral("saved.log"));
     f.window->saveShownLines(path);
@@ -1487,14 +1458,11 @@ void MainWindowTest::standardInputTitleAndDialogDirectory()
     QString directory;
     QStringList filters;
     QString title;
-    QTimer::singleShot(0, this, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (dialog) {
-            directory = dialog->directory().absolutePath();
-            filters = dialog->nameFilters();
-            title = dialog->windowTitle();
-            dialog->reject();
-        }
+    const auto answer = TestSupport::answerDialog<QFileDialog>([&](QFileDialog *dialog) {
+        directory = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        title = dialog->windowTitle();
+        dialog->reject();
     });
     f.action("openAction")->trigger();
     QCOMPARE(directory, QDir::currentPath());
@@ -1590,12 +1558,10 @@ void MainWindowTest::openDialogStartsBesideTheLogAndOpensTheChoice()
     f.show();
 
     QString directory;
-    QTimer::singleShot(0, this, [&] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            directory = dialog->directory().absolutePath();
-            dialog->selectFile(second);
-            static_cast<QDialog *>(dialog)->accept();
-        }
+    auto answer = TestSupport::answerDialog<QFileDialog>([&](QFileDialog *dialog) {
+        directory = dialog->directory().absolutePath();
+        dialog->selectFile(second);
+        static_cast<QDialog *>(dialog)->accept();
     });
     f.action("openAction")->trigger();
     QCOMPARE(directory, QFileInfo(first).absolutePath());
@@ -1603,11 +1569,7 @@ void MainWindowTest::openDialogStartsBesideTheLogAndOpensTheChoice()
     QTRY_COMPARE(f.view()->model()->index(0, 0).data().toString(), QStringLiteral("2"));
 
     // A cancelled dialog changes nothing.
-    QTimer::singleShot(0, this, [] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            dialog->reject();
-        }
-    });
+    answer = TestSupport::answerDialog<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
     f.action("openAction")->trigger();
     QCOMPARE(f.window->windowTitle(), second + QStringLiteral(" - Tarnview"));
 }
@@ -1617,12 +1579,10 @@ void MainWindowTest::aboutActionShowsTheAboutDialog()
     Fixture f;
     f.show();
     QString shown;
-    QTimer::singleShot(0, this, [&] {
-        if (QWidget *dialog = QApplication::activeModalWidget()) {
-            shown = QString::fromLatin1(dialog->metaObject()->className());
-            QCOMPARE(dialog->parentWidget(), f.window.get());
-            dialog->close();
-        }
+    const auto answer = TestSupport::answerDialog<QDialog>([&](QDialog *dialog) {
+        shown = QString::fromLatin1(dialog->metaObject()->className());
+        QCOMPARE(dialog->parentWidget(), f.window.get());
+        dialog->close();
     });
     f.action("aboutAction")->trigger();
     QCOMPARE(shown, QStringLiteral("AboutDialog"));
@@ -1651,7 +1611,7 @@ void MainWindowTest::germanTexts()
         QCOMPARE(tabs->tabText(0), QStringLiteral("Hervorhebungen"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Filter"));
 
-        f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 3)));
+        f.openLog(numberedLines(0, 3));
         f.show();
         QTRY_COMPARE(f.view()->model()->rowCount(), 3);
         f.clickRow(0);
@@ -1660,7 +1620,7 @@ void MainWindowTest::germanTexts()
         QCOMPARE(f.copyAction()->text(), QStringLiteral("3 Zeilen kopieren"));
 
         f.window->loadLog(QStringLiteral("/dev/null"));
-        QCOMPARE(f.window->findChild<QLabel *>(QStringLiteral("openProblemLabel"))->text(),
+        QCOMPARE(f.label("openProblemLabel")->text(),
                  QStringLiteral("\"/dev/null\" ist keine reguläre Datei; um eine Pipe zu lesen, "
                                 "verwenden Sie \"-\""));
     }
@@ -1709,7 +1669,7 @@ void MainWindowTest::specialFileIsExplainedInTheStatusBar()
     // The source logs why it does not read the path.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(
                                            QLatin1Char('"') + path + QLatin1Char('"'))));
-    auto *note = f.window->findChild<QLabel *>(QStringLiteral("openProblemLabel"));
+    auto *note = f.label("openProblemLabel");
     QVERIFY(note);
     QVERIFY(!note->isVisible());
 
@@ -1731,7 +1691,7 @@ void MainWindowTest::specialFileIsExplainedInTheStatusBar()
     QApplication::sendEvent(f.window.get(), &noTip);
     QVERIFY(note->isVisible());
 
-    f.window->loadLog(f.writeLog(QStringLiteral("app.log"), numberedLines(0, 2)));
+    f.openLog(numberedLines(0, 2));
     QVERIFY(!note->isVisible());
     QVERIFY(note->text().isEmpty());
     QTRY_COMPARE(f.view()->model()->rowCount(), 2);
@@ -1774,7 +1734,7 @@ void MainWindowTest::sourceProblemsAreShownUntilTheyEnd()
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to open")));
     }
-    auto *label = f.window->findChild<QLabel *>(QStringLiteral("openProblemLabel"));
+    auto *label = f.label("openProblemLabel");
     f.window->loadLog(path);
     QTRY_COMPARE(label->text(), note.arg(path));
     QVERIFY(label->isVisible());
@@ -1856,7 +1816,7 @@ void MainWindowTest::unknownFormatIsShownUntilTheUserActs()
 {
     Fixture f;
     const QString path = f.writeLog(QStringLiteral("app.log"), numberedLines(0, 2));
-    auto *label = f.window->findChild<QLabel *>(QStringLiteral("formatProblemLabel"));
+    auto *label = f.label("formatProblemLabel");
     f.window->loadLog(path);
     f.window->reportUnknownLogFormat(QStringLiteral("nope"));
     QVERIFY(label->isVisibleTo(f.window.get()));

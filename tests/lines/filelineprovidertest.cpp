@@ -3,6 +3,8 @@
 #include "lines/filelineprovider.h"
 #include "lines/filewatcher.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -24,22 +26,6 @@ namespace
 
 // Lines of 80 bytes that make more text than a source keeps decoded.
 constexpr int bigTextLines = 200000;
-
-void writeFile(const QString &path, const QByteArray &data,
-               QIODevice::OpenMode mode = QIODevice::Truncate)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | mode), qPrintable(file.errorString()));
-    QCOMPARE(file.write(data), qint64(data.size()));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 // The complete lines of UTF-8 text, each decoded by itself.
 QStringList completeLines(const QByteArray &bytes)
@@ -63,14 +49,6 @@ QStringList shownLines(const QByteArray &bytes)
     const QString unfinished = decoder->toUnicode(tail);
     if (!unfinished.isEmpty())
         lines.append(unfinished);
-    return lines;
-}
-
-QStringList allLines(const LineProvider &provider)
-{
-    QStringList lines;
-    for (int i = 0; i < provider.lineCount(); ++i)
-        lines.append(provider.line(i).toString());
     return lines;
 }
 
@@ -124,21 +102,8 @@ void rewriteLater(const QString &path, const QByteArray &data)
 {
     const qint64 before = modificationTime(path);
     do
-        writeFile(path, data);
+        QVERIFY(TestSupport::writeFile(path, data));
     while (modificationTime(path) == before);
-}
-
-QStringList strings(std::initializer_list<const char *> texts)
-{
-    QStringList result;
-    for (const char *text : texts)
-        result.append(QString::fromUtf8(text));
-    return result;
-}
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 // Lines of random length with multi-byte characters and carriage returns, some very long.
@@ -192,16 +157,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty file") << QByteArray() << QStringList();
-        QTest::newRow("lines") << QByteArray("one\ntwo\n") << strings({"one", "two"});
+        QTest::newRow("lines") << QByteArray("one\ntwo\n") << TestSupport::words({"one", "two"});
         QTest::newRow("last line without newline")
-            << QByteArray("one\ntwo") << strings({"one", "two"});
-        QTest::newRow("only an unfinished line") << QByteArray("one") << strings({"one"});
+            << QByteArray("one\ntwo") << TestSupport::words({"one", "two"});
+        QTest::newRow("only an unfinished line")
+            << QByteArray("one") << TestSupport::words({"one"});
         QTest::newRow("unfinished line ending in half a character")
             << QByteArray("one\n\xC3\xA9\xE2\x82")
             << QStringList{QStringLiteral("one"), QStringLiteral("é")};
-        QTest::newRow("empty lines") << QByteArray("\n\nx\n") << strings({"", "", "x"});
-        QTest::newRow("CRLF") << QByteArray("one\r\ntwo\r\n") << strings({"one\r", "two\r"});
-        QTest::newRow("carriage return alone") << QByteArray("a\rb\n") << strings({"a\rb"});
+        QTest::newRow("empty lines") << QByteArray("\n\nx\n") << TestSupport::words({"", "", "x"});
+        QTest::newRow("CRLF") << QByteArray("one\r\ntwo\r\n")
+                              << TestSupport::words({"one\r", "two\r"});
+        QTest::newRow("carriage return alone")
+            << QByteArray("a\rb\n") << TestSupport::words({"a\rb"});
         QTest::newRow("multi-byte characters")
             << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\n")
             << QStringList{QStringLiteral("é€😀")};
@@ -216,7 +184,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         QFETCH(QStringList, lines);
-        writeFile(m_path, content);
+        QVERIFY(TestSupport::writeFile(m_path, content));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
         // Nothing before the event loop runs: the creator connects first.
@@ -224,12 +192,12 @@ private Q_SLOTS:
         if (!lines.isEmpty()) {
             QTRY_VERIFY(!consumer.announcements.isEmpty());
             QCOMPARE(consumer.announcements, QStringList{QStringLiteral("%1/0").arg(lines.size())});
-            QCOMPARE(allLines(provider), lines);
+            QCOMPARE(TestSupport::allLines(provider), lines);
         }
         // Following goes on from there; an empty file was read without an announcement. An
         // unfinished last line is completed in place.
         const bool unfinished = !content.isEmpty() && !content.endsWith('\n');
-        writeFile(m_path, "end\n", QIODevice::Append);
+        QVERIFY(TestSupport::appendToFile(m_path, "end\n"));
         const QStringList after = completeLines(content + "end\n");
         QStringList expected;
         if (!lines.isEmpty())
@@ -240,35 +208,40 @@ private Q_SLOTS:
             expected.append(QStringLiteral("%1/%2").arg(after.size()).arg(lines.size()));
         QTRY_COMPARE(consumer.announcements, expected);
         QCOMPARE(consumer.lines, after);
-        QCOMPARE(allLines(provider), after);
+        QCOMPARE(TestSupport::allLines(provider), after);
     }
 
     // The text after the last newline is shown as the last line, and changes in place as it
     // grows and when its newline comes; the lines after it are growth.
     void unfinishedLastLineGrowsInPlace()
     {
-        writeFile(m_path, "first\n");
+        QVERIFY(TestSupport::writeFile(m_path, "first\n"));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
-        QTRY_COMPARE(consumer.announcements, strings({"1/0"}));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"1/0"}));
         QVERIFY(!provider.reader().index().isLastLineUnfinished());
-        writeFile(m_path, "second\nthird\nfou", QIODevice::Append);
-        QTRY_COMPARE(consumer.announcements, strings({"1/0", "4/1"}));
-        QCOMPARE(allLines(provider), strings({"first", "second", "third", "fou"}));
+        QVERIFY(TestSupport::appendToFile(m_path, "second\nthird\nfou"));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"1/0", "4/1"}));
+        QCOMPARE(TestSupport::allLines(provider),
+                 TestSupport::words({"first", "second", "third", "fou"}));
         QVERIFY(provider.reader().index().isLastLineUnfinished());
-        writeFile(m_path, "rt", QIODevice::Append);
-        QTRY_COMPARE(consumer.announcements, strings({"1/0", "4/1", "last 3"}));
-        QCOMPARE(allLines(provider), strings({"first", "second", "third", "fourt"}));
-        writeFile(m_path, "h\nfif", QIODevice::Append);
-        QTRY_COMPARE(consumer.announcements, strings({"1/0", "4/1", "last 3", "last 3", "5/4"}));
-        QCOMPARE(allLines(provider), strings({"first", "second", "third", "fourth", "fif"}));
-        writeFile(m_path, "th\n", QIODevice::Append);
+        QVERIFY(TestSupport::appendToFile(m_path, "rt"));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"1/0", "4/1", "last 3"}));
+        QCOMPARE(TestSupport::allLines(provider),
+                 TestSupport::words({"first", "second", "third", "fourt"}));
+        QVERIFY(TestSupport::appendToFile(m_path, "h\nfif"));
         QTRY_COMPARE(consumer.announcements,
-                     strings({"1/0", "4/1", "last 3", "last 3", "5/4", "last 4"}));
-        QCOMPARE(allLines(provider), strings({"first", "second", "third", "fourth", "fifth"}));
+                     TestSupport::words({"1/0", "4/1", "last 3", "last 3", "5/4"}));
+        QCOMPARE(TestSupport::allLines(provider),
+                 TestSupport::words({"first", "second", "third", "fourth", "fif"}));
+        QVERIFY(TestSupport::appendToFile(m_path, "th\n"));
+        QTRY_COMPARE(consumer.announcements,
+                     TestSupport::words({"1/0", "4/1", "last 3", "last 3", "5/4", "last 4"}));
+        QCOMPARE(TestSupport::allLines(provider),
+                 TestSupport::words({"first", "second", "third", "fourth", "fifth"}));
         QVERIFY(!provider.reader().index().isLastLineUnfinished());
         QVERIFY(consumer.consistent);
-        QCOMPARE(consumer.lines, allLines(provider));
+        QCOMPARE(consumer.lines, TestSupport::allLines(provider));
     }
 
     // The file is rewritten in place (truncated, then written) before the source looks.
@@ -294,7 +267,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
-        writeFile(m_path, before);
+        QVERIFY(TestSupport::writeFile(m_path, before));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
         const int oldCount = completeLines(before).size();
@@ -308,94 +281,71 @@ private Q_SLOTS:
         if (!lines.isEmpty())
             expected.append(QStringLiteral("%1/0").arg(lines.size()));
         QTRY_COMPARE(consumer.announcements, expected);
-        QCOMPARE(allLines(provider), lines);
+        QCOMPARE(TestSupport::allLines(provider), lines);
         QCOMPARE(consumer.lines, lines);
     }
 
     void truncatedThenWrittenLater()
     {
-        writeFile(m_path, "one\ntwo\n");
+        QVERIFY(TestSupport::writeFile(m_path, "one\ntwo\n"));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
-        QTRY_COMPARE(consumer.announcements, strings({"2/0"}));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0"}));
         QTest::ignoreMessage(QtInfoMsg, "File truncated, re-reading");
         QVERIFY(QFile::resize(m_path, 0));
-        QTRY_COMPARE(consumer.announcements, strings({"2/0", "0/2"}));
-        writeFile(m_path, "three\n", QIODevice::Append);
-        QTRY_COMPARE(consumer.announcements, strings({"2/0", "0/2", "1/0"}));
-        QCOMPARE(allLines(provider), strings({"three"}));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0", "0/2"}));
+        QVERIFY(TestSupport::appendToFile(m_path, "three\n"));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0", "0/2", "1/0"}));
+        QCOMPARE(TestSupport::allLines(provider), TestSupport::words({"three"}));
     }
 
     // Changed attributes and repeated notifications leave the content as it is.
     void notificationWithoutNewDataChangesNothing()
     {
-        writeFile(m_path, "one\ntwo\n");
+        QVERIFY(TestSupport::writeFile(m_path, "one\ntwo\n"));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
-        QTRY_COMPARE(consumer.announcements, strings({"2/0"}));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0"}));
         auto *watcher = provider.findChild<FileWatcher *>();
         QVERIFY(watcher);
         QSignalSpy changes(watcher, &FileWatcher::fileChanged);
         QVERIFY(QFile::setPermissions(m_path, QFile::permissions(m_path) ^ QFile::ExeOwner));
         QVERIFY(changes.wait());
         Q_EMIT watcher->fileChanged();
-        QCOMPARE(consumer.announcements, strings({"2/0"}));
-        writeFile(m_path, "three\n", QIODevice::Append);
-        QTRY_COMPARE(consumer.announcements, strings({"2/0", "3/2"}));
-        QCOMPARE(allLines(provider), strings({"one", "two", "three"}));
+        QCOMPARE(consumer.announcements, TestSupport::words({"2/0"}));
+        QVERIFY(TestSupport::appendToFile(m_path, "three\n"));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0", "3/2"}));
+        QCOMPARE(TestSupport::allLines(provider), TestSupport::words({"one", "two", "three"}));
     }
 
     // Each way of taking the file away and bringing another one in: delete and re-create, and
     // logrotate's create mode (rename away, create); with the event loop running in between
     // (the source sees the gap) or not.
-    void replacedByAnotherFile_data()
-    {
-        QTest::addColumn<QString>("removal");
-        QTest::addColumn<QString>("arrival");
-        QTest::addColumn<bool>("seesGap");
-        for (const bool seesGap : {true, false}) {
-            const char *suffix = seesGap ? ", seen apart" : ", at once";
-            QTest::addRow("delete, create%s", suffix)
-                << QStringLiteral("delete") << QStringLiteral("create") << seesGap;
-            QTest::addRow("rename away, create%s", suffix)
-                << QStringLiteral("rename") << QStringLiteral("create") << seesGap;
-            QTest::addRow("rename away, rename in%s", suffix)
-                << QStringLiteral("rename") << QStringLiteral("rename") << seesGap;
-        }
-    }
+    void replacedByAnotherFile_data() { TestSupport::addFileReplacementRows(); }
     void replacedByAnotherFile()
     {
         QFETCH(QString, removal);
         QFETCH(QString, arrival);
         QFETCH(bool, seesGap);
         const QString rotated = m_path + QStringLiteral(".1");
-        writeFile(m_path, "old 1\nold 2\n");
+        QVERIFY(TestSupport::writeFile(m_path, "old 1\nold 2\n"));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
-        QTRY_COMPARE(consumer.announcements, strings({"2/0"}));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0"}));
 
-        if (removal == QLatin1String("delete"))
-            QVERIFY(QFile::remove(m_path));
-        else
-            QVERIFY(QFile::rename(m_path, rotated));
+        QVERIFY(TestSupport::takeFileAway(m_path, removal));
         if (seesGap)
-            QTRY_COMPARE(consumer.announcements, strings({"2/0", "0/2"}));
-        if (arrival == QLatin1String("create")) {
-            writeFile(m_path, "new 1\n");
-        } else {
-            const QString other = m_dir->filePath(QStringLiteral("other"));
-            writeFile(other, "new 1\n");
-            QVERIFY(QFile::rename(other, m_path));
-        }
-        QTRY_COMPARE(consumer.announcements, strings({"2/0", "0/2", "1/0"}));
-        QCOMPARE(allLines(provider), strings({"new 1"}));
+            QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0", "0/2"}));
+        QVERIFY(TestSupport::bringFileIn(m_path, arrival, "new 1\n"));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0", "0/2", "1/0"}));
+        QCOMPARE(TestSupport::allLines(provider), TestSupport::words({"new 1"}));
 
         // The new file is followed, the old one no longer.
         if (removal == QLatin1String("rename"))
-            writeFile(rotated, "old 3\n", QIODevice::Append);
-        writeFile(m_path, "new 2\n", QIODevice::Append);
-        QTRY_COMPARE(consumer.announcements, strings({"2/0", "0/2", "1/0", "2/1"}));
-        QCOMPARE(allLines(provider), strings({"new 1", "new 2"}));
+            QVERIFY(TestSupport::appendToFile(rotated, "old 3\n"));
+        QVERIFY(TestSupport::appendToFile(m_path, "new 2\n"));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0", "0/2", "1/0", "2/1"}));
+        QCOMPARE(TestSupport::allLines(provider), TestSupport::words({"new 1", "new 2"}));
     }
 
     void fileAppearsLater_data()
@@ -407,20 +357,20 @@ private Q_SLOTS:
     void fileAppearsLater()
     {
         QFETCH(bool, createdEmpty);
-        QTest::ignoreMessage(
-            QtInfoMsg,
-            qPrintable(quoted(m_path) + QStringLiteral(" not found; waiting for it to appear")));
+        QTest::ignoreMessage(QtInfoMsg,
+                             qPrintable(TestSupport::quoted(m_path) +
+                                        QStringLiteral(" not found; waiting for it to appear")));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
         QCOMPARE(provider.problem(), LineProvider::Problem::NotFound);
         if (createdEmpty) {
-            writeFile(m_path, QByteArray());
+            QVERIFY(TestSupport::writeFile(m_path, QByteArray()));
             QSignalSpy created(provider.findChild<FileWatcher *>(), &FileWatcher::fileCreated);
             QVERIFY(created.wait());
         }
-        writeFile(m_path, "one\ntwo\n", QIODevice::Append);
-        QTRY_COMPARE(consumer.announcements, strings({"2/0"}));
-        QCOMPARE(allLines(provider), strings({"one", "two"}));
+        QVERIFY(TestSupport::appendToFile(m_path, "one\ntwo\n"));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0"}));
+        QCOMPARE(TestSupport::allLines(provider), TestSupport::words({"one", "two"}));
         QCOMPARE(provider.problem(), LineProvider::Problem::None);
     }
 
@@ -442,7 +392,7 @@ private Q_SLOTS:
             QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
             error = QStringLiteral("Not a regular file");
         } else {
-            writeFile(m_path, "secret\n");
+            QVERIFY(TestSupport::writeFile(m_path, "secret\n"));
             QVERIFY(QFile::setPermissions(m_path, QFileDevice::WriteOwner));
             QFile probe(m_path);
             if (probe.open(QIODevice::ReadOnly))
@@ -453,13 +403,13 @@ private Q_SLOTS:
             QVERIFY(!probe.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
             error = probe.errorString();
         }
-        const QString warning = QStringLiteral("Failed to open ") + quoted(m_path) +
-                                QStringLiteral(" : ") + quoted(error);
+        const QString warning = QStringLiteral("Failed to open ") + TestSupport::quoted(m_path) +
+                                QStringLiteral(" : ") + TestSupport::quoted(error);
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
         QSignalSpy problems(&provider, &LineProvider::problemChanged);
-        QTRY_COMPARE(consumer.announcements, strings({"0/0"}));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"0/0"}));
         QCOMPARE(provider.lineCount(), 0);
         // The window tells the user why.
         const LineProvider::Problem problem =
@@ -474,11 +424,11 @@ private Q_SLOTS:
             QVERIFY(QDir(m_path).removeRecursively());
         else
             QVERIFY(QFile::remove(m_path));
-        QTRY_COMPARE(consumer.announcements, strings({"0/0", "0/0"}));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"0/0", "0/0"}));
         QCOMPARE(provider.problem(), LineProvider::Problem::NotFound);
-        writeFile(m_path, "readable\n");
-        QTRY_COMPARE(consumer.announcements, strings({"0/0", "0/0", "1/0"}));
-        QCOMPARE(allLines(provider), strings({"readable"}));
+        QVERIFY(TestSupport::writeFile(m_path, "readable\n"));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"0/0", "0/0", "1/0"}));
+        QCOMPARE(TestSupport::allLines(provider), TestSupport::words({"readable"}));
         QCOMPARE(provider.problem(), LineProvider::Problem::None);
         QVERIFY(problems.count() >= 2);
     }
@@ -501,14 +451,14 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, character);
         QFETCH(int, split);
-        writeFile(m_path, "first\nx" + character.left(split));
+        QVERIFY(TestSupport::writeFile(m_path, "first\nx" + character.left(split)));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
-        QTRY_COMPARE(consumer.announcements, strings({"2/0"}));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0"}));
         // The start of a character still to come is not shown as a broken one.
         QCOMPARE(provider.line(1).toString(), shownLines("first\nx" + character.left(split)).at(1));
-        writeFile(m_path, character.mid(split) + "y\n", QIODevice::Append);
-        QTRY_COMPARE(consumer.announcements, strings({"2/0", "last 1"}));
+        QVERIFY(TestSupport::appendToFile(m_path, character.mid(split) + "y\n"));
+        QTRY_COMPARE(consumer.announcements, TestSupport::words({"2/0", "last 1"}));
         QCOMPARE(provider.line(1).toString(), QString::fromUtf8("x" + character + "y"));
     }
 
@@ -517,7 +467,7 @@ private Q_SLOTS:
     {
         std::mt19937 random(20260101);
         const QByteArray first = randomText(random, 24 << 20);
-        writeFile(m_path, first + "unfinished ");
+        QVERIFY(TestSupport::writeFile(m_path, first + "unfinished "));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
         const QStringList firstLines = shownLines(first + "unfinished ");
@@ -525,35 +475,35 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(provider.lineCount(), firstLines.size(), 60000);
         QVERIFY(consumer.consistent);
         QCOMPARE(consumer.lines, firstLines);
-        QCOMPARE(allLines(provider), firstLines);
+        QCOMPARE(TestSupport::allLines(provider), firstLines);
 
-        writeFile(m_path, "line\n", QIODevice::Append);
+        QVERIFY(TestSupport::appendToFile(m_path, "line\n"));
         QByteArray more = "line\n";
         int count = firstLines.size();
         for (int i = 0; i < 12; ++i) {
             const QByteArray piece = randomText(random, 1 << 20);
-            writeFile(m_path, piece, QIODevice::Append);
+            QVERIFY(TestSupport::appendToFile(m_path, piece));
             more += piece;
             count += piece.count('\n');
             QTRY_COMPARE(provider.lineCount(), count);
         }
         const QStringList lines = completeLines(first + "unfinished " + more);
         QCOMPARE(consumer.lines, lines);
-        QCOMPARE(allLines(provider), lines);
+        QCOMPARE(TestSupport::allLines(provider), lines);
         QVERIFY(consumer.consistent);
     }
 
     void overlongLineIsCut()
     {
         const int longest = 64 << 20;
-        writeFile(m_path, QByteArray(longest + 5, 'x') + "\nnext\n");
+        QVERIFY(TestSupport::writeFile(m_path, QByteArray(longest + 5, 'x') + "\nnext\n"));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
-        QTest::ignoreMessage(
-            QtWarningMsg,
-            qPrintable(QStringLiteral("Splitting an overlong line in ") + quoted(m_path)));
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("Splitting an overlong line in ") +
+                                        TestSupport::quoted(m_path)));
         QTRY_VERIFY_WITH_TIMEOUT(!consumer.announcements.isEmpty(), 60000);
-        QCOMPARE(consumer.announcements, strings({"3/0"}));
+        QCOMPARE(consumer.announcements, TestSupport::words({"3/0"}));
         QCOMPARE(provider.line(0).size(), longest);
         QVERIFY(provider.line(0) == QString(longest, QLatin1Char('x')));
         QCOMPARE(provider.line(1).toString(), QStringLiteral("xxxxx"));
@@ -564,7 +514,7 @@ private Q_SLOTS:
     // follows; in the end every line is there once and intact.
     void followsBusyWriter()
     {
-        writeFile(m_path, QByteArray());
+        QVERIFY(TestSupport::writeFile(m_path, QByteArray()));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
         QCoreApplication::processEvents();
@@ -578,8 +528,8 @@ private Q_SLOTS:
         QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
         QCOMPARE(writer.exitCode(), 0);
 
-        const QStringList lines = shownLines(readFile(m_path));
-        QTRY_COMPARE_WITH_TIMEOUT(allLines(provider), lines, 60000);
+        const QStringList lines = shownLines(TestSupport::readAll(m_path));
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::allLines(provider), lines, 60000);
         const QString context = QStringLiteral("writer seed %1").arg(seed);
         QVERIFY2(consumer.consistent, qPrintable(context));
         QVERIFY2(consumer.announcements.size() > 1, qPrintable(context));
@@ -590,7 +540,7 @@ private Q_SLOTS:
             QVERIFY2(counts[0].toInt() > counts[1].toInt(), qPrintable(context + announcement));
         }
         QCOMPARE(consumer.lines, lines);
-        QCOMPARE(allLines(provider), lines);
+        QCOMPARE(TestSupport::allLines(provider), lines);
     }
 
     // The file changes after its lines were found and before one of them is read (no change
@@ -607,7 +557,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, after);
         // More text than the source keeps decoded, so that line 0 is read from the file again.
         const QByteArray before = QByteArray(79, 'a').append('\n').repeated(bigTextLines);
-        writeFile(m_path, before);
+        QVERIFY(TestSupport::writeFile(m_path, before));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
         QTRY_COMPARE_WITH_TIMEOUT(provider.lineCount(), bigTextLines, 30000);
@@ -626,14 +576,14 @@ private Q_SLOTS:
                      QStringList({QStringLiteral("0/%1").arg(bigTextLines),
                                   QStringLiteral("%1/0").arg(lines.size())}));
         QCOMPARE(consumer.lines, lines);
-        QCOMPARE(allLines(provider), lines);
+        QCOMPARE(TestSupport::allLines(provider), lines);
     }
 
     // A long read shows how far it got and ends at the file's size; the rows arrive as growth.
     void longReadShowsProgress()
     {
         const QByteArray text = QByteArray(99, 'p').append('\n').repeated(200000);
-        writeFile(m_path, text);
+        QVERIFY(TestSupport::writeFile(m_path, text));
         FileLineProvider provider(m_path);
         Consumer consumer(&provider);
         QSignalSpy progress(&provider, &LineProvider::readProgressChanged);
@@ -648,7 +598,7 @@ private Q_SLOTS:
         QCOMPARE(done, qint64(text.size()));
         QVERIFY(consumer.consistent);
         // Appends are short reads: no progress.
-        writeFile(m_path, "more\n", QIODevice::Append);
+        QVERIFY(TestSupport::appendToFile(m_path, "more\n"));
         QTRY_COMPARE(provider.lineCount(), 200001);
         QCOMPARE(progress.last().at(0).toLongLong(), qint64(text.size()));
     }
@@ -703,7 +653,7 @@ private Q_SLOTS:
         }
 
         QSignalSpy changes(&provider, &LineProvider::lineCountChanged);
-        writeFile(m_path, "appended\n", QIODevice::Append);
+        QVERIFY(TestSupport::appendToFile(m_path, "appended\n"));
         QVERIFY(changes.wait(60000));
         QCOMPARE(changes.at(0).at(0).toLongLong(), lineCount + 1);
         QCOMPARE(changes.at(0).at(1).toLongLong(), lineCount);

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lines/filewatcher.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -10,18 +12,6 @@
 
 namespace
 {
-
-void writeFile(const QString &path, const QByteArray &data, QIODevice::OpenMode mode)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | mode), qPrintable(file.errorString()));
-    QCOMPARE(file.write(data), qint64(data.size()));
-}
-
-QString quoted(const QString &path)
-{
-    return QLatin1Char('"') + path + QLatin1Char('"');
-}
 
 // Records the watcher's signals in the order they come.
 class SignalLog : public QObject
@@ -63,11 +53,11 @@ private Q_SLOTS:
 
     void contentChangeIsReported()
     {
-        writeFile(m_path, "one\n", QIODevice::Truncate);
+        QVERIFY(TestSupport::writeFile(m_path, "one\n"));
         FileWatcher watcher;
         watcher.setFileName(m_path);
         SignalLog log(&watcher);
-        writeFile(m_path, "two\n", QIODevice::Append);
+        QVERIFY(TestSupport::appendToFile(m_path, "two\n"));
         QTRY_VERIFY(!log.signalNames.isEmpty());
         QCOMPARE(log.collapsed(), QStringList{QStringLiteral("changed")});
     }
@@ -77,63 +67,40 @@ private Q_SLOTS:
         FileWatcher watcher;
         watcher.setFileName(m_path);
         SignalLog log(&watcher);
-        QTest::ignoreMessage(QtInfoMsg,
-                             qPrintable(quoted(m_path) + QStringLiteral(" has been created")));
-        writeFile(m_path, "one\n", QIODevice::Truncate);
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(TestSupport::quoted(m_path) +
+                                                   QStringLiteral(" has been created")));
+        QVERIFY(TestSupport::writeFile(m_path, "one\n"));
         QTRY_VERIFY(log.signalNames.contains(QStringLiteral("created")));
         QCOMPARE(log.signalNames.first(), QStringLiteral("created"));
 
         // From now on the file itself is watched.
         log.signalNames.clear();
-        writeFile(m_path, "two\n", QIODevice::Append);
+        QVERIFY(TestSupport::appendToFile(m_path, "two\n"));
         QTRY_VERIFY(!log.signalNames.isEmpty());
         QCOMPARE(log.collapsed(), QStringList{QStringLiteral("changed")});
     }
 
     // Each way of taking the file away and bringing one back, with the event loop running in
     // between (the watcher sees the gap) or not (it sees only the outcome).
-    void removalAndReturn_data()
-    {
-        QTest::addColumn<QString>("removal");
-        QTest::addColumn<QString>("arrival");
-        QTest::addColumn<bool>("seesGap");
-        for (const bool seesGap : {true, false}) {
-            const char *suffix = seesGap ? ", seen apart" : ", at once";
-            QTest::addRow("delete, create%s", suffix)
-                << QStringLiteral("delete") << QStringLiteral("create") << seesGap;
-            QTest::addRow("rename away, create%s", suffix)
-                << QStringLiteral("rename") << QStringLiteral("create") << seesGap;
-            QTest::addRow("delete, rename in%s", suffix)
-                << QStringLiteral("delete") << QStringLiteral("rename") << seesGap;
-        }
-    }
+    void removalAndReturn_data() { TestSupport::addFileReplacementRows(); }
     void removalAndReturn()
     {
         QFETCH(QString, removal);
         QFETCH(QString, arrival);
         QFETCH(bool, seesGap);
-        writeFile(m_path, "old\n", QIODevice::Truncate);
+        QVERIFY(TestSupport::writeFile(m_path, "old\n"));
         FileWatcher watcher;
         watcher.setFileName(m_path);
         SignalLog log(&watcher);
 
-        QTest::ignoreMessage(QtInfoMsg,
-                             qPrintable(quoted(m_path) + QStringLiteral(" has been deleted")));
-        QTest::ignoreMessage(QtInfoMsg,
-                             qPrintable(quoted(m_path) + QStringLiteral(" has been created")));
-        if (removal == QLatin1String("delete"))
-            QVERIFY(QFile::remove(m_path));
-        else
-            QVERIFY(QFile::rename(m_path, m_path + QStringLiteral(".1")));
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(TestSupport::quoted(m_path) +
+                                                   QStringLiteral(" has been deleted")));
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(TestSupport::quoted(m_path) +
+                                                   QStringLiteral(" has been created")));
+        QVERIFY(TestSupport::takeFileAway(m_path, removal));
         if (seesGap)
             QTRY_VERIFY(log.signalNames.contains(QStringLiteral("deleted")));
-        if (arrival == QLatin1String("create")) {
-            writeFile(m_path, "new\n", QIODevice::Truncate);
-        } else {
-            const QString other = m_dir->filePath(QStringLiteral("other"));
-            writeFile(other, "new\n", QIODevice::Truncate);
-            QVERIFY(QFile::rename(other, m_path));
-        }
+        QVERIFY(TestSupport::bringFileIn(m_path, arrival, "new\n"));
         QTRY_VERIFY(log.signalNames.contains(QStringLiteral("created")));
         log.signalNames.removeAll(QStringLiteral("changed"));
         QCOMPARE(log.signalNames,
@@ -142,25 +109,25 @@ private Q_SLOTS:
         // The new file is the one watched now, not the old one.
         log.signalNames.clear();
         if (removal == QLatin1String("rename"))
-            writeFile(m_path + QStringLiteral(".1"), "old again\n", QIODevice::Append);
-        writeFile(m_path, "more\n", QIODevice::Append);
+            QVERIFY(TestSupport::appendToFile(m_path + QStringLiteral(".1"), "old again\n"));
+        QVERIFY(TestSupport::appendToFile(m_path, "more\n"));
         QTRY_VERIFY(!log.signalNames.isEmpty());
         QCOMPARE(log.collapsed(), QStringList{QStringLiteral("changed")});
     }
 
     void otherFilesAreIgnored()
     {
-        writeFile(m_path, "one\n", QIODevice::Truncate);
+        QVERIFY(TestSupport::writeFile(m_path, "one\n"));
         FileWatcher watcher;
         watcher.setFileName(m_path);
         SignalLog log(&watcher);
         const QString other = m_dir->filePath(QStringLiteral("other.log"));
-        writeFile(other, "x\n", QIODevice::Truncate);
-        writeFile(other, "y\n", QIODevice::Append);
+        QVERIFY(TestSupport::writeFile(other, "x\n"));
+        QVERIFY(TestSupport::appendToFile(other, "y\n"));
         QVERIFY(QFile::rename(other, other + QStringLiteral(".1")));
         QVERIFY(QFile::remove(other + QStringLiteral(".1")));
         // Notifications come in order: once this change is reported, the others were seen too.
-        writeFile(m_path, "two\n", QIODevice::Append);
+        QVERIFY(TestSupport::appendToFile(m_path, "two\n"));
         QTRY_VERIFY(!log.signalNames.isEmpty());
         QCOMPARE(log.collapsed(), QStringList{QStringLiteral("changed")});
     }
@@ -168,16 +135,16 @@ private Q_SLOTS:
     void settingAnotherPathLeavesTheOldOne()
     {
         const QString second = m_dir->filePath(QStringLiteral("second.log"));
-        writeFile(m_path, "one\n", QIODevice::Truncate);
-        writeFile(second, "one\n", QIODevice::Truncate);
+        QVERIFY(TestSupport::writeFile(m_path, "one\n"));
+        QVERIFY(TestSupport::writeFile(second, "one\n"));
         FileWatcher watcher;
         watcher.setFileName(m_path);
         watcher.setFileName(m_path); // the same path again changes nothing
         watcher.setFileName(second);
         SignalLog log(&watcher);
         QVERIFY(QFile::remove(m_path));
-        QTest::ignoreMessage(QtInfoMsg,
-                             qPrintable(quoted(second) + QStringLiteral(" has been deleted")));
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(TestSupport::quoted(second) +
+                                                   QStringLiteral(" has been deleted")));
         QVERIFY(QFile::remove(second));
         QTRY_VERIFY(log.signalNames.contains(QStringLiteral("deleted")));
         log.signalNames.removeAll(QStringLiteral("changed"));
@@ -186,20 +153,20 @@ private Q_SLOTS:
 
     void renamedAwayAndBackIsFollowedOn()
     {
-        writeFile(m_path, "one\n", QIODevice::Truncate);
+        QVERIFY(TestSupport::writeFile(m_path, "one\n"));
         FileWatcher watcher;
         watcher.setFileName(m_path);
         SignalLog log(&watcher);
         QVERIFY(QFile::rename(m_path, m_path + QStringLiteral(".tmp")));
         QVERIFY(QFile::rename(m_path + QStringLiteral(".tmp"), m_path));
         // Notifications come in order: once the append is reported, the renames were seen too.
-        writeFile(m_path, "two\n", QIODevice::Append);
+        QVERIFY(TestSupport::appendToFile(m_path, "two\n"));
         QTRY_VERIFY(log.signalNames.contains(QStringLiteral("changed")) ||
                     log.signalNames.contains(QStringLiteral("created")));
         // The same file came back: nothing was deleted or created, and it is still watched.
         QCOMPARE(log.collapsed(), QStringList{QStringLiteral("changed")});
         log.signalNames.clear();
-        writeFile(m_path, "three\n", QIODevice::Append);
+        QVERIFY(TestSupport::appendToFile(m_path, "three\n"));
         QTRY_VERIFY(!log.signalNames.isEmpty());
         QCOMPARE(log.collapsed(), QStringList{QStringLiteral("changed")});
     }

@@ -6,6 +6,8 @@
 
 #include "lines/stdinlineprovider.h"
 
+#include "testsupport.h"
+
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -55,14 +57,6 @@ public:
     QStringList messages; // "ready", "stopped", "bad announcement"
 };
 
-QStringList strings(std::initializer_list<const char *> texts)
-{
-    QStringList result;
-    for (const char *text : texts)
-        result.append(QString::fromUtf8(text));
-    return result;
-}
-
 } // namespace
 
 class StdinLineProviderTest : public QObject
@@ -75,14 +69,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("three lines")
-            << QByteArray("one\ntwo\nthree\n") << strings({"one\n", "two\n", "three\n"});
+            << QByteArray("one\ntwo\nthree\n") << TestSupport::words({"one\n", "two\n", "three\n"});
         QTest::newRow("an empty line")
-            << QByteArray("one\n\ntwo\n") << strings({"one\n", "\n", "two\n"});
+            << QByteArray("one\n\ntwo\n") << TestSupport::words({"one\n", "\n", "two\n"});
         QTest::newRow("last line without newline")
-            << QByteArray("one\nlast") << strings({"one\n", "last"});
-        QTest::newRow("CRLF") << QByteArray("one\r\ntwo\r\n") << strings({"one\r\n", "two\r\n"});
-        QTest::newRow("UTF-8 and invalid bytes")
-            << QByteArray("\xC3\xA9\xE2\x82\xAC\n\xFFx\n") << strings({"é€\n", "\xEF\xBF\xBDx\n"});
+            << QByteArray("one\nlast") << TestSupport::words({"one\n", "last"});
+        QTest::newRow("CRLF") << QByteArray("one\r\ntwo\r\n")
+                              << TestSupport::words({"one\r\n", "two\r\n"});
+        QTest::newRow("UTF-8 and invalid bytes") << QByteArray("\xC3\xA9\xE2\x82\xAC\n\xFFx\n")
+                                                 << TestSupport::words({"é€\n", "\xEF\xBF\xBDx\n"});
         QTest::newRow("nothing") << QByteArray() << QStringList();
     }
     void linesUntilEndOfInput()
@@ -99,7 +94,7 @@ private Q_SLOTS:
         QVERIFY(helper.process.waitForFinished(10000));
         QCOMPARE(helper.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(helper.process.exitCode(), 0);
-        QTRY_COMPARE(helper.messages, strings({"ready", "stopped"}));
+        QTRY_COMPARE(helper.messages, TestSupport::words({"ready", "stopped"}));
         QCOMPARE(helper.lines, lines);
     }
 
@@ -130,9 +125,9 @@ private Q_SLOTS:
         Helper helper("stdin");
         QTRY_COMPARE(helper.messages, QStringList{QStringLiteral("ready")});
         helper.process.write("first\nsec\xC3");
-        QTRY_COMPARE(helper.lines, strings({"first\n"}));
+        QTRY_COMPARE(helper.lines, TestSupport::words({"first\n"}));
         helper.process.write("\xA9ond\nthird\n");
-        QTRY_COMPARE(helper.lines, strings({"first\n", "secéond\n", "third\n"}));
+        QTRY_COMPARE(helper.lines, TestSupport::words({"first\n", "secéond\n", "third\n"}));
     }
 
     // Destroying the source while standard input stays open and silent ends the reader: the
@@ -142,12 +137,12 @@ private Q_SLOTS:
         Helper helper("stdin");
         QTRY_COMPARE(helper.messages, QStringList{QStringLiteral("ready")});
         helper.process.write("one\n");
-        QTRY_COMPARE(helper.lines, strings({"one\n"}));
+        QTRY_COMPARE(helper.lines, TestSupport::words({"one\n"}));
         helper.process.terminate();
         QVERIFY(helper.process.waitForFinished(10000));
         QCOMPARE(helper.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(helper.process.exitCode(), 0);
-        QTRY_COMPARE(helper.messages, strings({"ready", "stopped"}));
+        QTRY_COMPARE(helper.messages, TestSupport::words({"ready", "stopped"}));
     }
 
     // The source is destroyed while lines keep coming; the ones still queued for it are dropped
@@ -163,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(helper.process.waitForFinished(30000));
         QCOMPARE(helper.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(helper.process.exitCode(), 0);
-        QTRY_COMPARE(helper.messages, strings({"ready", "stopped"}));
+        QTRY_COMPARE(helper.messages, TestSupport::words({"ready", "stopped"}));
         QCOMPARE(helper.lines.value(0), QStringLiteral("line 0\n"));
     }
 
@@ -179,10 +174,10 @@ private Q_SLOTS:
         QCOMPARE(file.write("one\ntwo\n"), qint64(8));
         QVERIFY(file.flush());
         Helper helper("stdin", path);
-        QTRY_COMPARE(helper.lines, strings({"one\n", "two\n"}));
+        QTRY_COMPARE(helper.lines, TestSupport::words({"one\n", "two\n"}));
         QCOMPARE(file.write("three\n"), qint64(6));
         QVERIFY(file.flush());
-        QTRY_COMPARE(helper.lines, strings({"one\n", "two\n", "three\n"}));
+        QTRY_COMPARE(helper.lines, TestSupport::words({"one\n", "two\n", "three\n"}));
         QVERIFY(!helper.messages.contains(QStringLiteral("bad announcement")));
     }
 
@@ -214,7 +209,7 @@ private Q_SLOTS:
         helper.process.terminate();
         QVERIFY(helper.process.waitForFinished(10000));
         QCOMPARE(helper.process.exitCode(), 0);
-        QTRY_COMPARE(helper.messages, strings({"ready", "stopped"}));
+        QTRY_COMPARE(helper.messages, TestSupport::words({"ready", "stopped"}));
         QVERIFY(helper.lines.isEmpty());
     }
 };

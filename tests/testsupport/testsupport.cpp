@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -46,6 +47,12 @@ bool writeFile(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
 
+bool appendToFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(data) == data.size();
+}
+
 QJsonObject readJsonObject(const QString &path)
 {
     return QJsonDocument::fromJson(readAll(path)).object();
@@ -54,6 +61,49 @@ QJsonObject readJsonObject(const QString &path)
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QStringList numberedLines(int from, int count)
+{
+    QStringList lines;
+    for (int i = from; i < from + count; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    return lines;
+}
+
+void addFileReplacementRows()
+{
+    QTest::addColumn<QString>("removal");
+    QTest::addColumn<QString>("arrival");
+    QTest::addColumn<bool>("seesGap");
+    // Each way as a column value and as the words of a row name.
+    const std::pair<const char *, const char *> removals[] = {{"delete", "delete"},
+                                                              {"rename", "rename away"}};
+    const std::pair<const char *, const char *> arrivals[] = {{"create", "create"},
+                                                              {"rename", "rename in"}};
+    for (const bool seesGap : {true, false}) {
+        for (const auto &[removal, removalWords] : removals) {
+            for (const auto &[arrival, arrivalWords] : arrivals) {
+                QTest::addRow("%s, %s, %s", removalWords, arrivalWords,
+                              seesGap ? "seen apart" : "at once")
+                    << QString::fromLatin1(removal) << QString::fromLatin1(arrival) << seesGap;
+            }
+        }
+    }
+}
+
+bool takeFileAway(const QString &path, const QString &removal)
+{
+    return removal == QLatin1String("delete") ? QFile::remove(path)
+                                              : QFile::rename(path, path + QStringLiteral(".1"));
+}
+
+bool bringFileIn(const QString &path, const QString &arrival, const QByteArray &data)
+{
+    if (arrival == QLatin1String("create"))
+        return writeFile(path, data);
+    const QString other = path + QStringLiteral(".new");
+    return writeFile(other, data) && QFile::rename(other, path);
 }
 
 QWidget *toolTipLabel()
@@ -88,6 +138,22 @@ std::unique_ptr<QTimer> answerModalDialog(const QMetaObject &type,
             return;
         raw->stop();
         answer(dialog);
+    });
+    timer->start();
+    return timer;
+}
+
+std::unique_ptr<QTimer> answerPopupMenu(const std::function<void(QMenu *)> &answer)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(0);
+    QTimer *raw = timer.get();
+    QObject::connect(raw, &QTimer::timeout, raw, [raw, answer]() {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        raw->stop();
+        answer(menu);
     });
     timer->start();
     return timer;

@@ -44,6 +44,7 @@
 #include <unistd.h>
 #endif
 
+class QMenu;
 class QWidget;
 
 namespace TestSupport
@@ -55,12 +56,26 @@ QStringList words(std::initializer_list<const char *> items);
 QByteArray readAll(const QString &path);
 // Replaces the file's content; whether all of data was written.
 bool writeFile(const QString &path, const QByteArray &data);
+// Appends data to the file, which is created when it is not there; whether all of it was written.
+bool appendToFile(const QString &path, const QByteArray &data);
 // data compressed by program ("gzip", "bzip2", "xz" or "zstd"), or nothing when it failed.
 QByteArray compressedWith(const QString &program, const QByteArray &data);
 // The file's JSON object; empty when it cannot be read or holds no object.
 QJsonObject readJsonObject(const QString &path);
 // text in double quotes, as QDebug writes a string into a message.
 QString quoted(const QString &text);
+// "line from", "line from + 1", …: count lines that tell where they stand.
+QStringList numberedLines(int from, int count);
+
+// Every line of a line source (anything with lineCount() and line(int)), copied.
+template<typename Source>
+QStringList allLines(const Source &source)
+{
+    QStringList lines;
+    for (int i = 0; i < source.lineCount(); ++i)
+        lines.append(source.line(i).toString());
+    return lines;
+}
 
 // The tool tip label, or null when none has been created.
 QWidget *toolTipLabel();
@@ -78,6 +93,10 @@ std::unique_ptr<QTimer> answerDialog(std::function<void(Dialog *)> answer)
     return answerModalDialog(Dialog::staticMetaObject,
                              [answer](QDialog *dialog) { answer(static_cast<Dialog *>(dialog)); });
 }
+
+// Runs answer on the popup menu once it is up (a context menu's exec() included), in the way of
+// answerModalDialog(), until the returned timer is destroyed.
+std::unique_ptr<QTimer> answerPopupMenu(const std::function<void(QMenu *)> &answer);
 
 #ifdef Q_OS_UNIX
 // Whether the process has a file open in the directory of path other than path itself: the new
@@ -98,6 +117,16 @@ std::optional<bool> killWhileSaving(const QString &path, const std::function<voi
 // not be made; otherwise the warning the file source gives for the path, empty when it reads it.
 std::optional<QString> makeUnusualInput(const QString &kind, const QString &path,
                                         const QString &program);
+// The ways of taking a followed file away and bringing another one to its path, as the rows of
+// a data-driven test: columns "removal" ("delete", or "rename" to PATH.1, as logrotate does),
+// "arrival" ("create" in place, or "rename" in from beside it) and "seesGap" (whether the event
+// loop runs in between, so that a follower sees the path empty).
+void addFileReplacementRows();
+// Takes the file at path away as a row of addFileReplacementRows() says; whether it went.
+bool takeFileAway(const QString &path, const QString &removal);
+// Brings a file with data to path as a row of addFileReplacementRows() says; whether it came.
+bool bringFileIn(const QString &path, const QString &arrival, const QByteArray &data);
+
 // The kinds of input makeUnusualInput() makes, as the rows of a data-driven test: column "kind".
 void addUnusualInputRows();
 

@@ -83,7 +83,10 @@ struct LogJoiner::Live
     // and the newest rotated file then, which tells when the rotation moved on.
     std::optional<Mark> before;
     struct stat chain = {};
-    // Renamed away, and read on until the new file is taken; when it last grew.
+    bool walk = false; // a walk over the rotated files from before is to be finished
+    // Renamed away: read on until the new file is taken (held; when it last grew), then read to
+    // its end and the rotated files walked from where it ended (renamed).
+    bool held = false;
     bool renamed = false;
     std::chrono::steady_clock::time_point grew;
 };
@@ -273,30 +276,31 @@ void LogJoiner::followLive(Live &live)
         struct stat status;
         if (::fstat(live.fd, &status) != 0)
             return;
-        if (live.read.offset > 0 && (status.st_size < live.read.offset || !copiedTailStays(live))) {
-            // Copied away and truncated: the rest is in the copy.
-            const struct stat chain = newestRotated();
-            Mark mark = live.read;
-            if (catchUp(live, mark, false) == Walk::Later) {
-                m_lookSoon = true;
-                return;
-            }
-            live.read = Mark();
-            live.before = std::move(mark);
-            live.chain = chain;
-        } else if (live.read.offset == 0 && live.before) {
-            // Nothing read from this file yet, so a truncation does not show in it: the rotated
-            // files tell whether it was copied away (maybe more than once) meanwhile.
-            const struct stat chain = newestRotated();
-            if (!sameStamp(chain, live.chain)) {
-                if (catchUp(live, *live.before, false) == Walk::Later) {
-                    m_lookSoon = true;
-                    return;
-                }
+        if (!live.walk && !live.renamed) {
+            if (live.read.offset > 0 &&
+                (status.st_size < live.read.offset || !copiedTailStays(live))) {
+                // Copied away and truncated: the rest is in the copy.
+                live.chain = newestRotated();
+                live.before = std::exchange(live.read, Mark());
+                live.walk = true;
+            } else if (live.read.offset == 0 && live.before) {
+                // Nothing read from this file yet, so a truncation does not show in it: the
+                // rotated files tell whether it was copied away (maybe more than once) meanwhile.
+                const struct stat chain = newestRotated();
+                live.walk = !sameStamp(chain, live.chain);
                 live.chain = chain;
             }
         }
-        if (!copyFromLive(live, live.fd, -1))
+        // A walk cut short goes on from where it got to before anything else is read.
+        if (live.walk) {
+            if (catchUp(live, *live.before, false) == Walk::Later) {
+                m_lookSoon = true;
+                return;
+            }
+            live.walk = false;
+        }
+        // Renamed and switched from: its walk is under way, what it gets now has no place.
+        if (!live.renamed && !copyFromLive(live, live.fd, -1))
             return;
         struct stat atPath;
         if (::stat(path.constData(), &atPath) != 0 || sameFile(atPath, live.identity))
@@ -314,23 +318,28 @@ void LogJoiner::followLive(Live &live)
 // the files rotated after it, and true is returned: the new one is to be opened.
 bool LogJoiner::switchFromRenamed(Live &live, const struct stat &atPath)
 {
-    const auto now = std::chrono::steady_clock::now();
     if (!live.renamed) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!live.held) {
+            live.held = true;
+            live.grew = now;
+        }
+        if (atPath.st_size == 0 && now - live.grew < renamedQuiet)
+            return false;
+        if (!copyFromLive(live, live.fd, -1))
+            return true; // stopped
         live.renamed = true;
-        live.grew = now;
+        live.chain = newestRotated();
+        if (live.read.offset > 0)
+            live.before = live.read;
     }
-    if (atPath.st_size == 0 && now - live.grew < renamedQuiet)
-        return false;
-    if (!copyFromLive(live, live.fd, -1))
-        return true; // stopped
-    Mark mark = live.read.offset > 0 ? live.read : live.before.value_or(Mark());
-    const struct stat chain = newestRotated();
-    if (catchUp(live, mark, true) == Walk::Later)
+    Mark mark = live.before.value_or(Mark());
+    const Walk walk = catchUp(live, mark, true);
+    live.before = std::move(mark);
+    if (walk == Walk::Later)
         return false;
     ::close(live.fd);
     live.fd = -1;
-    live.before = std::move(mark);
-    live.chain = chain;
     return true;
 }
 
@@ -381,78 +390,106 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool renamed)
 {
     if (!renamed && mark.tail.isEmpty())
         return Walk::NotFound;
-    const QStringList chain = rotatedNewestFirst();
+    std::vector<RotatedFile> chain;
+    if (!openChain(chain))
+        return Walk::Later;
+    const auto closeAll = [&chain] {
+        for (const RotatedFile &file : chain)
+            ::close(file.fd);
+    };
     int found = -1;
-    for (int i = 0; i < chain.size() && found < 0; ++i) {
+    for (int i = 0; i < int(chain.size()) && found < 0; ++i) {
+        const RotatedFile &file = chain.at(size_t(i));
         if (m_stop.load() || m_writeFailed)
-            return Walk::Done;
-        const int fd = openRegularFile(chain.at(i));
-        if (fd < 0)
-            continue;
-        struct stat status;
-        if (::fstat(fd, &status) != 0) {
-            ::close(fd);
-            continue;
-        }
-        if (renamed && sameFile(status, live.identity)) {
-            ::close(fd);
+            break;
+        if (renamed && sameFile(file.status, live.identity)) {
             found = i;
             break;
         }
         Scan scan;
-        if (mark.tail.isEmpty() || !scanText(fd, &mark, -1, -1, scan)) {
-            ::close(fd);
+        if (mark.tail.isEmpty() || !scanText(file.fd, &mark, -1, -1, scan))
             continue;
-        }
         // A compressed file cut short while it is still being written is no damage yet.
-        if (scan.damaged && stillWritten(fd, status)) {
-            ::close(fd);
+        if (scan.damaged && stillWritten(file.fd, file.status)) {
+            closeAll();
             return Walk::Later;
         }
         if (scan.matches) {
             found = i;
             const qint64 to = scan.damaged ? scan.wholeLines : scan.size;
             Scan rest;
-            if (to > mark.offset && scanText(fd, nullptr, mark.offset, to, rest))
+            if (to > mark.offset && scanText(file.fd, nullptr, mark.offset, to, rest))
                 mark = rest.end;
             if (scan.damaged)
-                m_state.damage.push_back({chain.at(i), scan.lines});
+                m_state.damage.push_back({file.path, scan.lines});
         }
-        ::close(fd);
     }
-    if (found < 0)
+    if (found < 0) {
+        closeAll();
         return Walk::NotFound;
+    }
+    Walk walk = Walk::Done;
     for (int j = found - 1; j >= 0 && !m_stop.load() && !m_writeFailed; --j) {
-        const int fd = openRegularFile(chain.at(j));
-        if (fd < 0)
-            return Walk::Later; // gone meanwhile (compressed, or rotated on): walked again
-        struct stat status;
+        const RotatedFile &file = chain.at(size_t(j));
         // The live file itself, or a copy of it not yet truncated: it is read as the live file.
-        if (::fstat(fd, &status) != 0 || sameFile(status, live.identity) ||
-            isCopyOfLive(fd, live)) {
-            ::close(fd);
+        if (sameFile(file.status, live.identity) || isCopyOfLive(file.fd, live))
             break;
-        }
         Scan scan;
-        if (Decompressor::methodOfDescriptor(fd) != Decompressor::Method::None) {
+        if (Decompressor::methodOfDescriptor(file.fd) != Decompressor::Method::None) {
             // Checked whole before anything is written, so that one still being written is taken
             // only once it is complete.
-            if (!scanText(fd, nullptr, -1, -1, scan) ||
-                (scan.damaged && stillWritten(fd, status))) {
-                ::close(fd);
-                return Walk::Later;
+            if (!scanText(file.fd, nullptr, -1, -1, scan) ||
+                (scan.damaged && stillWritten(file.fd, file.status))) {
+                walk = Walk::Later;
+                break;
             }
         }
         Scan written;
         const qint64 to = scan.damaged ? scan.wholeLines : -1;
-        if (scanText(fd, nullptr, 0, to, written) && written.end.offset > 0)
+        if (scanText(file.fd, nullptr, 0, to, written) && written.end.offset > 0)
             mark = written.end;
         if (scan.damaged)
-            m_state.damage.push_back({chain.at(j), scan.lines});
-        ::close(fd);
+            m_state.damage.push_back({file.path, scan.lines});
     }
+    closeAll();
     publish();
-    return Walk::Done;
+    return walk;
+}
+
+// Opens the rotated files, newest first, and checks that they did not move on meanwhile, so that
+// they are read as one state of the rotation however it turns later. False when they kept moving.
+bool LogJoiner::openChain(std::vector<RotatedFile> &chain)
+{
+    for (int attempt = 0; attempt < 3 && !m_stop.load(); ++attempt) {
+        const QStringList paths = rotatedNewestFirst();
+        bool steady = true;
+        for (const QString &path : paths) {
+            RotatedFile file{path, openRegularFile(path), {}};
+            if (file.fd < 0 || ::fstat(file.fd, &file.status) != 0) {
+                if (file.fd >= 0)
+                    ::close(file.fd);
+                steady = false;
+                break;
+            }
+            chain.push_back(std::move(file));
+        }
+        if (steady && rotatedNewestFirst() == paths) {
+            for (const RotatedFile &file : chain) {
+                struct stat now;
+                if (::stat(QFile::encodeName(file.path).constData(), &now) != 0 ||
+                    !sameFile(now, file.status)) {
+                    steady = false;
+                    break;
+                }
+            }
+            if (steady)
+                return true;
+        }
+        for (const RotatedFile &file : chain)
+            ::close(file.fd);
+        chain.clear();
+    }
+    return false;
 }
 
 // Reads the text of the rotated file fd from its start (decompressed when it is compressed):
@@ -538,9 +575,9 @@ bool LogJoiner::isCopyOfLive(int fd, const Live &live)
     struct stat copy;
     struct stat original;
     if (Decompressor::methodOfDescriptor(fd) != Decompressor::Method::None ||
-        ::fstat(fd, &copy) != 0 || ::fstat(live.fd, &original) != 0 ||
+        ::fstat(fd, &copy) != 0 || ::fstat(live.fd, &original) != 0 || copy.st_size == 0 ||
         copy.st_size > original.st_size)
-        return false;
+        return false; // an empty one holds nothing, and the files newer than it are still read
     const qint64 size = std::min<qint64>(copy.st_size, tailBytes);
     QByteArray a(int(size), Qt::Uninitialized);
     QByteArray b(int(size), Qt::Uninitialized);

@@ -111,6 +111,14 @@ private:
         Mark end;
     };
 
+    // A rotated file, open.
+    struct RotatedFile
+    {
+        QString path;
+        int fd = -1;
+        struct stat status;
+    };
+
     void run();
     void readMember(const QString &path, bool last);
     void followLive(Live &live);
@@ -118,6 +126,7 @@ private:
     bool copyFromLive(Live &live, int fd, qint64 end);
     bool copiedTailStays(Live &live);
     Walk catchUp(Live &live, Mark &mark, bool renamed);
+    bool openChain(std::vector<RotatedFile> &chain);
     bool scanText(int fd, const Mark *expected, qint64 from, qint64 to, Scan &scan);
     bool isCopyOfLive(int fd, const Live &live);
     QStringList rotatedNewestFirst() const;

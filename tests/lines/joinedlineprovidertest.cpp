@@ -129,8 +129,10 @@ private Q_SLOTS:
         JoinedLineProvider joined(compressedPath, JoinedLineProvider::Members::File);
         QSignalSpy progress(&joined, &LineProvider::readProgressChanged);
         QTRY_VERIFY(readWhole(progress));
+        // Both indexed, which may take a moment after the text was read.
+        QTRY_VERIFY(joined.lineCount() >= text.count('\n'));
+        QTRY_VERIFY(plain.lineCount() >= text.count('\n'));
         QTRY_COMPARE(allLines(joined), allLines(plain));
-        QVERIFY(joined.lineCount() >= text.count('\n'));
         QCOMPARE(joined.rotatedFiles(), QStringList());
     }
 
@@ -325,7 +327,8 @@ private Q_SLOTS:
     // there and truncates it; "dated" names the rotated files by date from then on; "late NAME"
     // appends to the file renamed last and waits until it is shown; "partial copy" starts a
     // copytruncate, copying half of the log, and "finish copy" ends it; "incomplete EXT" starts
-    // a copytruncate whose compressed copy is only half written, "complete" writes it whole.
+    // a copytruncate whose compressed copy is only half written, "waited" checks that nothing is
+    // shown meanwhile, and "complete" writes it whole.
     void setFollowsTheRotationChain_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -368,7 +371,8 @@ private Q_SLOTS:
             << w({"write a", "seen", "write b", "copytruncate", "seen", "write c", "partial copy",
                   "seen", "finish copy", "write d"});
         QTest::newRow("a compressed copy being written is taken once complete")
-            << w({"write a", "seen", "write b", "incomplete gz", "write c", "complete", "write d"});
+            << w({"write a", "seen", "write b", "incomplete gz", "write c", "waited", "complete",
+                  "write d"});
     }
 
     void setFollowsTheRotationChain()
@@ -463,8 +467,12 @@ private Q_SLOTS:
                 QVERIFY(
                     TestSupport::writeFile(pendingCopy, pendingText.left(pendingText.size() / 2)));
                 QVERIFY(QFile(path).resize(0));
-                // Being written, it is no damage: it is waited for.
-                QVERIFY(!warnings.wait(700));
+            } else if (verb == QLatin1String("waited")) {
+                // A compressed copy being written is no damage: it is waited for, and nothing
+                // written after it is shown before it.
+                QSignalSpy shown(&joined, &LineProvider::lineCountChanged);
+                QVERIFY(!shown.wait(700));
+                QCOMPARE(warnings.size(), 0);
             } else if (verb == QLatin1String("complete")) {
                 QVERIFY(TestSupport::writeFile(pendingCopy, pendingText));
             } else {

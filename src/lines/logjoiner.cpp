@@ -156,11 +156,11 @@ void LogJoiner::run()
         ::close(m_openedLive);
     if (!m_liveFile.isEmpty() && !m_stop.load())
         followLive(live);
-    if (m_stop.load())
-        return;
-    m_state.progressDone = m_state.progressTotal;
-    m_state.membersRead = true;
-    publish();
+    if (!m_stop.load()) {
+        m_state.progressDone = m_state.progressTotal;
+        m_state.membersRead = true;
+        publish();
+    }
     while (!m_liveFile.isEmpty() && waitForLook()) {
         followLive(live);
         publish();

@@ -47,12 +47,18 @@ Decompressor::Method Decompressor::methodOfFile(const QString &path)
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return Method::None;
+    const Method method = methodOfDescriptor(fd);
+    ::close(fd);
+    return method;
+}
+
+Decompressor::Method Decompressor::methodOfDescriptor(int fd)
+{
     char magic[magicBytes];
     struct stat status;
     qint64 got = 0;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
         got = ::pread(fd, magic, sizeof(magic), 0);
-    ::close(fd);
     return methodOf(magic, std::max<qint64>(got, 0));
 }
 

@@ -35,6 +35,8 @@ public:
     // The method of the regular file at path; None when it is none of them, no regular file
     // (opening a named pipe would wait for a writer) or cannot be read.
     static Method methodOfFile(const QString &path);
+    // The same for an open descriptor, read where it is (its offset stays).
+    static Method methodOfDescriptor(int fd);
 
     // Reads source, open for reading at the start of the compressed data; does not own it.
     Decompressor(QIODevice *source, Method method);

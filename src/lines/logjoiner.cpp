@@ -3,6 +3,7 @@
 #include "lines/logjoiner.h"
 
 #include "lines/decompressor.h"
+#include "lines/joinedlineprovider.h"
 #include "lines/threadwaker.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <utility>
 
@@ -26,6 +28,12 @@ constexpr int tailBytes = 4096;
 // The live file is looked at this often also without a change notification, so that a missed
 // one delays its lines at most this long.
 constexpr std::chrono::milliseconds lookAgain(1000);
+// A renamed file still read, or a rotated file still being written, is looked at this often.
+constexpr std::chrono::milliseconds lookSoon(200);
+// A renamed file is read on until the new file has data or it has not grown for this long.
+constexpr std::chrono::milliseconds renamedQuiet(2000);
+// A compressed file changed this recently, and cut short, may still be being written.
+constexpr time_t writtenRecently = 2;
 
 QString errnoString(int error)
 {
@@ -37,14 +45,50 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The same file, unchanged.
+bool sameStamp(const struct stat &a, const struct stat &b)
+{
+    return sameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// A descriptor on the regular file at path, or −1.
+int openRegularFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status;
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether fd, read as status before, changed meanwhile or was changed a moment ago.
+bool stillWritten(int fd, const struct stat &before)
+{
+    struct stat now;
+    return ::fstat(fd, &now) != 0 || !sameStamp(now, before) ||
+           now.st_mtim.tv_sec >= ::time(nullptr) - writtenRecently;
+}
+
 } // namespace
 
 struct LogJoiner::Live
 {
     int fd = -1;
     struct stat identity = {};
-    qint64 offset = 0; // how far the file was copied
-    QByteArray tail;   // the last bytes copied from it, before offset
+    Mark read; // how far it was copied
+    // While nothing was read from it: where the text read before it ended, in a rotated file,
+    // and the newest rotated file then, which tells when the rotation moved on.
+    std::optional<Mark> before;
+    struct stat chain = {};
+    bool walk = false; // a walk over the rotated files from before is to be finished
+    // Renamed away: read on until the new file is taken (held; when it last grew), then read to
+    // its end and the rotated files walked from where it ended (renamed).
+    bool held = false;
+    bool renamed = false;
+    std::chrono::steady_clock::time_point grew;
 };
 
 LogJoiner::LogJoiner(const QStringList &members, const QString &liveFile, int live, int out,
@@ -97,20 +141,26 @@ void LogJoiner::run()
         ::stat(QFile::encodeName(m_liveFile).constData(), &liveStatus) == 0)
         m_state.progressTotal += liveStatus.st_size;
 
+    // The rotated files as they are when the live file was opened; the text read before it
+    // ends where the newest of them ends.
+    Live live;
+    if (!m_liveFile.isEmpty())
+        live.chain = newestRotated();
     for (int i = 0; i < m_members.size() && !m_stop.load(); ++i)
         readMember(m_members.at(i), m_liveFile.isEmpty() && i == m_members.size() - 1);
-    Live live;
+    if (!m_memberEnd.tail.isEmpty())
+        live.before = m_memberEnd;
     if (m_openedLive >= 0 && ::fstat(m_openedLive, &live.identity) == 0)
         live.fd = m_openedLive;
     else if (m_openedLive >= 0)
         ::close(m_openedLive);
     if (!m_liveFile.isEmpty() && !m_stop.load())
         followLive(live);
-    if (m_stop.load())
-        return;
-    m_state.progressDone = m_state.progressTotal;
-    m_state.membersRead = true;
-    publish();
+    if (!m_stop.load()) {
+        m_state.progressDone = m_state.progressTotal;
+        m_state.membersRead = true;
+        publish();
+    }
     while (!m_liveFile.isEmpty() && waitForLook()) {
         followLive(live);
         publish();
@@ -123,7 +173,7 @@ bool LogJoiner::waitForLook()
 {
     std::unique_lock<std::mutex> locker(m_mutex);
     if (!m_look && !m_stop.load())
-        m_wake.wait_for(locker, lookAgain);
+        m_wake.wait_for(locker, m_lookSoon ? lookSoon : lookAgain);
     m_look = false;
     return !m_stop.load();
 }
@@ -150,6 +200,7 @@ void LogJoiner::readMember(const QString &path, bool last)
         decompressor.emplace(&file, method);
     qint64 lines = 0;
     bool any = false;
+    m_memberEnd = Mark();
     // Compressed data may turn out damaged in the middle of a line: the text after the last
     // newline waits here until the line ends or the stream ends whole, so that a piece of a
     // damaged line is never shown as a line. Past a block it is written all the same.
@@ -161,6 +212,8 @@ void LogJoiner::readMember(const QString &path, bool last)
             break;
         any = true;
         const char *data = m_buffer.data();
+        m_memberEnd.offset += size;
+        keepTail(m_memberEnd, data, size);
         const qint64 newlines = std::count(data, data + size, '\n');
         lines += newlines;
         qint64 whole = size;
@@ -196,11 +249,12 @@ void LogJoiner::readMember(const QString &path, bool last)
     publish();
 }
 
-// One look at the live file: what was added, a rotation by renaming (the old file is read to
-// its end before the new one) or by copying and truncating.
+// One look at the live file: what was added, a rotation by renaming (the old file is read on
+// until the new one is taken) or by copying and truncating, and files rotated meanwhile.
 void LogJoiner::followLive(Live &live)
 {
     const QByteArray path = QFile::encodeName(m_liveFile);
+    m_lookSoon = false;
     // A new file at the path is read at once: a few rounds at most, however quickly it turns.
     for (int round = 0; round < 4 && !m_stop.load() && !m_writeFailed; ++round) {
         if (live.fd < 0) {
@@ -212,43 +266,94 @@ void LogJoiner::followLive(Live &live)
                 ::close(fd);
                 return;
             }
-            live = Live();
-            live.fd = fd;
-            live.identity = status;
+            Live next;
+            next.fd = fd;
+            next.identity = status;
+            next.before = std::move(live.before);
+            next.chain = live.chain;
+            live = std::move(next);
         }
         struct stat status;
         if (::fstat(live.fd, &status) != 0)
             return;
-        if (status.st_size < live.offset || !copiedTailStays(live)) {
-            catchUpFromRotated(live, false);
-            live.offset = 0;
-            live.tail.clear();
+        if (!live.walk && !live.renamed) {
+            if (live.read.offset > 0 &&
+                (status.st_size < live.read.offset || !copiedTailStays(live))) {
+                // Copied away and truncated: the rest is in the copy.
+                live.chain = newestRotated();
+                live.before = std::exchange(live.read, Mark());
+                live.walk = true;
+            } else if (live.read.offset == 0 && live.before) {
+                // Nothing read from this file yet, so a truncation does not show in it: the
+                // rotated files tell whether it was copied away (maybe more than once) meanwhile.
+                const struct stat chain = newestRotated();
+                live.walk = !sameStamp(chain, live.chain);
+                live.chain = chain;
+            }
         }
-        if (!copyFromLive(live, live.fd, -1))
+        // A walk cut short goes on from where it got to before anything else is read.
+        if (live.walk) {
+            if (catchUp(live, *live.before, false) == Walk::Later) {
+                m_lookSoon = true;
+                return;
+            }
+            live.walk = false;
+        }
+        // Renamed and switched from: its walk is under way, what it gets now has no place.
+        if (!live.renamed && !copyFromLive(live, live.fd, -1))
             return;
         struct stat atPath;
         if (::stat(path.constData(), &atPath) != 0 || sameFile(atPath, live.identity))
             return; // still the file at the path, or none there yet: the old one is kept
-        // Renamed away and a new file made: what was written to the old one until now is read,
-        // then the files rotated after it, then the new one.
-        if (!copyFromLive(live, live.fd, -1))
+        if (!switchFromRenamed(live, atPath)) {
+            m_lookSoon = true;
             return;
-        catchUpFromRotated(live, true);
-        ::close(live.fd);
-        live.fd = -1;
+        }
     }
+}
+
+// The live file was renamed away and atPath made in its place. The program writing it may still
+// write to the old file until it reopens its log: the old one is read on until the new one has
+// data or the old one stopped growing for a while. Then the old one is read to its end, then
+// the files rotated after it, and true is returned: the new one is to be opened.
+bool LogJoiner::switchFromRenamed(Live &live, const struct stat &atPath)
+{
+    if (!live.renamed) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!live.held) {
+            live.held = true;
+            live.grew = now;
+        }
+        if (atPath.st_size == 0 && now - live.grew < renamedQuiet)
+            return false;
+        if (!copyFromLive(live, live.fd, -1))
+            return true; // stopped
+        live.renamed = true;
+        live.chain = newestRotated();
+        if (live.read.offset > 0)
+            live.before = live.read;
+    }
+    Mark mark = live.before.value_or(Mark());
+    const Walk walk = catchUp(live, mark, true);
+    live.before = std::move(mark);
+    if (walk == Walk::Later)
+        return false;
+    ::close(live.fd);
+    live.fd = -1;
+    return true;
 }
 
 bool LogJoiner::copiedTailStays(Live &live)
 {
-    if (live.tail.isEmpty())
+    if (live.read.tail.isEmpty())
         return true;
-    QByteArray now(live.tail.size(), Qt::Uninitialized);
-    const qint64 got = ::pread(live.fd, now.data(), size_t(now.size()), live.offset - now.size());
-    return got == now.size() && now == live.tail;
+    QByteArray now(live.read.tail.size(), Qt::Uninitialized);
+    const qint64 got =
+        ::pread(live.fd, now.data(), size_t(now.size()), live.read.offset - now.size());
+    return got == now.size() && now == live.read.tail;
 }
 
-// Copies the live file from live.offset to its end (the end when it was looked at, or end).
+// Copies the live file from where it was read to its end (the end when it was looked at, or end).
 bool LogJoiner::copyFromLive(Live &live, int fd, qint64 end)
 {
     if (end < 0) {
@@ -257,94 +362,263 @@ bool LogJoiner::copyFromLive(Live &live, int fd, qint64 end)
             return false;
         end = status.st_size;
     }
-    while (live.offset < end) {
+    while (live.read.offset < end) {
         if (m_stop.load() || m_writeFailed)
             return false;
-        const qint64 want = std::min<qint64>(blockBytes, end - live.offset);
-        const ssize_t got = ::pread(fd, m_buffer.data(), size_t(want), live.offset);
+        const qint64 want = std::min<qint64>(blockBytes, end - live.read.offset);
+        const ssize_t got = ::pread(fd, m_buffer.data(), size_t(want), live.read.offset);
         if (got <= 0)
             break; // cut short meanwhile: the next look finds out
         if (!write(m_buffer.data(), got))
             return false;
-        live.offset += got;
-        const int kept = int(std::min<qint64>(got, tailBytes));
-        live.tail.append(m_buffer.data() + got - kept, kept);
-        if (live.tail.size() > tailBytes)
-            live.tail.remove(0, live.tail.size() - tailBytes);
+        live.read.offset += got;
+        keepTail(live.read, m_buffer.data(), got);
+        live.before.reset();
+        live.grew = std::chrono::steady_clock::now();
         if (!m_state.membersRead)
-            m_state.progressDone = std::min(m_state.progressTotal, m_readBefore + live.offset);
+            m_state.progressDone = std::min(m_state.progressTotal, m_readBefore + live.read.offset);
         publish();
     }
     return true;
 }
 
-// The live file was rotated while it was not looked at: renamed away (renamed) or copied away
-// and truncated. Finds where it went among FILE.1, FILE.2, … (the same file, or a copy that
-// holds what was read from it so far), reads the rest of it from there, then every file rotated
-// after it, which were live in between and never looked at.
-void LogJoiner::catchUpFromRotated(Live &live, bool renamed)
+// Finds where the text read so far went among the rotated files: the file whose text holds
+// mark's tail just before mark's offset, or with renamed the live file itself, renamed away
+// (read through its descriptor). Reads the rest of it and then every newer rotated file, up to
+// the live file, moving mark along.
+LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool renamed)
 {
-    if (!renamed && (live.offset == 0 || live.tail.isEmpty()))
-        return;
-    constexpr int mostRotated = 100;
-    for (int k = 1; k <= mostRotated && !m_stop.load(); ++k) {
-        const int fd = openRotated(k);
-        if (fd < 0)
-            return;
-        struct stat status;
-        bool found = false;
-        if (::fstat(fd, &status) == 0) {
-            if (renamed) {
-                found = sameFile(status, live.identity);
-            } else if (status.st_size >= live.offset) {
-                QByteArray there(live.tail.size(), Qt::Uninitialized);
-                found = ::pread(fd, there.data(), size_t(there.size()),
-                                live.offset - there.size()) == there.size() &&
-                        there == live.tail;
-                if (found)
-                    copyFromLive(live, fd, status.st_size);
-            }
+    if (!renamed && mark.tail.isEmpty())
+        return Walk::NotFound;
+    std::vector<RotatedFile> chain;
+    if (!openChain(chain))
+        return Walk::Later;
+    const auto closeAll = [&chain] {
+        for (const RotatedFile &file : chain)
+            ::close(file.fd);
+    };
+    int found = -1;
+    for (int i = 0; i < int(chain.size()) && found < 0; ++i) {
+        const RotatedFile &file = chain.at(size_t(i));
+        if (m_stop.load() || m_writeFailed)
+            break;
+        if (renamed && sameFile(file.status, live.identity)) {
+            found = i;
+            break;
         }
-        ::close(fd);
-        if (!found)
+        Scan scan;
+        if (mark.tail.isEmpty() || !scanText(file.fd, &mark, -1, -1, scan))
             continue;
-        for (int newer = k - 1; newer >= 1 && !m_stop.load(); --newer) {
-            const int newerFd = openRotated(newer);
-            if (newerFd < 0)
-                continue;
-            // The live file itself, renamed away after it was truncated: it is read as the live
-            // file, and what came after it once it is found replaced at the path.
-            struct stat newerStatus;
-            const bool itself =
-                ::fstat(newerFd, &newerStatus) == 0 && sameFile(newerStatus, live.identity);
-            if (!itself) {
-                Live missed;
-                copyFromLive(missed, newerFd, -1);
-            }
-            ::close(newerFd);
-            if (itself)
-                break;
+        // A compressed file cut short while it is still being written is no damage yet.
+        if (scan.damaged && stillWritten(file.fd, file.status)) {
+            closeAll();
+            return Walk::Later;
         }
-        return;
+        if (scan.matches) {
+            found = i;
+            const qint64 to = scan.damaged ? scan.wholeLines : scan.size;
+            Scan rest;
+            if (to > mark.offset && scanText(file.fd, nullptr, mark.offset, to, rest))
+                mark = rest.end;
+            if (scan.damaged)
+                m_state.damage.push_back({file.path, scan.lines});
+        }
     }
+    if (found < 0) {
+        closeAll();
+        return Walk::NotFound;
+    }
+    Walk walk = Walk::Done;
+    for (int j = found - 1; j >= 0 && !m_stop.load() && !m_writeFailed; --j) {
+        const RotatedFile &file = chain.at(size_t(j));
+        // The live file itself, or a copy of it not yet truncated: it is read as the live file.
+        if (sameFile(file.status, live.identity) || isCopyOfLive(file.fd, live))
+            break;
+        Scan scan;
+        if (Decompressor::methodOfDescriptor(file.fd) != Decompressor::Method::None) {
+            // Checked whole before anything is written, so that one still being written is taken
+            // only once it is complete.
+            if (!scanText(file.fd, nullptr, -1, -1, scan) ||
+                (scan.damaged && stillWritten(file.fd, file.status))) {
+                walk = Walk::Later;
+                break;
+            }
+        }
+        Scan written;
+        const qint64 to = scan.damaged ? scan.wholeLines : -1;
+        if (scanText(file.fd, nullptr, 0, to, written) && written.end.offset > 0)
+            mark = written.end;
+        if (scan.damaged)
+            m_state.damage.push_back({file.path, scan.lines});
+    }
+    closeAll();
+    publish();
+    return walk;
 }
 
-// FILE.k, open for reading when it is a plain regular file; -1 otherwise.
-int LogJoiner::openRotated(int k) const
+// Opens the rotated files, newest first, and checks that they did not move on meanwhile, so that
+// they are read as one state of the rotation however it turns later. False when they kept moving.
+bool LogJoiner::openChain(std::vector<RotatedFile> &chain)
 {
-    const QByteArray path = QFile::encodeName(m_liveFile + QLatin1Char('.') + QString::number(k));
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    struct stat status;
-    char magic[Decompressor::magicBytes];
-    const qint64 got = ::pread(fd, magic, sizeof(magic), 0);
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        Decompressor::methodOf(magic, std::max<qint64>(got, 0)) != Decompressor::Method::None) {
-        ::close(fd);
-        return -1;
+    for (int attempt = 0; attempt < 3 && !m_stop.load(); ++attempt) {
+        const QStringList paths = rotatedNewestFirst();
+        bool steady = true;
+        for (const QString &path : paths) {
+            RotatedFile file{path, openRegularFile(path), {}};
+            if (file.fd < 0 || ::fstat(file.fd, &file.status) != 0) {
+                if (file.fd >= 0)
+                    ::close(file.fd);
+                steady = false;
+                break;
+            }
+            chain.push_back(std::move(file));
+        }
+        if (steady && rotatedNewestFirst() == paths) {
+            for (const RotatedFile &file : chain) {
+                struct stat now;
+                if (::stat(QFile::encodeName(file.path).constData(), &now) != 0 ||
+                    !sameFile(now, file.status)) {
+                    steady = false;
+                    break;
+                }
+            }
+            if (steady)
+                return true;
+        }
+        for (const RotatedFile &file : chain)
+            ::close(file.fd);
+        chain.clear();
     }
-    return fd;
+    return false;
+}
+
+// Reads the text of the rotated file fd from its start (decompressed when it is compressed):
+// whether expected is in it, how long it is, and from from up to to (−1: its end) writes it to
+// the joined text. Returns false when stopped or when the file cannot be read.
+bool LogJoiner::scanText(int fd, const Mark *expected, qint64 from, qint64 to, Scan &scan)
+{
+    const Decompressor::Method method = Decompressor::methodOfDescriptor(fd);
+    const qint64 tailStart = expected ? expected->offset - expected->tail.size() : 0;
+    if (method == Decompressor::Method::None && from < 0) {
+        // A plain file is only compared where the mark is.
+        struct stat status;
+        if (::fstat(fd, &status) != 0)
+            return false;
+        scan.size = status.st_size;
+        if (expected && status.st_size >= expected->offset) {
+            QByteArray there(expected->tail.size(), Qt::Uninitialized);
+            scan.matches =
+                ::pread(fd, there.data(), size_t(there.size()), tailStart) == there.size() &&
+                there == expected->tail;
+        }
+        return true;
+    }
+    QFile file;
+    std::optional<Decompressor> decompressor;
+    if (method != Decompressor::Method::None) {
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !file.seek(0))
+            return false;
+        decompressor.emplace(&file, method);
+    }
+    bool differs = false;
+    qint64 pos = 0;
+    for (;;) {
+        if (m_stop.load() || m_writeFailed)
+            return false;
+        qint64 want = blockBytes;
+        if (to >= 0)
+            want = std::min(want, to - pos);
+        if (want <= 0)
+            break;
+        const qint64 got = decompressor ? decompressor->read(m_buffer.data(), want)
+                                        : ::pread(fd, m_buffer.data(), size_t(want), pos);
+        if (got <= 0)
+            break;
+        const char *data = m_buffer.data();
+        if (expected && !differs) {
+            const qint64 a = std::max(pos, tailStart);
+            const qint64 b = std::min(pos + got, expected->offset);
+            differs =
+                a < b && std::memcmp(data + (a - pos), expected->tail.constData() + (a - tailStart),
+                                     size_t(b - a)) != 0;
+        }
+        const qint64 newlines = std::count(data, data + got, '\n');
+        if (newlines > 0) {
+            scan.lines += newlines;
+            scan.wholeLines = pos + (std::find(std::make_reverse_iterator(data + got),
+                                               std::make_reverse_iterator(data), '\n')
+                                         .base() -
+                                     data);
+        }
+        if (from >= 0 && pos + got > from) {
+            const qint64 begin = std::max(from, pos);
+            if (!write(data + (begin - pos), pos + got - begin))
+                return false;
+        }
+        keepTail(scan.end, data, got);
+        pos += got;
+        // Compared, and nothing to write: the rest of a file that is not it does not matter.
+        if (differs && from < 0)
+            break;
+    }
+    scan.size = pos;
+    scan.end.offset = pos;
+    scan.damaged = decompressor && decompressor->isDamaged();
+    scan.matches = expected && !differs && pos >= expected->offset;
+    return true;
+}
+
+// Whether fd, a plain rotated file, is the start of the live file as it is now: a copy being made
+// of it, or made and not truncated yet.
+bool LogJoiner::isCopyOfLive(int fd, const Live &live)
+{
+    struct stat copy;
+    struct stat original;
+    if (Decompressor::methodOfDescriptor(fd) != Decompressor::Method::None ||
+        ::fstat(fd, &copy) != 0 || ::fstat(live.fd, &original) != 0 || copy.st_size == 0 ||
+        copy.st_size > original.st_size)
+        return false; // an empty one holds nothing, and the files newer than it are still read
+    const qint64 size = std::min<qint64>(copy.st_size, tailBytes);
+    QByteArray a(int(size), Qt::Uninitialized);
+    QByteArray b(int(size), Qt::Uninitialized);
+    return ::pread(fd, a.data(), size_t(size), copy.st_size - size) == size &&
+           ::pread(live.fd, b.data(), size_t(size), copy.st_size - size) == size && a == b;
+}
+
+// The rotated files, newest first: FILE.1, FILE.2, … then the dated ones from the latest. Of a
+// file both plain and compressed (being compressed) the plain one, which is complete.
+QStringList LogJoiner::rotatedNewestFirst() const
+{
+    const QStringList oldestFirst = JoinedLineProvider::findRotatedFiles(m_liveFile);
+    QStringList chain;
+    for (auto it = oldestFirst.crbegin(); it != oldestFirst.crend(); ++it) {
+        const int dot = it->lastIndexOf(QLatin1Char('.'));
+        static const QStringList compressed{QStringLiteral("gz"), QStringLiteral("bz2"),
+                                            QStringLiteral("xz"), QStringLiteral("zst")};
+        if (dot > 0 && compressed.contains(it->mid(dot + 1)) && oldestFirst.contains(it->left(dot)))
+            continue;
+        chain.append(*it);
+    }
+    return chain;
+}
+
+// The newest rotated file as it is now (all zero when there is none), to tell when the rotation
+// moved on.
+struct stat LogJoiner::newestRotated() const
+{
+    struct stat status = {};
+    const QStringList chain = rotatedNewestFirst();
+    if (!chain.isEmpty() && ::stat(QFile::encodeName(chain.constFirst()).constData(), &status) != 0)
+        status = {};
+    return status;
+}
+
+void LogJoiner::keepTail(Mark &mark, const char *data, qint64 size)
+{
+    const int kept = int(std::min<qint64>(size, tailBytes));
+    mark.tail.append(data + size - kept, kept);
+    if (mark.tail.size() > tailBytes)
+        mark.tail.remove(0, mark.tail.size() - tailBytes);
 }
 
 bool LogJoiner::write(const char *data, qint64 size)

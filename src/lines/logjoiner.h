@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 class ThreadWaker;
 
 /**
@@ -21,11 +23,20 @@ class ThreadWaker;
  * their first bytes), then the live file, followed while it is written. A member whose last line
  * has no newline gets one, so that it does not run into the next file's first line.
  *
- * The live file is followed through rotation: renamed away (the rest of the old file is read
- * to its end, then the new file at the path from its start) or copied and truncated in place
- * (what was written before the truncation is taken from the copy, FILE.1, where it still is;
- * then the file is read from its start). Files rotated in between, which were live while it was
- * not looked at, are read from FILE.N … FILE.1 in order. Either way the text only grows.
+ * The live file is followed through rotation. Renamed away: the old file is read on through the
+ * descriptor held, since a program keeps writing to it until it is told to reopen its log; the
+ * new file at the path is taken once it has data or the old one has not grown for a while, and
+ * the old one is read to its end first. Copied and truncated in place: what was written before
+ * the truncation is taken from the copy. Files rotated while the live file was not looked at are
+ * read in order too. The rotated files are found among FILE.1, FILE.2, … and FILE-YYYYMMDD, plain
+ * or compressed: the one that continues what was read is recognised by the last bytes read at the
+ * same place in its (decompressed) text, or as the renamed file itself, and read on from there,
+ * then every newer one. A compressed file that ends damaged while it is still being written, or
+ * a copy still being made, is not taken yet but looked at again shortly.
+ *
+ * The text only grows. So a line that a program writes to the renamed file after the new file
+ * was taken is not shown: its place, before the new file's lines, is already taken. It is still
+ * in the rotated file, where the set opened again reads it.
  *
  * The GUI thread calls look() when the live file changed and take() on reportReady(); the
  * destructor stops the thread promptly (an atomic flag checked per block read). Owned by its
@@ -74,14 +85,53 @@ Q_SIGNALS:
     void reportReady();
 
 private:
+    // Where the text read from a file ended: how far into the file (its decompressed text), and
+    // the last bytes before, by which a copy of it is recognised.
+    struct Mark
+    {
+        qint64 offset = 0;
+        QByteArray tail;
+    };
     struct Live;
+    // How a walk over the rotated files went.
+    enum class Walk
+    {
+        Done,     // read up to the live file
+        NotFound, // what was read is in none of them
+        Later,    // a file is still being written: to be walked again shortly
+    };
+    // What reading a file's text found.
+    struct Scan
+    {
+        bool matches = false; // the mark is in it
+        bool damaged = false;
+        qint64 size = 0;       // of its text
+        qint64 lines = 0;      // complete lines in it
+        qint64 wholeLines = 0; // the bytes up to the end of its last complete line
+        Mark end;
+    };
+
+    // A rotated file, open.
+    struct RotatedFile
+    {
+        QString path;
+        int fd = -1;
+        struct stat status;
+    };
+
     void run();
     void readMember(const QString &path, bool last);
     void followLive(Live &live);
+    bool switchFromRenamed(Live &live, const struct stat &atPath);
     bool copyFromLive(Live &live, int fd, qint64 end);
     bool copiedTailStays(Live &live);
-    void catchUpFromRotated(Live &live, bool renamed);
-    int openRotated(int k) const;
+    Walk catchUp(Live &live, Mark &mark, bool renamed);
+    bool openChain(std::vector<RotatedFile> &chain);
+    bool scanText(int fd, const Mark *expected, qint64 from, qint64 to, Scan &scan);
+    bool isCopyOfLive(int fd, const Live &live);
+    QStringList rotatedNewestFirst() const;
+    struct stat newestRotated() const;
+    static void keepTail(Mark &mark, const char *data, qint64 size);
     bool write(const char *data, qint64 size);
     void endLine();
     void publish();
@@ -105,6 +155,8 @@ private:
     std::vector<char> m_buffer;
     char m_lastByte = '\n';
     qint64 m_readBefore = 0; // the member bytes read before the one being read
+    Mark m_memberEnd;        // where the last member read ended
+    bool m_lookSoon = false; // a renamed file is read on, or a walk is to be tried again
     bool m_writeFailed = false;
 
     std::thread m_thread;

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -128,8 +129,10 @@ private Q_SLOTS:
         JoinedLineProvider joined(compressedPath, JoinedLineProvider::Members::File);
         QSignalSpy progress(&joined, &LineProvider::readProgressChanged);
         QTRY_VERIFY(readWhole(progress));
+        // Both indexed, which may take a moment after the text was read.
+        QTRY_VERIFY(joined.lineCount() >= text.count('\n'));
+        QTRY_VERIFY(plain.lineCount() >= text.count('\n'));
         QTRY_COMPARE(allLines(joined), allLines(plain));
-        QVERIFY(joined.lineCount() >= text.count('\n'));
         QCOMPARE(joined.rotatedFiles(), QStringList());
     }
 
@@ -316,6 +319,171 @@ private Q_SLOTS:
         QCOMPARE(consumer.lines, linesOf(old + written));
         QVERIFY(consumer.consistent);
         QCOMPARE(consumer.resets, 0);
+    }
+
+    // Steps, one a string: "write NAME" appends three lines to the log; "seen" waits until the
+    // source shows everything written; "rename [EXT]" renames the log away to the next rotated
+    // name (compressed at once with EXT) and creates it anew; "copytruncate [EXT]" copies it
+    // there and truncates it; "dated" names the rotated files by date from then on; "late NAME"
+    // appends to the file renamed last and waits until it is shown; "partial copy" starts a
+    // copytruncate, copying half of the log, and "finish copy" ends it; "incomplete EXT" starts
+    // a copytruncate whose compressed copy is only half written, "waited" checks that nothing is
+    // shown meanwhile, and "complete" writes it whole.
+    void setFollowsTheRotationChain_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        const auto w = [](std::initializer_list<const char *> items) {
+            return TestSupport::words(items);
+        };
+        for (const char *ext : {"gz", "bz2", "xz", "zst"}) {
+            QTest::addRow("copied and truncated into FILE.1.%s", ext) << QStringList{
+                QStringLiteral("write a"), QStringLiteral("seen"), QStringLiteral("write b"),
+                QStringLiteral("copytruncate ") + QLatin1String(ext), QStringLiteral("write c")};
+            QTest::addRow("renamed twice before a look, compressed at once: %s", ext)
+                << QStringList{
+                       QStringLiteral("write a"), QStringLiteral("seen"),
+                       QStringLiteral("write b"), QStringLiteral("rename ") + QLatin1String(ext),
+                       QStringLiteral("write c"), QStringLiteral("rename ") + QLatin1String(ext),
+                       QStringLiteral("write d")};
+        }
+        QTest::newRow("dated: copied and truncated, compressed")
+            << QStringList{QStringLiteral("dated"),
+                           QStringLiteral("write a"),
+                           QStringLiteral("seen"),
+                           QStringLiteral("write b"),
+                           QStringLiteral("copytruncate xz"),
+                           QStringLiteral("write c")};
+        QTest::newRow("dated: renamed twice before a look, compressed") << QStringList{
+            QStringLiteral("dated"),     QStringLiteral("write a"),    QStringLiteral("seen"),
+            QStringLiteral("write b"),   QStringLiteral("rename zst"), QStringLiteral("write c"),
+            QStringLiteral("rename gz"), QStringLiteral("write d")};
+        QTest::newRow("copied and truncated twice, nothing read between")
+            << w({"write a", "seen", "write b", "copytruncate", "seen", "write c", "copytruncate",
+                  "write d"});
+        QTest::newRow("copied and truncated twice into compressed files, nothing read between")
+            << w({"write a", "seen", "write b", "copytruncate gz", "seen", "write c",
+                  "copytruncate gz", "write d"});
+        QTest::newRow("renamed, then copied and truncated before a look")
+            << w({"write a", "seen", "write b", "rename", "write c", "copytruncate", "write d"});
+        QTest::newRow("renamed file written on until the new one has data")
+            << w({"write a", "seen", "write b", "rename", "late c", "late d", "late e", "write f"});
+        QTest::newRow("a copy being made is not taken")
+            << w({"write a", "seen", "write b", "copytruncate", "seen", "write c", "partial copy",
+                  "seen", "finish copy", "write d"});
+        QTest::newRow("a compressed copy being written is taken once complete")
+            << w({"write a", "seen", "write b", "incomplete gz", "write c", "waited", "complete",
+                  "write d"});
+    }
+
+    void setFollowsTheRotationChain()
+    {
+        QFETCH(QStringList, steps);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("app.log"));
+        const QString oldest = path + QStringLiteral("-20240301");
+        QByteArray written = numberedLines("oldest", 2);
+        QVERIFY(TestSupport::writeFile(oldest, written));
+        QVERIFY(TestSupport::writeFile(path, QByteArray()));
+
+        JoinedLineProvider joined(path, JoinedLineProvider::Members::WithRotated);
+        QSignalSpy warnings(&joined, &JoinedLineProvider::warning);
+        Consumer consumer(&joined);
+        QTRY_COMPARE(allLines(joined), linesOf(written));
+
+        const QStringList extensions{QString(), QStringLiteral(".gz"), QStringLiteral(".bz2"),
+                                     QStringLiteral(".xz"), QStringLiteral(".zst")};
+        const QMap<QString, QString> programs{{QStringLiteral("gz"), QStringLiteral("gzip")},
+                                              {QStringLiteral("bz2"), QStringLiteral("bzip2")},
+                                              {QStringLiteral("xz"), QStringLiteral("xz")},
+                                              {QStringLiteral("zst"), QStringLiteral("zstd")}};
+        bool dated = false;
+        int day = 10;
+        QString renamed;
+        QString pendingCopy; // the copy being made, and its compressed text
+        QByteArray pendingText;
+        // The next rotated name: numbered ones are moved up first, as logrotate does.
+        const auto nextRotated = [&]() -> QString {
+            if (dated)
+                return path + QStringLiteral("-202403%1").arg(day++);
+            for (int k = 8; k >= 1; --k) {
+                for (const QString &ext : extensions) {
+                    const QString from = path + QLatin1Char('.') + QString::number(k) + ext;
+                    if (QFile::exists(from))
+                        QFile::rename(from, path + QLatin1Char('.') + QString::number(k + 1) + ext);
+                }
+            }
+            return path + QStringLiteral(".1");
+        };
+        const auto readAll = [](const QString &file) {
+            QFile in(file);
+            return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        };
+        const auto append = [&](const QString &file, const QByteArray &text) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::Append));
+            QCOMPARE(out.write(text), qint64(text.size()));
+            written += text;
+        };
+        for (const QString &step : qAsConst(steps)) {
+            const QString verb = step.section(QLatin1Char(' '), 0, 0);
+            const QString argument = step.section(QLatin1Char(' '), 1);
+            if (verb == QLatin1String("write")) {
+                append(path, numberedLines(qPrintable(argument), 3));
+            } else if (verb == QLatin1String("seen")) {
+                QTRY_COMPARE(allLines(joined), linesOf(written));
+            } else if (verb == QLatin1String("dated")) {
+                dated = true;
+            } else if (verb == QLatin1String("late")) {
+                append(renamed, numberedLines(qPrintable(argument), 3));
+                QTRY_COMPARE(allLines(joined), linesOf(written));
+            } else if (verb == QLatin1String("rename") || verb == QLatin1String("copytruncate")) {
+                const QString target = nextRotated();
+                const QByteArray text = readAll(path);
+                if (verb == QLatin1String("rename")) {
+                    QVERIFY(QFile::rename(path, target));
+                    QVERIFY(TestSupport::writeFile(path, QByteArray()));
+                    renamed = target;
+                } else {
+                    QVERIFY(TestSupport::writeFile(target, text));
+                    QVERIFY(QFile(path).resize(0));
+                }
+                if (!argument.isEmpty()) {
+                    QVERIFY(TestSupport::writeFile(
+                        target + QLatin1Char('.') + argument,
+                        TestSupport::compressedWith(programs.value(argument), text)));
+                    QVERIFY(QFile::remove(target));
+                }
+            } else if (verb == QLatin1String("partial")) {
+                pendingCopy = nextRotated();
+                const QByteArray text = readAll(path);
+                QVERIFY(TestSupport::writeFile(pendingCopy, text.left(text.size() / 2)));
+            } else if (verb == QLatin1String("finish")) {
+                QVERIFY(TestSupport::writeFile(pendingCopy, readAll(path)));
+                QVERIFY(QFile(path).resize(0));
+            } else if (verb == QLatin1String("incomplete")) {
+                pendingCopy = nextRotated() + QLatin1Char('.') + argument;
+                pendingText = TestSupport::compressedWith(programs.value(argument), readAll(path));
+                QVERIFY(
+                    TestSupport::writeFile(pendingCopy, pendingText.left(pendingText.size() / 2)));
+                QVERIFY(QFile(path).resize(0));
+            } else if (verb == QLatin1String("waited")) {
+                // A compressed copy being written is no damage: it is waited for, and nothing
+                // written after it is shown before it.
+                QSignalSpy shown(&joined, &LineProvider::lineCountChanged);
+                QVERIFY(!shown.wait(700));
+                QCOMPARE(warnings.size(), 0);
+            } else if (verb == QLatin1String("complete")) {
+                QVERIFY(TestSupport::writeFile(pendingCopy, pendingText));
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+            }
+        }
+        QTRY_COMPARE(allLines(joined), linesOf(written));
+        QCOMPARE(consumer.lines, linesOf(written));
+        QVERIFY(consumer.consistent);
+        QCOMPARE(consumer.resets, 0);
+        QCOMPARE(warnings.size(), 0);
     }
 
     void compressedFileReadAgainWhenReplaced()

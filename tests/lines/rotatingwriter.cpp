@@ -4,7 +4,7 @@
 // Writer process of the rotation torture test: appends lines to a log and rotates it under the
 // reader, both ways logrotate does.
 //
-//   rotatingwriter PATH MILLISECONDS SEED [JOURNAL]
+//   rotatingwriter PATH MILLISECONDS SEED [JOURNAL [ROTATIONS]]
 //
 // Lines have random length (0 to about 2000 characters) and content (ASCII, tabs, carriage
 // returns, 2-, 3- and 4-byte UTF-8 characters). They are written in pieces cut anywhere: in the
@@ -19,9 +19,13 @@
 // rotation. Content, rotations and checkpoints follow from SEED alone; only the timing differs
 // between runs. The last three rotated files are kept. With JOURNAL, the rotated files are named
 // the way logrotate names them (the log becomes PATH.1, PATH.1 becomes PATH.2, …), the last fifty
-// are kept, rotations are at least ten pieces apart, and every byte written to any of the files is
-// also appended to JOURNAL, which thus holds the log's whole text across rotations. On success it
-// ends with one line on standard output:
+// are kept, and every byte written to any of the files is also appended to JOURNAL, which thus
+// holds the log's whole text across rotations. ROTATIONS says how they follow each other:
+//   spaced        (the default) at least ten pieces apart, either way at random;
+//   rename, copytruncate, mixed
+//                 in bursts of two to four back to back, with at most three pieces and often
+//                 none between them, one way or either way at random.
+// On success it ends with one line on standard output:
 //   lines L bytes B renames R copytruncates C
 // with the complete lines and bytes written over all files.
 
@@ -115,11 +119,18 @@ bool copyFile(const std::string &from, const std::string &to)
 class Writer
 {
 public:
-    Writer(std::string path, unsigned seed, std::string journal)
+    Writer(std::string path, unsigned seed, std::string journal, std::string rotations)
         : m_path(std::move(path))
         , m_journalPath(std::move(journal))
+        , m_rotations(rotations.empty() ? "spaced" : std::move(rotations))
         , m_random(seed)
     {}
+
+    bool knowsRotations() const
+    {
+        return m_rotations == "spaced" || m_rotations == "rename" ||
+               m_rotations == "copytruncate" || m_rotations == "mixed";
+    }
 
     int run(int milliseconds)
     {
@@ -144,6 +155,12 @@ public:
                 if (--m_piecesToRotation <= 0) {
                     if (!rotate())
                         return 4;
+                    // Back to back: the next one at once, before anything more is written.
+                    while (m_burst > 1 && std::uniform_int_distribution<int>(0, 1)(m_random) == 0) {
+                        --m_burst;
+                        if (!rotate())
+                            return 4;
+                    }
                     scheduleRotation();
                 }
                 if (--m_piecesToCheckpoint <= 0) {
@@ -180,10 +197,19 @@ private:
 
     void scheduleRotation()
     {
-        // Mostly some ten to a hundred pieces apart; now and then right after the last one, before
-        // the reader had a chance to look.
-        // With the journal, rotations are never back to back: a reader that has read nothing
-        // of the file since the last copytruncate cannot tell a second one.
+        if (m_rotations != "spaced") {
+            // Bursts of two to four back to back, a few pieces apart at most, then a pause.
+            if (m_burst > 1) {
+                --m_burst;
+                m_piecesToRotation = std::uniform_int_distribution<int>(1, 3)(m_random);
+            } else {
+                m_burst = std::uniform_int_distribution<int>(2, 4)(m_random);
+                m_piecesToRotation = std::uniform_int_distribution<int>(30, 150)(m_random);
+            }
+            return;
+        }
+        // Mostly some ten to a hundred pieces apart; without the journal now and then right after
+        // the last one, before the reader had a chance to look.
         m_piecesToRotation =
             std::uniform_int_distribution<int>(0, 9)(m_random) == 0 && m_journalPath.empty()
                 ? std::uniform_int_distribution<int>(1, 3)(m_random)
@@ -237,13 +263,13 @@ private:
             ::unlink(rotatedName(kept).c_str());
             for (int number = kept - 1; number >= 1; --number)
                 ::rename(rotatedName(number).c_str(), rotatedName(number + 1).c_str());
-            ++m_rotations;
+            ++m_rotated;
             return rotatedName(1);
         }
-        ++m_rotations;
-        if (m_rotations > rotatedFilesKept)
-            ::unlink(rotatedName(m_rotations - rotatedFilesKept).c_str());
-        return rotatedName(m_rotations);
+        ++m_rotated;
+        if (m_rotated > rotatedFilesKept)
+            ::unlink(rotatedName(m_rotated - rotatedFilesKept).c_str());
+        return rotatedName(m_rotated);
     }
 
     std::string rotatedName(int number) const { return m_path + '.' + std::to_string(number); }
@@ -251,7 +277,10 @@ private:
     bool rotate()
     {
         const std::string rotated = nextRotatedName();
-        if (std::uniform_int_distribution<int>(0, 1)(m_random) == 0) {
+        const bool rename =
+            m_rotations == "rename" || (m_rotations != "copytruncate" &&
+                                        std::uniform_int_distribution<int>(0, 1)(m_random) == 0);
+        if (rename) {
             ++m_renames;
             if (::rename(m_path.c_str(), rotated.c_str()) != 0)
                 return false;
@@ -288,13 +317,15 @@ private:
 
     const std::string m_path;
     const std::string m_journalPath;
+    const std::string m_rotations;
     std::mt19937 m_random;
     int m_fd = -1;
     int m_journal = -1;
     std::string m_pending;
     int m_piecesToRotation = 0;
     int m_piecesToCheckpoint = 0;
-    int m_rotations = 0;
+    int m_burst = 0; // rotations left in a burst of back-to-back ones
+    int m_rotated = 0;
     int m_renames = 0;
     int m_copyTruncates = 0;
     long long m_lines = 0;
@@ -305,10 +336,16 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: rotatingwriter PATH MILLISECONDS SEED [JOURNAL]\n");
+    if (argc < 4 || argc > 6) {
+        std::fprintf(stderr,
+                     "usage: rotatingwriter PATH MILLISECONDS SEED [JOURNAL [ROTATIONS]]\n");
         return 1;
     }
-    Writer writer(argv[1], unsigned(std::strtoul(argv[3], nullptr, 10)), argc == 5 ? argv[4] : "");
+    Writer writer(argv[1], unsigned(std::strtoul(argv[3], nullptr, 10)), argc >= 5 ? argv[4] : "",
+                  argc == 6 ? argv[5] : "");
+    if (!writer.knowsRotations()) {
+        std::fprintf(stderr, "rotatingwriter: unknown ROTATIONS %s\n", argv[5]);
+        return 1;
+    }
     return writer.run(std::atoi(argv[2]));
 }

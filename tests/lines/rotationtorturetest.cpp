@@ -9,7 +9,8 @@
 // writer often leaves mid-line and even mid-character, as an unfinished last line.
 //
 // The same writer, rotating the way logrotate names the files, against the log followed with its
-// rotated files: the source must hold every complete line ever written, in order, and only grow.
+// rotated files: the source must hold every complete line ever written, in order, and only grow;
+// also when the writer rotates several times back to back, before the source could look.
 //
 // TARNVIEW_TORTURE_SECONDS sets how long the writer runs (default 3); TARNVIEW_TORTURE_SEED
 // replays the content and the rotations of an earlier run (the seed is printed on every run).
@@ -176,13 +177,22 @@ private Q_SLOTS:
     void sourceHoldsTheCurrentFileAfterRotations_data()
     {
         QTest::addColumn<bool>("withRotated");
-        QTest::newRow("file: the lines of the file at the path") << false;
-        QTest::newRow("with rotated files: every line written, only growing") << true;
+        QTest::addColumn<QString>("rotations"); // how the writer rotates the set
+        QTest::newRow("file: the lines of the file at the path") << false << QString();
+        QTest::newRow("with rotated files: every line written, only growing")
+            << true << QStringLiteral("spaced");
+        QTest::newRow("with rotated files, renamed back to back")
+            << true << QStringLiteral("rename");
+        QTest::newRow("with rotated files, copied and truncated back to back")
+            << true << QStringLiteral("copytruncate");
+        QTest::newRow("with rotated files, rotated back to back either way")
+            << true << QStringLiteral("mixed");
     }
 
     void sourceHoldsTheCurrentFileAfterRotations()
     {
         QFETCH(bool, withRotated);
+        QFETCH(QString, rotations);
         const int seconds = tortureSeconds();
         const quint32 seed = tortureSeed();
         const QString replay =
@@ -224,7 +234,7 @@ private Q_SLOTS:
         writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList arguments{path, QString::number(seconds * 1000), QString::number(seed)};
         if (withRotated)
-            arguments.append(journal);
+            arguments << journal << rotations;
         writer.start(QStringLiteral(ROTATING_WRITER), arguments);
         QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
         // At each checkpoint the writer waits until the source has caught up and was compared.

@@ -74,10 +74,12 @@ bool readWhole(const QSignalSpy &progress)
            progress.last().at(0) == progress.last().at(1);
 }
 
+// This process's own temporary files: other tests running at the same time share the folder.
 QStringList joinedFiles()
 {
+    const QString pattern = QStringLiteral("joined-%1-*").arg(QCoreApplication::applicationPid());
     return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-        .entryList({QStringLiteral("joined-*")}, QDir::Files);
+        .entryList({pattern}, QDir::Files);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "lines/fileindexer.h"
 #include "lines/filewatcher.h"
 #include "lines/logjoiner.h"
+#include "support/regularfile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -29,19 +29,6 @@ namespace
 // A compressed file being written changes many times: it is read again once it held still
 // this long.
 constexpr int restartDelayMs = 300;
-
-// A descriptor on the regular file at path, or −1. Never waits (a named pipe would, for a
-// writer).
-int openRegularFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat status;
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 } // namespace
 
@@ -56,7 +43,7 @@ JoinedLineProvider::JoinedLineProvider(const QString &fileName, Members members,
         m_rotatedFiles = findRotatedFiles(m_fileName);
         m_followFile = Decompressor::methodOfFile(m_fileName) == Decompressor::Method::None;
         if (m_followFile)
-            m_liveFd = openRegularFile(m_fileName);
+            m_liveFd = RegularFile::openForReading(m_fileName);
     }
     m_restartTimer->setSingleShot(true);
     m_restartTimer->setInterval(restartDelayMs);

@@ -5,6 +5,7 @@
 #include "lines/decompressor.h"
 #include "lines/joinedlineprovider.h"
 #include "lines/threadwaker.h"
+#include "support/regularfile.h"
 
 #include <QFile>
 
@@ -50,18 +51,6 @@ bool sameStamp(const struct stat &a, const struct stat &b)
 {
     return sameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-// A descriptor on the regular file at path, or −1.
-int openRegularFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat status;
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // Whether fd, read as status before, changed meanwhile or was changed a moment ago.
@@ -258,14 +247,10 @@ void LogJoiner::followLive(Live &live)
     // A new file at the path is read at once: a few rounds at most, however quickly it turns.
     for (int round = 0; round < 4 && !m_stop.load() && !m_writeFailed; ++round) {
         if (live.fd < 0) {
-            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            struct stat status;
+            const int fd = RegularFile::openForReading(m_liveFile, &status);
             if (fd < 0)
                 return;
-            struct stat status;
-            if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-                ::close(fd);
-                return;
-            }
             Live next;
             next.fd = fd;
             next.identity = status;
@@ -464,7 +449,7 @@ bool LogJoiner::openChain(std::vector<RotatedFile> &chain)
         const QStringList paths = rotatedNewestFirst();
         bool steady = true;
         for (const QString &path : paths) {
-            RotatedFile file{path, openRegularFile(path), {}};
+            RotatedFile file{path, RegularFile::openForReading(path), {}};
             if (file.fd < 0 || ::fstat(file.fd, &file.status) != 0) {
                 if (file.fd >= 0)
                     ::close(file.fd);

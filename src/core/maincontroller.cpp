@@ -151,13 +151,11 @@ void MainController::openLog(const QString &path, bool rotatedSet)
 
 void MainController::setLogFormat(LogFormat *logFormat)
 {
-    if (!logFormat) {
+    // The panel shows each format made current, which comes back here: that is no choice.
+    if (!logFormat || logFormat == m_logFormat) {
         return;
     }
     Q_EMIT logFormatChosen();
-    if (logFormat == m_logFormat) {
-        return;
-    }
     if (!m_logModel) {
         m_logFormatChosen = true;
     }

@@ -116,7 +116,7 @@ public:
 
 Q_SIGNALS:
     void logFormatChanged(LogFormat *logFormat);
-    // The user chose a format (setLogFormat()); logFormatChanged() follows when it is another.
+    // The user chose another format (setLogFormat()); logFormatChanged() follows.
     void logFormatChosen();
     void currentRowChanged(std::optional<int> currentRow);
     void currentHighlightChanged(Highlight *currentHighlight);

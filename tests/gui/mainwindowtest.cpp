@@ -1824,7 +1824,7 @@ void MainWindowTest::unknownFormatIsShownUntilTheUserActs()
     // Opening a log again is acting.
     f.window->loadLog(path);
     QVERIFY(!label->isVisibleTo(f.window.get()));
-    // So is choosing a format, even the one in use.
+    // So is choosing another format.
     f.window->reportUnknownLogFormat(QStringLiteral("nope"));
     QVERIFY(label->isVisibleTo(f.window.get()));
     std::unique_ptr<LogFormat> format = LogFormat::createDefault();
@@ -1925,6 +1925,8 @@ void MainWindowTest::opensALogWithTheBuiltInFormatThatFits()
             .toUtf8()));
 
     window.loadLog(path);
+    // As at start-up with a -f name no format has: the guess does not silence the note.
+    window.reportUnknownLogFormat(QStringLiteral("nope"));
     auto *view = window.findChild<LogView *>(QStringLiteral("treeView"));
     QTRY_COMPARE(view->model()->columnCount(), 6);
     QStringList headers;
@@ -1937,6 +1939,9 @@ void MainWindowTest::opensALogWithTheBuiltInFormatThatFits()
              QStringLiteral("dpkg (built in)"));
     // A guess, not the user's choice: nothing is remembered for the file.
     QVERIFY(config.logFormatForFile(path).isEmpty());
+    auto *label = window.findChild<QLabel *>(QStringLiteral("formatProblemLabel"));
+    QVERIFY(label->isVisibleTo(&window));
+    QCOMPARE(label->text(), QStringLiteral("No log format named \"nope\""));
 }
 
 void MainWindowTest::firstSizeIsTwoThirdsOfTheScreen_data()

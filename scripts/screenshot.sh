@@ -3,20 +3,34 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Makes docs/screenshot.png: Tarnview showing examples/syslog.log with the sample "syslog" log
-# format, the line with a stack trace selected, on a virtual X server. Settings and formats live
-# in a temporary home, so the user's own are neither read nor changed.
-#   scripts/screenshot.sh [build_dir]     (default: build/, built here if needed)
+# format, the line with a stack trace selected, on a virtual X server. With --ansi it makes
+# docs/ansi-colours.png instead: examples/compose.log, a log written with ANSI colours as
+# `docker compose logs` writes them, with the sample "compose" format and the worker's progress
+# line (written with a title and cursor codes) selected, so that the pane shows it as the table
+# does. Settings and formats live in a temporary home, so the user's own are neither read nor
+# changed.
+#   scripts/screenshot.sh [--ansi] [build_dir]     (default: build/, built here if needed)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 if [ "${1:-}" != "--inside-x" ]; then
+    scene=main
+    if [ "${1:-}" = "--ansi" ]; then
+        scene=ansi
+        shift
+    fi
     build_dir="$(realpath -m "${1:-$root/build}")"
     "$root/scripts/install-deps.sh" --test
     cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$build_dir" --target tarnview --parallel "$(nproc)" >/dev/null
-    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" --inside-x "$build_dir"
+    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" --inside-x "$build_dir" "$scene"
 fi
 build_dir="$2"
+if [ "$3" = ansi ]; then
+    format=compose height=560 row_at=3 rows=14 picture=PNG8:ansi-colours.png
+else
+    format=syslog height=680 row_at=2 rows=16 picture=PNG:screenshot.png
+fi
 
 home="$(mktemp -d)"
 pid=""
@@ -37,25 +51,28 @@ mkdir -p "$formats"
 cp "$root"/examples/logformats/*.json "$formats/"
 
 cd "$root/examples"
-"$build_dir/bin/tarnview" -f syslog syslog.log &
+"$build_dir/bin/tarnview" -f "$format" "$format.log" &
 pid=$!
 
-window="$(timeout 30 xdotool search --sync --onlyvisible --name '(^|/)syslog\.log - Tarnview$' | head -n 1)"
+window="$(timeout 30 xdotool search --sync --onlyvisible --name "(^|/)$format\\.log - Tarnview\$" |
+    head -n 1)"
 # There is no window manager to place the window: put it in the corner at a readable size.
 xdotool windowmove --sync "$window" 0 0
-xdotool windowsize --sync "$window" 1180 680
+xdotool windowsize --sync "$window" 1180 "$height"
 sleep 1
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
-# Show the first highlight in the editor: its entry is the first one of the list in the dock.
-xdotool mousemove --window "$window" 150 209 click 1
-# Select the line with the stack trace: click into the table, go to its first row and down.
-xdotool mousemove --window "$window" $((WIDTH * 2 / 3)) $((HEIGHT / 2)) click 1
+if [ "$format" = syslog ]; then
+    # Show the first highlight in the editor: its entry is the first one of the list in the dock.
+    xdotool mousemove --window "$window" 150 209 click 1
+fi
+# Select the line: click into the table, go to its first row and down.
+xdotool mousemove --window "$window" $((WIDTH * 2 / 3)) $((HEIGHT / row_at)) click 1
 xdotool key --window "$window" Home
-xdotool key --window "$window" --repeat 16 --delay 20 Down
+xdotool key --window "$window" --repeat "$rows" --delay 20 Down
 xdotool mousemove 0 $((HEIGHT + 50))
 sleep 1
 
 mkdir -p "$root/docs"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$root/docs/screenshot.png"
-echo "Wrote $root/docs/screenshot.png (${WIDTH}x${HEIGHT})"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "${picture%%:*}:$root/docs/${picture#*:}"
+echo "Wrote $root/docs/${picture#*:} (${WIDTH}x${HEIGHT})"

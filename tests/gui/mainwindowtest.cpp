@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -72,6 +73,14 @@ namespace
 using TestSupport::numberedLines;
 
 // A window on a config and a format store of its own, all in a temporary directory.
+// Lines as `docker compose logs` writes them to a terminal: the service's name in a colour of
+// its own, then the message, some with colours or cursor codes of the program inside.
+const QStringList composeLines{
+    QStringLiteral("\x1b[36mweb-1  |\x1b[0m GET /health \x1b[32m200\x1b[0m"),
+    QStringLiteral("\x1b[33mdb-1   |\x1b[0m \x1b[1;31mERROR\x1b[0m: relation \"users\" missing"),
+    QStringLiteral("\x1b[36mweb-1  |\x1b[0m \x1b]0;build\x07\x1b[2K\x1b[1Gdone in 5s"),
+};
+
 struct Fixture
 {
     QTemporaryDir dir;
@@ -225,6 +234,17 @@ bool lastRowVisible(LogView *view)
     const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
     return view->viewport()->rect().contains(view->visualRect(last));
 }
+// A cell's text and its text colour, as the table shows them.
+QString cell(const Fixture &f, int row, int column)
+{
+    return f.view()->model()->index(row, column).data().toString();
+}
+
+QColor textColor(const Fixture &f, int row, int column)
+{
+    return f.view()->model()->index(row, column).data(Qt::ForegroundRole).value<QColor>();
+}
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -287,6 +307,8 @@ private Q_SLOTS:
     void geometrySurvivesARestart();
     void windowSavedOffScreenComesBack();
     void columnWidthsAreKeptPerFormat();
+    void colouredLogIsShownWithoutItsSequences();
+    void quickFindAndCopyOnAColouredLog();
 };
 
 void MainWindowTest::initTestCase()
@@ -2064,6 +2086,71 @@ void MainWindowTest::columnWidthsAreKeptPerFormat()
     f.show();
     QTRY_COMPARE(f.view()->columnWidth(0), 77);
     QCOMPARE(f.view()->columnWidth(1), 95);
+}
+
+// A log written with ANSI escape sequences: the table, the pane, quick find and the filters see
+// it without the sequences, in their colours; Copy gives the lines as they are.
+void MainWindowTest::colouredLogIsShownWithoutItsSequences()
+{
+    Fixture f;
+    QVERIFY(!f.store.addLogFormat(QStringLiteral("compose")));
+    LogFormat *format = f.store.byName(QStringLiteral("compose"));
+    format->setParserPattern(QStringLiteral("^(?<service>\\S+)\\s+\\| (?<message>.*)$"));
+    f.window->setLogFormat(format);
+    f.window->loadLog(f.writeLog(QStringLiteral("compose.log"), composeLines));
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+
+    QCOMPARE(cell(f, 0, 0), QStringLiteral("web-1"));
+    QCOMPARE(cell(f, 0, 1), QStringLiteral("GET /health 200"));
+    QCOMPARE(cell(f, 1, 1), QStringLiteral("ERROR: relation \"users\" missing"));
+    QCOMPARE(cell(f, 2, 1), QStringLiteral("done in 5s"));
+    // Each service in its colour; a message that starts in the default colour has none.
+    QVERIFY(textColor(f, 0, 0).isValid());
+    QVERIFY(textColor(f, 1, 0).isValid());
+    QVERIFY(textColor(f, 0, 0) != textColor(f, 1, 0));
+    QCOMPARE(textColor(f, 2, 0), textColor(f, 0, 0));
+    QVERIFY(!textColor(f, 0, 1).isValid());
+    QVERIFY(textColor(f, 1, 1).isValid());
+
+    // The pane shows the line as the table does.
+    f.clickRow(1);
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("db-1   | ERROR: relation \"users\" missing"));
+    f.clickRow(2);
+    QCOMPARE(f.pane()->toPlainText(), QStringLiteral("web-1  | done in 5s"));
+}
+
+void MainWindowTest::quickFindAndCopyOnAColouredLog()
+{
+    Fixture f;
+    f.window->loadLog(f.writeLog(QStringLiteral("compose.log"), composeLines));
+    f.showActive();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+    QCOMPARE(cell(f, 1, 0), QStringLiteral("db-1   | ERROR: relation \"users\" missing"));
+    f.clickRow(0);
+
+    // Found across the colour changes, where the file has sequences in between.
+    QWindow *window = f.window->windowHandle();
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    auto *field = f.window->findChild<QLineEdit *>(QStringLiteral("findField"));
+    QVERIFY(field && field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("| ERROR:"));
+    // The field's clear button fades in; its animation deletes itself only once it has run, so
+    // the test waits for that rather than end with it running.
+    const QList<QToolButton *> buttons = field->findChildren<QToolButton *>();
+    for (const QToolButton *button : buttons) {
+        if (button->property("opacity").isValid()) {
+            QTRY_COMPARE(button->property("opacity").toReal(), 1.0);
+        }
+    }
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(f.pane()->toPlainText(),
+                 QStringLiteral("db-1   | ERROR: relation \"users\" missing"));
+
+    // Copy gives the line as the file holds it, sequences and all.
+    QGuiApplication::clipboard()->clear();
+    f.copyAction()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), composeLines.at(1));
 }
 
 QTEST_MAIN(MainWindowTest)

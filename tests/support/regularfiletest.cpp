@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/regularfile.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,10 +27,7 @@ void RegularFileTest::regularFileIsOpenedWithItsStatus()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("app.log"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write("one\ntwo\n"), qint64(8));
-    file.close();
+    QVERIFY(TestSupport::writeFile(path, "one\ntwo\n"));
 
     struct stat status;
     const int fd = RegularFile::openForReading(path, &status);

@@ -642,7 +642,11 @@ void LogFormatStoreTest::crashWhileSavingLeavesOldOrNewFile()
     // The child's own store, made in the child on its first save.
     std::unique_ptr<LogFormatStore> childStore;
     int midSave = 0;
-    for (int round = 0; round < 30; ++round) {
+    // At least 30 kills, and on until one has come in the middle of a save: on a loaded machine
+    // (or a sanitizer build, where building the text takes most of a save) the writing part is a
+    // small target.
+    int round = 0;
+    for (; round < 30 || (midSave == 0 && round < 300); ++round) {
         const std::optional<bool> writing =
             TestSupport::killWhileSaving(path, [this, &childStore](int call) {
                 if (!childStore)
@@ -656,7 +660,7 @@ void LogFormatStoreTest::crashWhileSavingLeavesOldOrNewFile()
         QVERIFY2(left == hiding || left == showing,
                  qPrintable(QStringLiteral("round %1 left %2 bytes").arg(round).arg(left.size())));
     }
-    qInfo("%d of 30 kills came in the middle of a save", midSave);
+    qInfo("%d of %d kills came in the middle of a save", midSave, round);
     QVERIFY2(midSave > 0, "no kill came in the middle of a save");
     LogFormatStore store(m_dirPath);
     QCOMPARE(names(store), words({"web"}));

@@ -767,7 +767,11 @@ void ConfigTest::crashWhileSavingLeavesOldOrNewFile()
     // The child's own settings, made in the child on its first save.
     std::unique_ptr<Config> childConfig;
     int midSave = 0;
-    for (int round = 0; round < 30; ++round) {
+    // At least 30 kills, and on until one has come in the middle of a save: on a loaded machine
+    // (or a sanitizer build, where building the text takes most of a save) the writing part is a
+    // small target.
+    int round = 0;
+    for (; round < 30 || (midSave == 0 && round < 300); ++round) {
         const std::optional<bool> writing = TestSupport::killWhileSaving(m_path, [&](int call) {
             if (!childConfig)
                 childConfig = std::make_unique<Config>(m_path);
@@ -779,7 +783,7 @@ void ConfigTest::crashWhileSavingLeavesOldOrNewFile()
         QVERIFY2(left == firstText || left == secondText,
                  qPrintable(QStringLiteral("round %1 left %2 bytes").arg(round).arg(left.size())));
     }
-    qInfo("%d of 30 kills came in the middle of a save", midSave);
+    qInfo("%d of %d kills came in the middle of a save", midSave, round);
     QVERIFY2(midSave > 0, "no kill came in the middle of a save");
     const QStringList recent = Config(m_path).recentLogFiles();
     QVERIFY(recent == first || recent == second);

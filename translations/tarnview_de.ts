@@ -316,6 +316,10 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <source>Compressed data is damaged after line %1 in &quot;%2&quot;</source>
         <translation>Komprimierte Daten sind nach Zeile %1 in „%2“ beschädigt</translation>
     </message>
+    <message>
+        <source>Lines written before the rotation of &quot;%1&quot; could not be found; some lines may be missing after line %2</source>
+        <translation>Die vor der Rotation von „%1“ geschriebenen Zeilen wurden nicht gefunden; nach Zeile %2 fehlen möglicherweise Zeilen</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -172,6 +172,14 @@ void JoinedLineProvider::takeJoinerReport()
                            .arg(damage.lines)
                            .arg(damage.path));
     }
+    for (const qint64 line : report->lostAfter) {
+        qWarning() << "Lines written before a rotation could not be found, some may be missing "
+                      "after line"
+                   << line << "of" << m_fileName;
+        Q_EMIT warning(tr("Lines written before the rotation of \"%1\" could not be found; some "
+                          "lines may be missing after line %2")
+                           .arg(m_fileName, QString::number(line)));
+    }
     for (const QString &error : qAsConst(report->errors))
         qWarning() << "Failed to read" << error;
     if (m_membersRead || report->progressTotal <= 0)

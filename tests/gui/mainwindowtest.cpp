@@ -277,6 +277,8 @@ private Q_SLOTS:
     void specialFileIsExplainedInTheStatusBar();
     void sourceProblemsAreShownUntilTheyEnd_data();
     void sourceProblemsAreShownUntilTheyEnd();
+    void logWarningsStayUntilAnotherLogOpens_data();
+    void logWarningsStayUntilAnotherLogOpens();
     void formatProblemsAreShownUntilMended();
     void unknownFormatIsShownUntilTheUserActs();
     void badInputKeepsTheWindowResponsive_data();
@@ -1755,6 +1757,71 @@ void MainWindowTest::sourceProblemsAreShownUntilTheyEnd()
     }
     QTRY_COMPARE(f.view()->model()->rowCount(), 2);
     QTRY_VERIFY(!label->isVisible());
+    QVERIFY(label->text().isEmpty());
+}
+
+void MainWindowTest::logWarningsStayUntilAnotherLogOpens_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("lines lost in a rotation") << QStringLiteral("lost rotation");
+    QTest::newRow("damaged compressed data") << QStringLiteral("damaged");
+}
+
+// What the source warns of while it reads (lines that could not be read whole) is said in the
+// status bar, and stays there while the log grows, until another log is opened.
+void MainWindowTest::logWarningsStayUntilAnotherLogOpens()
+{
+    QFETCH(QString, kind);
+    Fixture f;
+    f.show();
+    auto *label = f.label("openProblemLabel");
+    QString path;
+    QRegularExpression note;
+    if (kind == QLatin1String("lost rotation")) {
+        path = f.writeLog(QStringLiteral("app.log"), numberedLines(0, 3));
+        f.window->loadLogWithRotated(path);
+        QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+        QVERIFY(!label->isVisible());
+        // Copied away and truncated, and the copy removed at once: where the lines read went
+        // is nowhere to be found.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "^Lines written before a rotation could not be found")));
+        QVERIFY(QFile::copy(path, path + QStringLiteral(".1")));
+        QVERIFY(QFile::remove(path + QStringLiteral(".1")));
+        QVERIFY(QFile(path).resize(0));
+        f.appendToLog(path, numberedLines(3, 2));
+        QTRY_COMPARE(f.view()->model()->rowCount(), 5);
+        note.setPattern(QRegularExpression::anchoredPattern(QRegularExpression::escape(
+            QStringLiteral("Lines written before the rotation of \"%1\" could not be found; "
+                           "some lines may be missing after line 3")
+                .arg(path))));
+    } else {
+        const QByteArray compressed = TestSupport::compressedWith(
+            QStringLiteral("xz"), Fixture::text(numberedLines(0, 20000)));
+        QVERIFY(!compressed.isEmpty());
+        path = f.dir.filePath(QStringLiteral("app.log.xz"));
+        QVERIFY(TestSupport::writeFile(path, compressed.left(compressed.size() / 2)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Compressed data is damaged after line \\d+ in")));
+        f.window->loadLog(path);
+        note.setPattern(QStringLiteral("^Compressed data is damaged after line \\d+ in \"%1\"$")
+                            .arg(QRegularExpression::escape(path)));
+    }
+    QTRY_VERIFY2(note.match(label->text()).hasMatch(), qPrintable(label->text()));
+    QVERIFY(label->isVisible());
+    QVERIFY(f.window->statusBar()->isAncestorOf(label));
+
+    if (kind == QLatin1String("lost rotation")) {
+        const QString shown = label->text();
+        f.appendToLog(path, numberedLines(5, 2));
+        QTRY_COMPARE(f.view()->model()->rowCount(), 7);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), shown);
+    }
+    f.window->loadLog(f.writeLog(QStringLiteral("other.log"), numberedLines(0, 2)));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
+    QVERIFY(!label->isVisible());
     QVERIFY(label->text().isEmpty());
 }
 

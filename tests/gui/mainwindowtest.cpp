@@ -279,6 +279,7 @@ private Q_SLOTS:
     void sourceProblemsAreShownUntilTheyEnd();
     void logWarningsStayUntilAnotherLogOpens_data();
     void logWarningsStayUntilAnotherLogOpens();
+    void longNoteLeavesTheWindowItsWidth();
     void formatProblemsAreShownUntilMended();
     void unknownFormatIsShownUntilTheUserActs();
     void badInputKeepsTheWindowResponsive_data();
@@ -1823,6 +1824,29 @@ void MainWindowTest::logWarningsStayUntilAnotherLogOpens()
     QTRY_COMPARE(f.view()->model()->rowCount(), 2);
     QVERIFY(!label->isVisible());
     QVERIFY(label->text().isEmpty());
+}
+
+// A note in the status bar as long as a deep path is cut at the window's edge, and the window
+// keeps the width the user gave it (it would otherwise grow past the screen); its tool tip has
+// it whole.
+void MainWindowTest::longNoteLeavesTheWindowItsWidth()
+{
+    Fixture f;
+    f.window->resize(640, 480);
+    f.show();
+    QCOMPARE(f.window->width(), 640);
+    const QString path =
+        f.dir.filePath(QString(200, QLatin1Char('a')) + QLatin1Char('/') +
+                       QString(200, QLatin1Char('b')) + QStringLiteral("/app.log"));
+    auto *label = f.label("openProblemLabel");
+    f.window->loadLog(path);
+    const QString note = QStringLiteral("\"%1\" not found; waiting for it to appear").arg(path);
+    QTRY_COMPARE(label->text(), note);
+    QVERIFY(label->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.window->width(), 640);
+    QVERIFY(label->width() < label->sizeHint().width());
+    QCOMPARE(label->toolTip(), note);
 }
 
 // A format file that could not be read and an invalid parser are said in the status bar, with

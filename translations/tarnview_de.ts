@@ -317,8 +317,8 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <translation>Komprimierte Daten sind nach Zeile %1 in „%2“ beschädigt</translation>
     </message>
     <message>
-        <source>Lines written before the rotation of &quot;%1&quot; could not be found; some lines may be missing after line %2</source>
-        <translation>Die vor der Rotation von „%1“ geschriebenen Zeilen wurden nicht gefunden; nach Zeile %2 fehlen möglicherweise Zeilen</translation>
+        <source>Some lines may be missing after line %1: those written before the rotation of &quot;%2&quot; could not be found</source>
+        <translation>Nach Zeile %1 fehlen möglicherweise Zeilen: Die vor der Rotation von „%2“ geschriebenen wurden nicht gefunden</translation>
     </message>
 </context>
 <context>

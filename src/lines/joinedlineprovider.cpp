@@ -176,9 +176,10 @@ void JoinedLineProvider::takeJoinerReport()
         qWarning() << "Lines written before a rotation could not be found, some may be missing "
                       "after line"
                    << line << "of" << m_fileName;
-        Q_EMIT warning(tr("Lines written before the rotation of \"%1\" could not be found; some "
-                          "lines may be missing after line %2")
-                           .arg(m_fileName, QString::number(line)));
+        // The line first: a long path may be cut off where the note is shown.
+        Q_EMIT warning(tr("Some lines may be missing after line %1: those written before the "
+                          "rotation of \"%2\" could not be found")
+                           .arg(QString::number(line), m_fileName));
     }
     for (const QString &error : qAsConst(report->errors))
         qWarning() << "Failed to read" << error;

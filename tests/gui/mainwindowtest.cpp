@@ -1794,8 +1794,8 @@ void MainWindowTest::logWarningsStayUntilAnotherLogOpens()
         f.appendToLog(path, numberedLines(3, 2));
         QTRY_COMPARE(f.view()->model()->rowCount(), 5);
         note.setPattern(QRegularExpression::anchoredPattern(QRegularExpression::escape(
-            QStringLiteral("Lines written before the rotation of \"%1\" could not be found; "
-                           "some lines may be missing after line 3")
+            QStringLiteral("Some lines may be missing after line 3: those written before the "
+                           "rotation of \"%1\" could not be found")
                 .arg(path))));
     } else {
         const QByteArray compressed = TestSupport::compressedWith(

@@ -400,10 +400,10 @@ private Q_SLOTS:
         QTRY_COMPARE(warnings.size(), 1);
         // The new file's first line comes right after the line named.
         QCOMPARE(warnings.at(0).at(0).toString(),
-                 QStringLiteral("Lines written before the rotation of \"%1\" could not be found; "
-                                "some lines may be missing after line %2")
-                     .arg(path)
-                     .arg(first.count('\n')));
+                 QStringLiteral("Some lines may be missing after line %1: those written before "
+                                "the rotation of \"%2\" could not be found")
+                     .arg(first.count('\n'))
+                     .arg(path));
         QCOMPARE(allLines(joined).at(first.count('\n')), QStringLiteral("after 0"));
     }
 

@@ -1973,13 +1973,15 @@ void MainWindowTest::badInputKeepsTheWindowResponsive()
         // The pane shows the start of a very long line, which it could not lay out in time, and
         // says so; Copy takes the whole line.
         const QString line = QString::fromUtf8(content.constData(), content.indexOf('\n'));
-        // Its control characters made visible, as in the table.
-        QString shown = LineParser::visibleText(line.left(100000));
+        // Its control characters made visible, as in the table; the carriage return of a line
+        // that ends in CR LF (as the first line of a binary may) is not shown.
+        const QString paneLine = line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
+        QString shown = LineParser::visibleText(paneLine.left(100000));
         shown.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-        if (line.size() > 100000) {
+        if (paneLine.size() > 100000) {
             shown +=
                 QStringLiteral("\n[%1 more character(s) not shown; Copy copies the whole line]")
-                    .arg(line.size() - 100000);
+                    .arg(paneLine.size() - 100000);
         }
         // Read back through a pane of its own, as a text document gives some characters back
         // changed (a no-break space as a blank).

@@ -61,6 +61,18 @@ bool stillWritten(int fd, const struct stat &before)
            now.st_mtim.tv_sec >= ::time(nullptr) - writtenRecently;
 }
 
+// The newlines in data: memchr, which glibc vectorises, is many times faster than a byte loop
+// over the text of a log, whose lines are long enough.
+qint64 newlinesIn(const char *data, qint64 size)
+{
+    qint64 count = 0;
+    const char *end = data + size;
+    for (const char *p = data;
+         (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+        ++count;
+    return count;
+}
+
 } // namespace
 
 struct LogJoiner::Live
@@ -625,7 +637,7 @@ bool LogJoiner::write(const char *data, qint64 size)
             publish();
             return false;
         }
-        m_lines += std::count(data, data + written, '\n');
+        m_lines += newlinesIn(data, written);
         data += written;
         size -= written;
         m_state.written += written;

@@ -316,6 +316,10 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <source>Compressed data is damaged after line %1 in &quot;%2&quot;</source>
         <translation>Komprimierte Daten sind nach Zeile %1 in „%2“ beschädigt</translation>
     </message>
+    <message>
+        <source>Some lines may be missing after line %1: those written before the rotation of &quot;%2&quot; could not be found</source>
+        <translation>Nach Zeile %1 fehlen möglicherweise Zeilen: Die vor der Rotation von „%2“ geschriebenen wurden nicht gefunden</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

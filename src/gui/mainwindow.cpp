@@ -69,6 +69,14 @@ QStringRef withoutLineBreak(QStringRef line)
     }
     return line;
 }
+
+// A note in the status bar, whole in its tool tip: a long one (a deep path) is cut at the
+// window's edge.
+void setNote(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setToolTip(text);
+}
 } // namespace
 
 MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *parent)
@@ -184,7 +192,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     connect(m_controller->searcher(), &Searcher::finished, this, &MainWindow::showFindResult);
     // Damaged compressed data: the lines before the damage are shown, and this says so.
     connect(m_controller.get(), &MainController::logWarning, this, [this](const QString &message) {
-        m_openProblemLabel->setText(message);
+        setNote(m_openProblemLabel, message);
         m_openProblemLabel->show();
     });
 
@@ -224,6 +232,9 @@ QLabel *MainWindow::addStatusLabel(const QString &name, bool permanent)
     if (permanent) {
         m_ui->statusbar->addPermanentWidget(label);
     } else {
+        // Notes take the room there is and never widen the window: a long one would push it
+        // past the screen.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_ui->statusbar->addWidget(label, 1);
     }
     return label;
@@ -379,7 +390,7 @@ void MainWindow::showSourceProblem()
         text = tr("Failed to read \"%1\": %2").arg(path, source->problemDetail());
         break;
     }
-    m_openProblemLabel->setText(text);
+    setNote(m_openProblemLabel, text);
     m_openProblemLabel->setVisible(!text.isEmpty());
 }
 
@@ -418,7 +429,7 @@ void MainWindow::showFormatProblem()
                             .arg(format->parser().errorString())
                             .arg(format->parser().patternErrorOffset()));
     }
-    m_formatProblemLabel->setText(problems.join(QLatin1String("; ")));
+    setNote(m_formatProblemLabel, problems.join(QLatin1String("; ")));
     m_formatProblemLabel->setVisible(!problems.isEmpty());
 }
 

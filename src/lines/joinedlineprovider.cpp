@@ -172,6 +172,15 @@ void JoinedLineProvider::takeJoinerReport()
                            .arg(damage.lines)
                            .arg(damage.path));
     }
+    for (const qint64 line : report->lostAfter) {
+        qWarning() << "Lines written before a rotation could not be found, some may be missing "
+                      "after line"
+                   << line << "of" << m_fileName;
+        // The line first: a long path may be cut off where the note is shown.
+        Q_EMIT warning(tr("Some lines may be missing after line %1: those written before the "
+                          "rotation of \"%2\" could not be found")
+                           .arg(QString::number(line), m_fileName));
+    }
     for (const QString &error : qAsConst(report->errors))
         qWarning() << "Failed to read" << error;
     if (m_membersRead || report->progressTotal <= 0)

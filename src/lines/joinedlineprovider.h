@@ -23,7 +23,8 @@ class QTimer;
  * The file itself, when it is plain, is followed as it is written and through rotations (renamed
  * away, or copied and truncated): the lines only grow, they are never replaced. A compressed file
  * that changes is read again from its start. Damaged compressed data keeps the lines decoded
- * before the damage and is told with warning().
+ * before the damage and is told with warning(), and so is a rotation after which the text
+ * written before it could not be found (lines may be missing there).
  *
  * Owned by the main controller; lives on the GUI thread, its joiner and indexer on their own.
  */

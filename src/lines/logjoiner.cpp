@@ -61,6 +61,18 @@ bool stillWritten(int fd, const struct stat &before)
            now.st_mtim.tv_sec >= ::time(nullptr) - writtenRecently;
 }
 
+// The newlines in data: memchr, which glibc vectorises, is many times faster than a byte loop
+// over the text of a log, whose lines are long enough.
+qint64 newlinesIn(const char *data, qint64 size)
+{
+    qint64 count = 0;
+    const char *end = data + size;
+    for (const char *p = data;
+         (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+        ++count;
+    return count;
+}
+
 } // namespace
 
 struct LogJoiner::Live
@@ -370,7 +382,8 @@ bool LogJoiner::copyFromLive(Live &live, int fd, qint64 end)
 // Finds where the text read so far went among the rotated files: the file whose text holds
 // mark's tail just before mark's offset, or with renamed the live file itself, renamed away
 // (read through its descriptor). Reads the rest of it and then every newer rotated file, up to
-// the live file, moving mark along.
+// the live file, moving mark along. Found nowhere, the lines after the text so far are reported
+// as maybe missing.
 LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool renamed)
 {
     if (!renamed && mark.tail.isEmpty())
@@ -410,6 +423,11 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool renamed)
         }
     }
     if (found < 0) {
+        // The new file's text follows at once: what was written in between is lost to the set.
+        if (!m_stop.load() && !m_writeFailed) {
+            m_state.lostAfter.push_back(m_lines + (m_lastByte != '\n' ? 1 : 0));
+            publish();
+        }
         closeAll();
         return Walk::NotFound;
     }
@@ -619,6 +637,7 @@ bool LogJoiner::write(const char *data, qint64 size)
             publish();
             return false;
         }
+        m_lines += newlinesIn(data, written);
         data += written;
         size -= written;
         m_state.written += written;
@@ -649,8 +668,11 @@ void LogJoiner::publish()
         m_report->membersRead = m_state.membersRead;
         for (Damage &damage : m_state.damage)
             m_report->damage.push_back(std::move(damage));
+        m_report->lostAfter.insert(m_report->lostAfter.end(), m_state.lostAfter.begin(),
+                                   m_state.lostAfter.end());
         m_report->errors += m_state.errors;
     }
+    m_state.lostAfter.clear();
     m_state.damage.clear();
     m_state.errors.clear();
     if (announce)

@@ -32,7 +32,9 @@ class ThreadWaker;
  * or compressed: the one that continues what was read is recognised by the last bytes read at the
  * same place in its (decompressed) text, or as the renamed file itself, and read on from there,
  * then every newer one. A compressed file that ends damaged while it is still being written, or
- * a copy still being made, is not taken yet but looked at again shortly.
+ * a copy still being made, is not taken yet but looked at again shortly. When no rotated file
+ * continues what was read (it was deleted, or its copy was), the new file follows at once and
+ * the report says after which line lines may be missing.
  *
  * The text only grows. So a line that a program writes to the renamed file after the new file
  * was taken is not shown: its place, before the new file's lines, is already taken. It is still
@@ -63,6 +65,10 @@ public:
         qint64 progressTotal = 0;
         bool membersRead = false; // the members are read (and the live file up to its end)
         std::vector<Damage> damage;
+        // After a rotation the text written between what was read and the new file could not
+        // be found (the rotated file was deleted, or none holds what was read last): the lines
+        // of the joined text after which lines may be missing.
+        std::vector<qint64> lostAfter;
         QStringList errors; // files that could not be read, with why
     };
 
@@ -154,6 +160,7 @@ private:
     Report m_state;
     std::vector<char> m_buffer;
     char m_lastByte = '\n';
+    qint64 m_lines = 0;      // the newlines written
     qint64 m_readBefore = 0; // the member bytes read before the one being read
     Mark m_memberEnd;        // where the last member read ended
     bool m_lookSoon = false; // a renamed file is read on, or a walk is to be tried again

@@ -297,6 +297,9 @@ private Q_SLOTS:
     void specialFileIsExplainedInTheStatusBar();
     void sourceProblemsAreShownUntilTheyEnd_data();
     void sourceProblemsAreShownUntilTheyEnd();
+    void logWarningsStayUntilAnotherLogOpens_data();
+    void logWarningsStayUntilAnotherLogOpens();
+    void longNoteLeavesTheWindowItsWidth();
     void formatProblemsAreShownUntilMended();
     void unknownFormatIsShownUntilTheUserActs();
     void badInputKeepsTheWindowResponsive_data();
@@ -1780,6 +1783,94 @@ void MainWindowTest::sourceProblemsAreShownUntilTheyEnd()
     QVERIFY(label->text().isEmpty());
 }
 
+void MainWindowTest::logWarningsStayUntilAnotherLogOpens_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("lines lost in a rotation") << QStringLiteral("lost rotation");
+    QTest::newRow("damaged compressed data") << QStringLiteral("damaged");
+}
+
+// What the source warns of while it reads (lines that could not be read whole) is said in the
+// status bar, and stays there while the log grows, until another log is opened.
+void MainWindowTest::logWarningsStayUntilAnotherLogOpens()
+{
+    QFETCH(QString, kind);
+    Fixture f;
+    f.show();
+    auto *label = f.label("openProblemLabel");
+    QString path;
+    QRegularExpression note;
+    if (kind == QLatin1String("lost rotation")) {
+        path = f.writeLog(QStringLiteral("app.log"), numberedLines(0, 3));
+        f.window->loadLogWithRotated(path);
+        QTRY_COMPARE(f.view()->model()->rowCount(), 3);
+        QVERIFY(!label->isVisible());
+        // Copied away and truncated, and the copy removed at once: where the lines read went
+        // is nowhere to be found.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "^Lines written before a rotation could not be found")));
+        QVERIFY(QFile::copy(path, path + QStringLiteral(".1")));
+        QVERIFY(QFile::remove(path + QStringLiteral(".1")));
+        QVERIFY(QFile(path).resize(0));
+        f.appendToLog(path, numberedLines(3, 2));
+        QTRY_COMPARE(f.view()->model()->rowCount(), 5);
+        note.setPattern(QRegularExpression::anchoredPattern(QRegularExpression::escape(
+            QStringLiteral("Some lines may be missing after line 3: those written before the "
+                           "rotation of \"%1\" could not be found")
+                .arg(path))));
+    } else {
+        const QByteArray compressed = TestSupport::compressedWith(
+            QStringLiteral("xz"), Fixture::text(numberedLines(0, 20000)));
+        QVERIFY(!compressed.isEmpty());
+        path = f.dir.filePath(QStringLiteral("app.log.xz"));
+        QVERIFY(TestSupport::writeFile(path, compressed.left(compressed.size() / 2)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^Compressed data is damaged after line \\d+ in")));
+        f.window->loadLog(path);
+        note.setPattern(QStringLiteral("^Compressed data is damaged after line \\d+ in \"%1\"$")
+                            .arg(QRegularExpression::escape(path)));
+    }
+    QTRY_VERIFY2(note.match(label->text()).hasMatch(), qPrintable(label->text()));
+    QVERIFY(label->isVisible());
+    QVERIFY(f.window->statusBar()->isAncestorOf(label));
+
+    if (kind == QLatin1String("lost rotation")) {
+        const QString shown = label->text();
+        f.appendToLog(path, numberedLines(5, 2));
+        QTRY_COMPARE(f.view()->model()->rowCount(), 7);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), shown);
+    }
+    f.window->loadLog(f.writeLog(QStringLiteral("other.log"), numberedLines(0, 2)));
+    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
+    QVERIFY(!label->isVisible());
+    QVERIFY(label->text().isEmpty());
+}
+
+// A note in the status bar as long as a deep path is cut at the window's edge, and the window
+// keeps the width the user gave it (it would otherwise grow past the screen); its tool tip has
+// it whole.
+void MainWindowTest::longNoteLeavesTheWindowItsWidth()
+{
+    Fixture f;
+    f.window->resize(640, 480);
+    f.show();
+    QCOMPARE(f.window->width(), 640);
+    const QString path =
+        f.dir.filePath(QString(200, QLatin1Char('a')) + QLatin1Char('/') +
+                       QString(200, QLatin1Char('b')) + QStringLiteral("/app.log"));
+    auto *label = f.label("openProblemLabel");
+    f.window->loadLog(path);
+    const QString note = QStringLiteral("\"%1\" not found; waiting for it to appear").arg(path);
+    QTRY_COMPARE(label->text(), note);
+    QVERIFY(label->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.window->width(), 640);
+    QVERIFY(label->width() < label->sizeHint().width());
+    QCOMPARE(label->toolTip(), note);
+}
+
 // A format file that could not be read and an invalid parser are said in the status bar, with
 // the expression's own error and where it is; the table keeps showing every line, whole.
 void MainWindowTest::formatProblemsAreShownUntilMended()
@@ -1904,11 +1995,9 @@ void MainWindowTest::badInputKeepsTheWindowResponsive()
         // The pane shows the start of a very long line, which it could not lay out in time, and
         // says so; Copy takes the whole line.
         const QString line = QString::fromUtf8(content.constData(), content.indexOf('\n'));
-        // A carriage return before the newline is left out of the pane (Copy keeps it).
-        QString paneLine = line;
-        if (paneLine.endsWith(QLatin1Char('\r')))
-            paneLine.chop(1);
-        // Its control characters made visible, as in the table.
+        // Its control characters made visible, as in the table; the carriage return of a line
+        // that ends in CR LF (as the first line of a binary may) is not shown.
+        const QString paneLine = line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
         QString shown = LineParser::visibleText(paneLine.left(100000));
         shown.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
         if (paneLine.size() > 100000) {

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -286,6 +287,7 @@ private Q_SLOTS:
         QVERIFY(TestSupport::writeFile(path, written));
 
         JoinedLineProvider joined(path, JoinedLineProvider::Members::WithRotated);
+        QSignalSpy warnings(&joined, &JoinedLineProvider::warning);
         Consumer consumer(&joined);
         QTRY_COMPARE(allLines(joined), linesOf(old + written));
 
@@ -321,6 +323,88 @@ private Q_SLOTS:
         QCOMPARE(consumer.lines, linesOf(old + written));
         QVERIFY(consumer.consistent);
         QCOMPARE(consumer.resets, 0);
+        QCOMPARE(warnings.size(), 0);
+    }
+
+    // The text written between what was read and the new file is lost when no rotated file
+    // holds it any more: the lines go on with the new file, and the user is told after which
+    // line some may be missing. The same rotation with its file kept is found, and not told.
+    void lostRotationIsTold_data()
+    {
+        QTest::addColumn<QString>("rotation");
+        QTest::addColumn<bool>("lost");
+        for (const bool lost : {false, true}) {
+            const char *kept = lost ? "the rotated file deleted" : "the rotated file kept";
+            QTest::addRow("renamed twice before a look, %s", kept)
+                << QStringLiteral("rename twice") << lost;
+            QTest::addRow("copied and truncated, %s", kept)
+                << QStringLiteral("copytruncate") << lost;
+        }
+    }
+
+    void lostRotationIsTold()
+    {
+        QFETCH(QString, rotation);
+        QFETCH(bool, lost);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("app.log"));
+        const QString rotated = path + QStringLiteral(".1");
+        const QByteArray first = numberedLines("first", 4);
+        QVERIFY(TestSupport::writeFile(path, first));
+        const auto append = [](const QString &file, const QByteArray &text) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::Append));
+            QCOMPARE(out.write(text), qint64(text.size()));
+        };
+
+        if (lost) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral(
+                                     "^Lines written before a rotation could not be found")));
+        }
+        JoinedLineProvider joined(path, JoinedLineProvider::Members::WithRotated);
+        QSignalSpy warnings(&joined, &JoinedLineProvider::warning);
+        Consumer consumer(&joined);
+        QByteArray expected = first;
+        if (rotation == QLatin1String("rename twice")) {
+            // Before the source starts reading: it holds the first file, and no look comes
+            // between the two rotations. Renamed onto, the first file is gone with its name.
+            const QByteArray between = numberedLines("between", 3);
+            QVERIFY(QFile::rename(path, rotated));
+            append(path, between);
+            if (!lost)
+                QVERIFY(QFile::rename(rotated, path + QStringLiteral(".2")));
+            QCOMPARE(std::rename(QFile::encodeName(path).constData(),
+                                 QFile::encodeName(rotated).constData()),
+                     0);
+            if (!lost)
+                expected += between;
+        } else {
+            QTRY_COMPARE(allLines(joined), linesOf(first));
+            QVERIFY(QFile::copy(path, rotated));
+            if (lost)
+                QVERIFY(QFile::remove(rotated));
+            QVERIFY(QFile(path).resize(0));
+        }
+        const QByteArray after = numberedLines("after", 5);
+        append(path, after);
+        expected += after;
+        QTRY_COMPARE(allLines(joined), linesOf(expected));
+        QCOMPARE(consumer.lines, linesOf(expected));
+        QCOMPARE(consumer.resets, 0);
+        if (!lost) {
+            QCOMPARE(warnings.size(), 0);
+            return;
+        }
+        QTRY_COMPARE(warnings.size(), 1);
+        // The new file's first line comes right after the line named.
+        QCOMPARE(warnings.at(0).at(0).toString(),
+                 QStringLiteral("Some lines may be missing after line %1: those written before "
+                                "the rotation of \"%2\" could not be found")
+                     .arg(first.count('\n'))
+                     .arg(path));
+        QCOMPARE(allLines(joined).at(first.count('\n')), QStringLiteral("after 0"));
     }
 
     // Steps, one a string: "write NAME" appends three lines to the log; "seen" waits until the

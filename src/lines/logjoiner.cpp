@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <iterator>
 #include <utility>
 
 #include <fcntl.h>
@@ -199,7 +198,9 @@ void LogJoiner::readMember(const QString &path, bool last)
     std::optional<Decompressor> decompressor;
     if (method != Decompressor::Method::None)
         decompressor.emplace(&file, method);
-    qint64 lines = 0;
+    // Every newline decoded is written (only the text after the last one waits), so the lines
+    // decoded are the lines written meanwhile.
+    const qint64 linesBefore = m_lines;
     bool any = false;
     m_memberEnd = Mark();
     // Compressed data may turn out damaged in the middle of a line: the text after the last
@@ -215,16 +216,12 @@ void LogJoiner::readMember(const QString &path, bool last)
         const char *data = m_buffer.data();
         m_memberEnd.offset += size;
         keepTail(m_memberEnd, data, size);
-        const qint64 newlines = std::count(data, data + size, '\n');
-        lines += newlines;
         qint64 whole = size;
         if (decompressor) {
-            whole = newlines > 0 ? qint64(std::find(std::make_reverse_iterator(data + size),
-                                                    std::make_reverse_iterator(data), '\n')
-                                              .base() -
-                                          data)
-                                 : 0;
-            if (newlines == 0 && pending.size() + size > blockBytes)
+            const auto *lastNewline =
+                static_cast<const char *>(::memrchr(data, '\n', size_t(size)));
+            whole = lastNewline ? lastNewline + 1 - data : 0;
+            if (!lastNewline && pending.size() + size > blockBytes)
                 whole = size;
         }
         if ((!pending.isEmpty() && whole > 0 && !write(pending.constData(), pending.size())) ||
@@ -242,7 +239,7 @@ void LogJoiner::readMember(const QString &path, bool last)
     if (!damaged && !pending.isEmpty())
         write(pending.constData(), pending.size());
     if (damaged)
-        m_state.damage.push_back({path, lines});
+        m_state.damage.push_back({path, m_lines - linesBefore});
     if (!last && any)
         endLine();
     m_readBefore += status.st_size;
@@ -545,13 +542,10 @@ bool LogJoiner::scanText(int fd, const Mark *expected, qint64 from, qint64 to, S
                 a < b && std::memcmp(data + (a - pos), expected->tail.constData() + (a - tailStart),
                                      size_t(b - a)) != 0;
         }
-        const qint64 newlines = std::count(data, data + got, '\n');
-        if (newlines > 0) {
-            scan.lines += newlines;
-            scan.wholeLines = pos + (std::find(std::make_reverse_iterator(data + got),
-                                               std::make_reverse_iterator(data), '\n')
-                                         .base() -
-                                     data);
+        if (const auto *lastNewline =
+                static_cast<const char *>(::memrchr(data, '\n', size_t(got)))) {
+            scan.lines += newlinesIn(data, got);
+            scan.wholeLines = pos + (lastNewline + 1 - data);
         }
         if (from >= 0 && pos + got > from) {
             const qint64 begin = std::max(from, pos);

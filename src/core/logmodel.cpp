@@ -176,10 +176,8 @@ bool LogModel::lineMatches(int row, const Condition *condition) const
     if (!parsed.cells || column < 0 || column >= m_columns.size()) {
         return false;
     }
-    const QStringRef line = m_lineProvider->line(row);
-    QString withoutEscapes;
     const QStringView text =
-        parsed.escapes ? LineParser::shownText(line, withoutEscapes) : QStringView(line);
+        parsed.escapes ? withoutEscapes(row) : QStringView(m_lineProvider->line(row));
     ConditionMatcher matcher(*condition);
     return LineParser::cellMatches(text, parsed.cells[column], matcher,
                                    LineParser::hasControlCharactersToReplace(text));

@@ -294,7 +294,7 @@ void LogJoiner::followLive(Live &live)
             live.walk = false;
         }
         // Renamed and switched from: its walk is under way, what it gets now has no place.
-        if (!live.renamed && !copyFromLive(live, live.fd, -1))
+        if (!live.renamed && !copyFromLive(live))
             return;
         struct stat atPath;
         if (::stat(path.constData(), &atPath) != 0 || sameFile(atPath, live.identity))
@@ -320,8 +320,11 @@ bool LogJoiner::switchFromRenamed(Live &live, const struct stat &atPath)
         }
         if (atPath.st_size == 0 && now - live.grew < renamedQuiet)
             return false;
-        if (!copyFromLive(live, live.fd, -1))
+        if (!copyFromLive(live))
             return true; // stopped
+        // Copied and truncated before it was renamed: the next look walks from the copy.
+        if (!liveStillContinues(live))
+            return false;
         live.renamed = true;
         live.chain = newestRotated();
         if (live.read.offset > 0)
@@ -337,7 +340,7 @@ bool LogJoiner::switchFromRenamed(Live &live, const struct stat &atPath)
     return true;
 }
 
-bool LogJoiner::copiedTailStays(Live &live)
+bool LogJoiner::copiedTailStays(const Live &live) const
 {
     if (live.read.tail.isEmpty())
         return true;
@@ -347,22 +350,40 @@ bool LogJoiner::copiedTailStays(Live &live)
     return got == now.size() && now == live.read.tail;
 }
 
-// Copies the live file from where it was read to its end (the end when it was looked at, or end).
-bool LogJoiner::copyFromLive(Live &live, int fd, qint64 end)
+// Whether the live file, as it is now, still continues what was read from it: it holds the last
+// bytes read where they were read, or, with nothing read from it yet after a rotation, no file was
+// rotated since that was checked. A file at the path may be copied away, truncated and written
+// anew at any moment, also between a look at it and the read that follows.
+bool LogJoiner::liveStillContinues(const Live &live) const
 {
-    if (end < 0) {
-        struct stat status;
-        if (::fstat(fd, &status) != 0)
-            return false;
-        end = status.st_size;
-    }
+    if (live.read.offset > 0)
+        return copiedTailStays(live);
+    // Renamed away, it is no longer truncated; the rename itself moved the rotated files.
+    return live.held || !live.before || sameStamp(newestRotated(), live.chain);
+}
+
+// Copies the live file from where it was read to its end (the end when it was looked at).
+// A block is written only when the file still continues what was read once the block is in
+// hand: read from a file truncated and written again meanwhile, it would put the new text at the
+// old offsets, and the text still to be taken from the copy would be skipped. Such a block is
+// dropped, and the look after finds the truncation.
+bool LogJoiner::copyFromLive(Live &live)
+{
+    struct stat status;
+    if (::fstat(live.fd, &status) != 0)
+        return false;
+    const qint64 end = status.st_size;
     while (live.read.offset < end) {
         if (m_stop.load() || m_writeFailed)
             return false;
         const qint64 want = std::min<qint64>(blockBytes, end - live.read.offset);
-        const ssize_t got = ::pread(fd, m_buffer.data(), size_t(want), live.read.offset);
+        const ssize_t got = ::pread(live.fd, m_buffer.data(), size_t(want), live.read.offset);
         if (got <= 0)
             break; // cut short meanwhile: the next look finds out
+        if (!liveStillContinues(live)) {
+            m_lookSoon = true;
+            break;
+        }
         if (!write(m_buffer.data(), got))
             return false;
         live.read.offset += got;
@@ -428,11 +449,14 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool renamed)
         closeAll();
         return Walk::NotFound;
     }
+    // The file the text goes on in: the live one, or when it was renamed away the one now at the
+    // path, which may have been copied away too meanwhile.
+    const int next = renamed ? RegularFile::openForReading(m_liveFile) : live.fd;
     Walk walk = Walk::Done;
     for (int j = found - 1; j >= 0 && !m_stop.load() && !m_writeFailed; --j) {
         const RotatedFile &file = chain.at(size_t(j));
-        // The live file itself, or a copy of it not yet truncated: it is read as the live file.
-        if (sameFile(file.status, live.identity) || isCopyOfLive(file.fd, live))
+        // The live file itself, or a copy of that file not yet truncated: it is read from there.
+        if (sameFile(file.status, live.identity) || (next >= 0 && isCopyOf(file.fd, next)))
             break;
         Scan scan;
         if (Decompressor::methodOfDescriptor(file.fd) != Decompressor::Method::None) {
@@ -451,6 +475,8 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool renamed)
         if (scan.damaged)
             m_state.damage.push_back({file.path, scan.lines});
     }
+    if (renamed && next >= 0)
+        ::close(next);
     closeAll();
     publish();
     return walk;
@@ -565,21 +591,21 @@ bool LogJoiner::scanText(int fd, const Mark *expected, qint64 from, qint64 to, S
     return true;
 }
 
-// Whether fd, a plain rotated file, is the start of the live file as it is now: a copy being made
-// of it, or made and not truncated yet.
-bool LogJoiner::isCopyOfLive(int fd, const Live &live)
+// Whether fd, a plain rotated file, is the start of the file original as it is now: a copy being
+// made of it, or made and not truncated yet.
+bool LogJoiner::isCopyOf(int fd, int original)
 {
     struct stat copy;
-    struct stat original;
+    struct stat status;
     if (Decompressor::methodOfDescriptor(fd) != Decompressor::Method::None ||
-        ::fstat(fd, &copy) != 0 || ::fstat(live.fd, &original) != 0 || copy.st_size == 0 ||
-        copy.st_size > original.st_size)
+        ::fstat(fd, &copy) != 0 || ::fstat(original, &status) != 0 || copy.st_size == 0 ||
+        copy.st_size > status.st_size)
         return false; // an empty one holds nothing, and the files newer than it are still read
     const qint64 size = std::min<qint64>(copy.st_size, tailBytes);
     QByteArray a(int(size), Qt::Uninitialized);
     QByteArray b(int(size), Qt::Uninitialized);
     return ::pread(fd, a.data(), size_t(size), copy.st_size - size) == size &&
-           ::pread(live.fd, b.data(), size_t(size), copy.st_size - size) == size && a == b;
+           ::pread(original, b.data(), size_t(size), copy.st_size - size) == size && a == b;
 }
 
 // The rotated files, newest first: FILE.1, FILE.2, … then the dated ones from the latest. Of a

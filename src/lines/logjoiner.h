@@ -27,14 +27,16 @@ class ThreadWaker;
  * descriptor held, since a program keeps writing to it until it is told to reopen its log; the
  * new file at the path is taken once it has data or the old one has not grown for a while, and
  * the old one is read to its end first. Copied and truncated in place: what was written before
- * the truncation is taken from the copy. Files rotated while the live file was not looked at are
- * read in order too. The rotated files are found among FILE.1, FILE.2, … and FILE-YYYYMMDD, plain
- * or compressed: the one that continues what was read is recognised by the last bytes read at the
- * same place in its (decompressed) text, or as the renamed file itself, and read on from there,
- * then every newer one. A compressed file that ends damaged while it is still being written, or
- * a copy still being made, is not taken yet but looked at again shortly. When no rotated file
- * continues what was read (it was deleted, or its copy was), the new file follows at once and
- * the report says after which line lines may be missing.
+ * the truncation is taken from the copy; what is read from the live file is taken only when the
+ * file still holds, after the read, the bytes read before it, so that a truncation and new text
+ * between a look and a read are not taken for growth. Files rotated while the live file was not
+ * looked at are read in order too. The rotated files are found among FILE.1, FILE.2, … and
+ * FILE-YYYYMMDD, plain or compressed: the one that continues what was read is recognised by the
+ * last bytes read at the same place in its (decompressed) text, or as the renamed file itself,
+ * and read on from there, then every newer one. A compressed file that ends damaged while it is
+ * still being written, or a copy still being made, is not taken yet but looked at again shortly.
+ * When no rotated file continues what was read (it was deleted, or its copy was), the new file
+ * follows at once and the report says after which line lines may be missing.
  *
  * The text only grows. So a line that a program writes to the renamed file after the new file
  * was taken is not shown: its place, before the new file's lines, is already taken. It is still
@@ -129,12 +131,13 @@ private:
     void readMember(const QString &path, bool last);
     void followLive(Live &live);
     bool switchFromRenamed(Live &live, const struct stat &atPath);
-    bool copyFromLive(Live &live, int fd, qint64 end);
-    bool copiedTailStays(Live &live);
+    bool copyFromLive(Live &live);
+    bool copiedTailStays(const Live &live) const;
+    bool liveStillContinues(const Live &live) const;
     Walk catchUp(Live &live, Mark &mark, bool renamed);
     bool openChain(std::vector<RotatedFile> &chain);
     bool scanText(int fd, const Mark *expected, qint64 from, qint64 to, Scan &scan);
-    bool isCopyOfLive(int fd, const Live &live);
+    static bool isCopyOf(int fd, int original);
     QStringList rotatedNewestFirst() const;
     struct stat newestRotated() const;
     static void keepTail(Mark &mark, const char *data, qint64 size);

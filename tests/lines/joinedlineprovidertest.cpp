@@ -453,6 +453,9 @@ private Q_SLOTS:
             << w({"write a", "seen", "write b", "rename", "write c", "copytruncate", "write d"});
         QTest::newRow("renamed file written on until the new one has data")
             << w({"write a", "seen", "write b", "rename", "late c", "late d", "late e", "write f"});
+        QTest::newRow("renamed, then a copy of the new file being made before a look")
+            << w({"write a", "seen", "write b", "rename", "write c", "partial copy", "seen",
+                  "finish copy", "write d"});
         QTest::newRow("a copy being made is not taken")
             << w({"write a", "seen", "write b", "copytruncate", "seen", "write c", "partial copy",
                   "seen", "finish copy", "write d"});

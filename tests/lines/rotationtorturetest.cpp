@@ -193,13 +193,6 @@ private Q_SLOTS:
     {
         QFETCH(bool, withRotated);
         QFETCH(QString, rotations);
-        // A known fault, not yet mended: when copytruncates come back to back and the joiner
-        // looks late (a loaded machine, a sanitizer build), a few lines written between them can
-        // be missing from the set. These rows show it; they run when asked for.
-        if ((rotations == QLatin1String("copytruncate") || rotations == QLatin1String("mixed")) &&
-            !qEnvironmentVariableIsSet("TARNVIEW_TORTURE_KNOWN_FAULTS"))
-            QSKIP("Copytruncates back to back can still lose lines (known fault); "
-                  "TARNVIEW_TORTURE_KNOWN_FAULTS=1 runs this row");
         const int seconds = tortureSeconds();
         const quint32 seed = tortureSeed();
         const QString replay =

@@ -88,6 +88,7 @@ struct LogJoiner::Live
     // its end and the rotated files walked from where it ended (renamed).
     bool held = false;
     bool renamed = false;
+    bool beforeInNext = false; // renamed: before is where the file now at the path goes on
     std::chrono::steady_clock::time_point grew;
 };
 
@@ -263,7 +264,12 @@ void LogJoiner::followLive(Live &live)
             Live next;
             next.fd = fd;
             next.identity = status;
-            next.before = std::move(live.before);
+            // Its start was read from a copy of it: reading goes on after that, where a
+            // truncation meanwhile shows.
+            if (live.beforeInNext)
+                next.read = std::move(*live.before);
+            else
+                next.before = std::move(live.before);
             next.chain = live.chain;
             live = std::move(next);
         }
@@ -287,10 +293,13 @@ void LogJoiner::followLive(Live &live)
         }
         // A walk cut short goes on from where it got to before anything else is read.
         if (live.walk) {
-            if (catchUp(live, *live.before, false) == Walk::Later) {
+            const Walk walk = catchUp(live, *live.before, false);
+            if (walk == Walk::Later) {
                 m_lookSoon = true;
                 return;
             }
+            if (walk == Walk::InLive)
+                live.read = *std::exchange(live.before, std::nullopt);
             live.walk = false;
         }
         // Renamed and switched from: its walk is under way, what it gets now has no place.
@@ -335,6 +344,7 @@ bool LogJoiner::switchFromRenamed(Live &live, const struct stat &atPath)
     live.before = std::move(mark);
     if (walk == Walk::Later)
         return false;
+    live.beforeInNext = walk == Walk::InLive;
     ::close(live.fd);
     live.fd = -1;
     return true;
@@ -455,9 +465,20 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool renamed)
     Walk walk = Walk::Done;
     for (int j = found - 1; j >= 0 && !m_stop.load() && !m_writeFailed; --j) {
         const RotatedFile &file = chain.at(size_t(j));
-        // The live file itself, or a copy of that file not yet truncated: it is read from there.
-        if (sameFile(file.status, live.identity) || (next >= 0 && isCopyOf(file.fd, next)))
+        // The live file itself, renamed: it is read from its start as the live file.
+        if (sameFile(file.status, live.identity))
             break;
+        // A copy of that file, made or being made, which is not truncated yet: its text is the
+        // start of that file's, and that file is read on from where the copy ends. The
+        // truncation that follows shows there, and the next walk goes on in the copy.
+        if (next >= 0 && isCopyOf(file.fd, next)) {
+            Scan written;
+            if (scanText(file.fd, nullptr, 0, -1, written) && written.end.offset > 0) {
+                mark = written.end;
+                walk = Walk::InLive;
+            }
+            break;
+        }
         Scan scan;
         if (Decompressor::methodOfDescriptor(file.fd) != Decompressor::Method::None) {
             // Checked whole before anything is written, so that one still being written is taken

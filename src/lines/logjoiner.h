@@ -105,6 +105,7 @@ private:
     enum class Walk
     {
         Done,     // read up to the live file
+        InLive,   // read up to a copy of the live file not truncated yet: it goes on at the mark
         NotFound, // what was read is in none of them
         Later,    // a file is still being written: to be walked again shortly
     };

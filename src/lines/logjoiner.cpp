@@ -470,8 +470,10 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool renamed)
             break;
         // A copy of that file, made or being made, which is not truncated yet: its text is the
         // start of that file's, and that file is read on from where the copy ends. The
-        // truncation that follows shows there, and the next walk goes on in the copy.
-        if (next >= 0 && isCopyOf(file.fd, next)) {
+        // truncation that follows shows there, and the next walk goes on in the copy. Such a
+        // copy is the newest rotated file; an older one that happens to start like that file
+        // (a few bytes, written between two rotations) is an earlier copy and read whole.
+        if (j == 0 && next >= 0 && isCopyOf(file.fd, next)) {
             Scan written;
             if (scanText(file.fd, nullptr, 0, -1, written) && written.end.offset > 0) {
                 mark = written.end;

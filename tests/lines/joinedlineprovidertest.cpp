@@ -456,6 +456,9 @@ private Q_SLOTS:
         QTest::newRow("renamed, then a copy of the new file being made before a look")
             << w({"write a", "seen", "write b", "rename", "write c", "partial copy", "seen",
                   "finish copy", "write d"});
+        QTest::newRow("an earlier copy that starts like the live file is read whole")
+            << w({"write a", "seen", "write b", "copytruncate", "text zz", "copytruncate",
+                  "write c", "copytruncate", "text zz", "write d"});
         QTest::newRow("a copy being made is not taken")
             << w({"write a", "seen", "write b", "copytruncate", "seen", "write c", "partial copy",
                   "seen", "finish copy", "write d"});
@@ -519,6 +522,8 @@ private Q_SLOTS:
             const QString argument = step.section(QLatin1Char(' '), 1);
             if (verb == QLatin1String("write")) {
                 append(path, numberedLines(qPrintable(argument), 3));
+            } else if (verb == QLatin1String("text")) {
+                append(path, argument.toUtf8());
             } else if (verb == QLatin1String("seen")) {
                 QTRY_COMPARE(allLines(joined), linesOf(written));
             } else if (verb == QLatin1String("dated")) {

@@ -89,6 +89,7 @@ struct LogJoiner::Live
     bool held = false;
     bool renamed = false;
     bool beforeInNext = false; // renamed: before is where the file now at the path goes on
+    bool fromRenamed = false;  // renamed: what was read last is in it
     std::chrono::steady_clock::time_point grew;
 };
 
@@ -329,21 +330,32 @@ bool LogJoiner::switchFromRenamed(Live &live, const struct stat &atPath)
         }
         if (atPath.st_size == 0 && now - live.grew < renamedQuiet)
             return false;
-        if (!copyFromLive(live))
-            return true; // stopped
-        // Copied and truncated before it was renamed: the next look walks from the copy.
-        if (!liveStillContinues(live))
-            return false;
+        // Read from since it was last rotated (or nothing was read before it): the text goes on
+        // in it. Otherwise it may have been copied and truncated before it was renamed, and the
+        // walk reads it in its place after that copy.
+        live.fromRenamed = live.read.offset > 0 || !live.before;
+        if (live.fromRenamed) {
+            if (!copyFromLive(live))
+                return true; // stopped
+            // Copied and truncated before it was renamed: the next look walks from the copy.
+            if (!liveStillContinues(live))
+                return false;
+        }
         live.renamed = true;
         live.chain = newestRotated();
         if (live.read.offset > 0)
             live.before = live.read;
     }
     Mark mark = live.before.value_or(Mark());
-    const Walk walk = catchUp(live, mark, true);
+    const Mark start = mark;
+    const Walk walk = catchUp(live, mark, live.fromRenamed);
     live.before = std::move(mark);
-    if (walk == Walk::Later)
+    if (walk == Walk::Later) {
+        // Cut short after reading on: the next walk goes on from there, found by its text.
+        if (live.before->offset != start.offset || live.before->tail != start.tail)
+            live.fromRenamed = false;
         return false;
+    }
     live.beforeInNext = walk == Walk::InLive;
     ::close(live.fd);
     live.fd = -1;
@@ -368,8 +380,7 @@ bool LogJoiner::liveStillContinues(const Live &live) const
 {
     if (live.read.offset > 0)
         return copiedTailStays(live);
-    // Renamed away, it is no longer truncated; the rename itself moved the rotated files.
-    return live.held || !live.before || sameStamp(newestRotated(), live.chain);
+    return !live.before || sameStamp(newestRotated(), live.chain);
 }
 
 // Copies the live file from where it was read to its end (the end when it was looked at).
@@ -408,13 +419,14 @@ bool LogJoiner::copyFromLive(Live &live)
 }
 
 // Finds where the text read so far went among the rotated files: the file whose text holds
-// mark's tail just before mark's offset, or with renamed the live file itself, renamed away
-// (read through its descriptor). Reads the rest of it and then every newer rotated file, up to
-// the live file, moving mark along. Found nowhere, the lines after the text so far are reported
-// as maybe missing.
-LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool renamed)
+// mark's tail just before mark's offset, or with fromRenamed the live file itself, renamed away
+// and read to its end through its descriptor. Reads the rest of it and then every newer rotated
+// file, up to the live file (or, renamed away and switched from, through it to the file now at
+// the path), moving mark along. Found nowhere, the lines after the text so far are reported as
+// maybe missing.
+LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool fromRenamed)
 {
-    if (!renamed && mark.tail.isEmpty())
+    if (!fromRenamed && mark.tail.isEmpty())
         return Walk::NotFound;
     std::vector<RotatedFile> chain;
     if (!openChain(chain))
@@ -428,7 +440,7 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool renamed)
         const RotatedFile &file = chain.at(size_t(i));
         if (m_stop.load() || m_writeFailed)
             break;
-        if (renamed && sameFile(file.status, live.identity)) {
+        if (fromRenamed && sameFile(file.status, live.identity)) {
             found = i;
             break;
         }
@@ -461,13 +473,20 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool renamed)
     }
     // The file the text goes on in: the live one, or when it was renamed away the one now at the
     // path, which may have been copied away too meanwhile.
-    const int next = renamed ? RegularFile::openForReading(m_liveFile) : live.fd;
+    const int next = live.renamed ? RegularFile::openForReading(m_liveFile) : live.fd;
     Walk walk = Walk::Done;
     for (int j = found - 1; j >= 0 && !m_stop.load() && !m_writeFailed; --j) {
         const RotatedFile &file = chain.at(size_t(j));
-        // The live file itself, renamed: it is read from its start as the live file.
-        if (sameFile(file.status, live.identity))
-            break;
+        if (sameFile(file.status, live.identity)) {
+            // The live file itself, renamed meanwhile: it is read from its start as the live
+            // file. Renamed and switched from: here is its place.
+            if (!live.renamed)
+                break;
+            Scan written;
+            if (scanText(file.fd, nullptr, 0, -1, written) && written.end.offset > 0)
+                mark = written.end;
+            continue;
+        }
         // A copy of that file, made or being made, which is not truncated yet: its text is the
         // start of that file's, and that file is read on from where the copy ends. The
         // truncation that follows shows there, and the next walk goes on in the copy. Such a
@@ -498,7 +517,7 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool renamed)
         if (scan.damaged)
             m_state.damage.push_back({file.path, scan.lines});
     }
-    if (renamed && next >= 0)
+    if (live.renamed && next >= 0)
         ::close(next);
     closeAll();
     publish();

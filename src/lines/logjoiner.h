@@ -135,7 +135,7 @@ private:
     bool copyFromLive(Live &live);
     bool copiedTailStays(const Live &live) const;
     bool liveStillContinues(const Live &live) const;
-    Walk catchUp(Live &live, Mark &mark, bool renamed);
+    Walk catchUp(Live &live, Mark &mark, bool fromRenamed);
     bool openChain(std::vector<RotatedFile> &chain);
     bool scanText(int fd, const Mark *expected, qint64 from, qint64 to, Scan &scan);
     static bool isCopyOf(int fd, int original);

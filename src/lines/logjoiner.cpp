@@ -463,13 +463,22 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool fromRenamed)
         }
     }
     if (found < 0) {
-        // The new file's text follows at once: what was written in between is lost to the set.
-        if (!m_stop.load() && !m_writeFailed) {
-            m_state.lostAfter.push_back(m_lines + (m_lastByte != '\n' ? 1 : 0));
-            publish();
+        if (m_stop.load() || m_writeFailed) {
+            closeAll();
+            return Walk::NotFound;
         }
-        closeAll();
-        return Walk::NotFound;
+        // The next text follows at once: what was written in between is lost to the set.
+        m_state.lostAfter.push_back(m_lines + (m_lastByte != '\n' ? 1 : 0));
+        publish();
+        // Renamed away with nothing read from it: it is that next text, then the newer files.
+        const auto renamedFile = std::find_if(chain.cbegin(), chain.cend(), [&live](const auto &f) {
+            return live.renamed && sameFile(f.status, live.identity);
+        });
+        if (renamedFile == chain.cend()) {
+            closeAll();
+            return Walk::NotFound;
+        }
+        found = int(renamedFile - chain.cbegin()) + 1;
     }
     // The file the text goes on in: the live one, or when it was renamed away the one now at the
     // path, which may have been copied away too meanwhile.

@@ -483,6 +483,14 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool fromRenamed)
     // The file the text goes on in: the live one, or when it was renamed away the one now at the
     // path, which may have been copied away too meanwhile.
     const int next = live.renamed ? RegularFile::openForReading(m_liveFile) : live.fd;
+    // Writes a rotated file's text from its start (up to to, −1: its end); mark follows it.
+    const auto readFrom = [this, &mark](int fd, qint64 to) {
+        Scan written;
+        const bool any = scanText(fd, nullptr, 0, to, written) && written.end.offset > 0;
+        if (any)
+            mark = written.end;
+        return any;
+    };
     Walk walk = Walk::Done;
     for (int j = found - 1; j >= 0 && !m_stop.load() && !m_writeFailed; --j) {
         const RotatedFile &file = chain.at(size_t(j));
@@ -491,9 +499,7 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool fromRenamed)
             // file. Renamed and switched from: here is its place.
             if (!live.renamed)
                 break;
-            Scan written;
-            if (scanText(file.fd, nullptr, 0, -1, written) && written.end.offset > 0)
-                mark = written.end;
+            readFrom(file.fd, -1);
             continue;
         }
         // A copy of that file, made or being made, which is not truncated yet: its text is the
@@ -502,11 +508,8 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool fromRenamed)
         // copy is the newest rotated file; an older one that happens to start like that file
         // (a few bytes, written between two rotations) is an earlier copy and read whole.
         if (j == 0 && next >= 0 && isCopyOf(file.fd, next)) {
-            Scan written;
-            if (scanText(file.fd, nullptr, 0, -1, written) && written.end.offset > 0) {
-                mark = written.end;
+            if (readFrom(file.fd, -1))
                 walk = Walk::InLive;
-            }
             break;
         }
         Scan scan;
@@ -519,10 +522,7 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool fromRenamed)
                 break;
             }
         }
-        Scan written;
-        const qint64 to = scan.damaged ? scan.wholeLines : -1;
-        if (scanText(file.fd, nullptr, 0, to, written) && written.end.offset > 0)
-            mark = written.end;
+        readFrom(file.fd, scan.damaged ? scan.wholeLines : -1);
         if (scan.damaged)
             m_state.damage.push_back({file.path, scan.lines});
     }

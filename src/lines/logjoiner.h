@@ -34,7 +34,9 @@ class ThreadWaker;
  * FILE-YYYYMMDD, plain or compressed: the one that continues what was read is recognised by the
  * last bytes read at the same place in its (decompressed) text, or as the renamed file itself,
  * and read on from there, then every newer one. A compressed file that ends damaged while it is
- * still being written, or a copy still being made, is not taken yet but looked at again shortly.
+ * still being written is not taken yet but looked at again shortly; a plain copy of the live file
+ * not truncated yet (maybe still being made) is read as its start, and the live file read on
+ * after it.
  * When no rotated file continues what was read (it was deleted, or its copy was), the new file
  * follows at once and the report says after which line lines may be missing.
  *

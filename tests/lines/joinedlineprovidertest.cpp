@@ -292,9 +292,7 @@ private Q_SLOTS:
         QTRY_COMPARE(allLines(joined), linesOf(old + written));
 
         const auto append = [&](const QString &file, const QByteArray &text) {
-            QFile out(file);
-            QVERIFY(out.open(QIODevice::Append));
-            QCOMPARE(out.write(text), qint64(text.size()));
+            QVERIFY(TestSupport::appendToFile(file, text));
             written += text;
         };
         if (!unseen) {
@@ -352,11 +350,6 @@ private Q_SLOTS:
         const QString rotated = path + QStringLiteral(".1");
         const QByteArray first = numberedLines("first", 4);
         QVERIFY(TestSupport::writeFile(path, first));
-        const auto append = [](const QString &file, const QByteArray &text) {
-            QFile out(file);
-            QVERIFY(out.open(QIODevice::Append));
-            QCOMPARE(out.write(text), qint64(text.size()));
-        };
 
         if (lost) {
             QTest::ignoreMessage(QtWarningMsg,
@@ -372,7 +365,7 @@ private Q_SLOTS:
             // between the two rotations. Renamed onto, the first file is gone with its name.
             const QByteArray between = numberedLines("between", 3);
             QVERIFY(QFile::rename(path, rotated));
-            append(path, between);
+            QVERIFY(TestSupport::appendToFile(path, between));
             if (!lost)
                 QVERIFY(QFile::rename(rotated, path + QStringLiteral(".2")));
             QCOMPARE(std::rename(QFile::encodeName(path).constData(),
@@ -388,7 +381,7 @@ private Q_SLOTS:
             QVERIFY(QFile(path).resize(0));
         }
         const QByteArray after = numberedLines("after", 5);
-        append(path, after);
+        QVERIFY(TestSupport::appendToFile(path, after));
         expected += after;
         QTRY_COMPARE(allLines(joined), linesOf(expected));
         QCOMPARE(consumer.lines, linesOf(expected));
@@ -512,9 +505,7 @@ private Q_SLOTS:
             return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
         };
         const auto append = [&](const QString &file, const QByteArray &text) {
-            QFile out(file);
-            QVERIFY(out.open(QIODevice::Append));
-            QCOMPARE(out.write(text), qint64(text.size()));
+            QVERIFY(TestSupport::appendToFile(file, text));
             written += text;
         };
         for (const QString &step : qAsConst(steps)) {

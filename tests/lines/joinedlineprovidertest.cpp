@@ -210,6 +210,10 @@ private Q_SLOTS:
             << w({"syslog", "syslog.1", "syslog.old", "syslog.1.tmp", "syslog.gz", "syslogs.1",
                   "syslog.1.gz.bak", "auth.log.1", "syslog-2024", "syslog-20240303.tar"})
             << w({"syslog.1"});
+        QTest::newRow("being compressed: the plain file, once")
+            << w({"syslog", "syslog.1", "syslog.1.gz", "syslog.2.gz", "syslog-20240303",
+                  "syslog-20240303.xz"})
+            << w({"syslog-20240303", "syslog.2.gz", "syslog.1"});
         QTest::newRow("none") << w({"syslog", "kern.log"}) << QStringList();
     }
 
@@ -259,6 +263,25 @@ private Q_SLOTS:
         JoinedLineProvider joined(path, JoinedLineProvider::Members::WithRotated);
         QCOMPARE(joined.rotatedFiles().size(), 5);
         QTRY_COMPARE(allLines(joined), linesOf(expected));
+    }
+
+    // A rotated file being compressed is there plain and compressed for a moment: its lines
+    // are read once, from the plain file.
+    void fileBeingCompressedIsReadOnce()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("app.log"));
+        const QByteArray old = numberedLines("old", 3);
+        QVERIFY(TestSupport::writeFile(path + QStringLiteral(".1"), old));
+        QVERIFY(TestSupport::writeFile(path + QStringLiteral(".1.gz"),
+                                       TestSupport::compressedWith(QStringLiteral("gzip"), old)));
+        const QByteArray live = numberedLines("live", 2);
+        QVERIFY(TestSupport::writeFile(path, live));
+
+        JoinedLineProvider joined(path, JoinedLineProvider::Members::WithRotated);
+        QCOMPARE(joined.rotatedFiles(), QStringList{path + QStringLiteral(".1")});
+        QTRY_COMPARE(allLines(joined), linesOf(old + live));
     }
 
     void setGrowsThroughRotation_data()

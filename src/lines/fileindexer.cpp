@@ -319,8 +319,12 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal, qint64 unf
         if (!state.readError.isEmpty())
             m_report->readError = state.readError;
         m_report->tooManyLines = m_report->tooManyLines || state.tooManyLines;
-        m_report->progressDone = progressDone;
-        m_report->progressTotal = progressTotal;
+        // A long read hands its end (done == total) over last; a short read after it, before
+        // the report was taken, leaves that end to be told.
+        if (progressTotal > 0 || m_report->progressTotal == 0) {
+            m_report->progressDone = progressDone;
+            m_report->progressTotal = progressTotal;
+        }
     }
     state.handedLines = lines;
     state.handedUnfinished = unfinishedEnd;

@@ -46,8 +46,8 @@ public:
         int cutLines = 0;          // overlong lines cut meanwhile
         QString readError;         // the last read error, if any
         bool tooManyLines = false; // reading stopped: more lines would not fit the count
-        // While a long read runs: how far it got; done == total once it ended. 0 and 0 outside
-        // such a read.
+        // How far the last long read since the last take() got; done == total once it ended.
+        // 0 and 0 when no long read ran since.
         qint64 progressDone = 0;
         qint64 progressTotal = 0;
     };

@@ -49,10 +49,6 @@ public:
     // there both plain and compressed (being compressed) is listed once, plain.
     static QStringList findRotatedFiles(const QString &fileName);
 
-Q_SIGNALS:
-    // A message for the user about a part of the log that could not be read whole.
-    void warning(const QString &message);
-
 private:
     void rereadLines() const override;
     void start();

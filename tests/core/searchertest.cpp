@@ -236,8 +236,13 @@ void SearcherTest::search()
     if (response.status == SearchResponse::NoMatch) {
         QCOMPARE(int(tested.size()), count);
     }
-    // Nothing more comes.
-    QVERIFY(!spy.wait(50));
+    // Nothing more comes for it: the next search answers, and only it.
+    searcher.search(source.reader(), count, std::make_shared<FakePredicate>(QList<int>{}),
+                    SearchDirection::Down, 0);
+    QVERIFY(spy.wait());
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).value<SearchResponse>(),
+             (SearchResponse{SearchResponse::NoMatch, std::nullopt}));
 }
 
 void SearcherTest::newSearchOrStopEndsTheOneRunning()
@@ -269,7 +274,13 @@ void SearcherTest::newSearchOrStopEndsTheOneRunning()
     QVERIFY(!searcher.isSearching());
     QCOMPARE(progress.size(), 2);
     QCOMPARE(progress.at(1), (QList<QVariant>{qint64(0), qint64(0)}));
-    QVERIFY(!spy.wait(100));
+    // The next search answers, and only it.
+    searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{count - 2}),
+                    SearchDirection::Up, count - 1);
+    QVERIFY(spy.wait());
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).value<SearchResponse>(),
+             (SearchResponse{SearchResponse::Match, count - 2}));
 }
 
 // However slow the test of a row, the search tells its progress as it goes: a row in the middle

@@ -3,12 +3,15 @@
 //
 // Decompression of compressed logs: arbitrary bytes behind the magic of gzip, bzip2, xz or zstd
 // must be recognised as that method and decoded without a crash, a hang or a read outside a
-// buffer; a stream ends (well or damaged) and stays ended.
+// buffer; a stream ends (well or damaged) and stays ended. The same bytes arriving in pieces, as
+// standard input's do, are recognised alike, and of a stream that ends well they give its text,
+// or the start of it and the news that the rest was not read.
 //
 // Input: a method byte (its value modulo 4: gzip, bzip2, xz, zstd), then the bytes that follow
 // the method's magic.
 
 #include "lines/decompressor.h"
+#include "lines/streamdecompressor.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -64,18 +67,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     Decompressor decompressor(&buffer, chosen.method);
     // Blocks of changing sizes, each in a buffer of its own size.
-    qint64 total = 0;
-    for (qint64 block = 1; total < mostOutput; block = block * 7 % 65521 + 1) {
+    QByteArray whole;
+    for (qint64 block = 1; whole.size() < mostOutput; block = block * 7 % 65521 + 1) {
         std::vector<char> out(static_cast<size_t>(block));
         const qint64 got = decompressor.read(out.data(), block);
         check(got >= 0 && got <= block, "a read gave more than asked for");
         if (got == 0)
             break;
-        total += got;
+        whole.append(out.data(), int(got));
     }
-    if (total < mostOutput) {
-        char after[16];
-        check(decompressor.read(after, sizeof(after)) == 0, "an ended stream gave more");
+    if (whole.size() >= mostOutput)
+        return 0;
+    char after[16];
+    check(decompressor.read(after, sizeof(after)) == 0, "an ended stream gave more");
+
+    // In pieces of sizes taken from the input itself.
+    QByteArray pieced;
+    StreamDecompressor stream(
+        [&pieced](const char *text, qint64 textSize) { pieced.append(text, int(textSize)); });
+    for (int at = 0, i = 0; at < input.size(); ++i) {
+        const int piece = std::min(1 + uchar(input.at(i % input.size())) % 97 * (i % 3 ? 1 : 700),
+                                   int(input.size()) - at);
+        stream.push(input.constData() + at, piece);
+        at += piece;
+    }
+    stream.end();
+    check(stream.method() == chosen.method, "the magic is not recognised in pieces");
+    if (!decompressor.isDamaged()) {
+        check(whole.startsWith(pieced), "the text in pieces differs");
+        check(pieced.size() == whole.size() || stream.isDamaged(),
+              "text in pieces is missing untold");
     }
     return 0;
 }

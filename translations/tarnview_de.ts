@@ -593,6 +593,13 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
     </message>
 </context>
 <context>
+    <name>StdinLineProvider</name>
+    <message>
+        <source>Compressed data is damaged after line %1 of standard input</source>
+        <translation>Komprimierte Daten sind nach Zeile %1 der Standardeingabe beschädigt</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Open the log file with its rotated files (FILE.1, FILE.2.gz, …) as one log.</source>

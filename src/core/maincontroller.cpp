@@ -93,11 +93,9 @@ void MainController::openLog(const QString &path, bool rotatedSet)
     if (isStdin()) {
         lineProvider = std::make_unique<StdinLineProvider>();
     } else if (m_rotatedSet || Decompressor::methodOfFile(path) != Decompressor::Method::None) {
-        auto joined = std::make_unique<JoinedLineProvider>(
+        lineProvider = std::make_unique<JoinedLineProvider>(
             path, m_rotatedSet ? JoinedLineProvider::Members::WithRotated
                                : JoinedLineProvider::Members::File);
-        connect(joined.get(), &JoinedLineProvider::warning, this, &MainController::logWarning);
-        lineProvider = std::move(joined);
     } else {
         lineProvider = std::make_unique<FileLineProvider>(path);
         m_plainFile = true;
@@ -106,6 +104,7 @@ void MainController::openLog(const QString &path, bool rotatedSet)
             &MainController::readProgressChanged);
     connect(lineProvider.get(), &LineProvider::problemChanged, this,
             &MainController::lineSourceProblemChanged);
+    connect(lineProvider.get(), &LineProvider::warning, this, &MainController::logWarning);
     // A search running has tested the unfinished last line with its old text.
     connect(lineProvider.get(), &LineProvider::lastLineChanged, this,
             [this](int row) { m_searcher->testAgain(m_lineProvider->reader(), row); });

@@ -29,7 +29,7 @@ void RowScan::start(const LineReader &reader, std::shared_ptr<const LinePredicat
     m_running = true;
     queue(reader, ranges, 0);
     // A scan of no rows is over at once, and says so from the event loop like any other.
-    if (m_chunksQueued == 0) {
+    if (m_rowsQueued == 0) {
         m_waker->wake();
     }
 }
@@ -50,7 +50,6 @@ void RowScan::stop()
         m_job.reset();
     }
     m_nextResult = 0;
-    m_chunksQueued = 0;
     m_ranges = 0;
     m_rowsDone = 0;
     m_rowsQueued = 0;
@@ -66,17 +65,16 @@ void RowScan::queue(const LineReader &reader, const std::vector<Range> &ranges, 
         if (range.descending) {
             for (int end = range.end; end > range.first; end -= ChunkRows) {
                 const int first = std::max(range.first, end - ChunkRows);
-                chunks.push_back({first, end - first, index});
+                chunks.push_back({first, end - first, index, true});
             }
         } else {
             for (int first = range.first; first < range.end; first += ChunkRows) {
-                chunks.push_back({first, std::min(ChunkRows, range.end - first), index});
+                chunks.push_back({first, std::min(ChunkRows, range.end - first), index, false});
             }
         }
         m_rowsQueued += std::max(0, range.end - range.first);
     }
     m_ranges = firstRange + int(ranges.size());
-    m_chunksQueued += chunks.size();
     m_pool->add(m_job, reader, chunks);
 }
 
@@ -100,7 +98,7 @@ void RowScan::collect()
             return;
         }
     }
-    if (m_running && m_nextResult == m_chunksQueued) {
+    if (m_running && m_rowsDone == m_rowsQueued) {
         m_running = false;
         Q_EMIT finished();
     }

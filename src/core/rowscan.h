@@ -15,7 +15,7 @@ class ThreadWaker;
 
 /**
  * Runs a LinePredicate over ranges of rows of a log on the threads of a ScanPool and hands the
- * results over on the GUI thread in the order of the rows scanned, chunk by chunk, so that what
+ * results over on the GUI thread in the order of the rows scanned, piece by piece, so that what
  * comes first is known first: the filter proxy's shown rows, a search's next match.
  *
  * A scan goes over its ranges in the order given, each upwards or downwards; a forward scan can
@@ -23,8 +23,9 @@ class ThreadWaker;
  * one running at once: none of its results is handed over any more.
  *
  * Owned by its user (the filter proxy, the searcher) on the GUI thread; the pool outlives it.
- * resultReady() comes from the event loop for each chunk, in order; its receiver may stop or
- * restart the scan. finished() follows once every row queued so far has its result.
+ * resultReady() comes from the event loop for each piece of rows the pool tested (see ScanPool),
+ * in order; its receiver may stop or restart the scan. finished() follows once every row queued
+ * so far has its result.
  */
 class RowScan : public QObject
 {
@@ -62,7 +63,7 @@ public:
 Q_SIGNALS:
     void resultReady(const RowScan::Result &result);
     void finished();
-    // A chunk's lines could not be read as they were indexed: the log changed under the scan,
+    // A piece's lines could not be read as they were indexed: the log changed under the scan,
     // which has stopped. Its source announces the change soon.
     void stale();
 
@@ -74,7 +75,6 @@ private:
     ThreadWaker *m_waker;
     std::shared_ptr<ScanPool::Job> m_job;
     quint64 m_nextResult = 0;
-    quint64 m_chunksQueued = 0;
     int m_ranges = 0;
     qint64 m_rowsDone = 0;
     qint64 m_rowsQueued = 0;

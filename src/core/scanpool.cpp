@@ -12,9 +12,38 @@ namespace
 {
 
 // Lines are read and decoded this many at a time, fewer when they take more bytes than
-// largestRead: a chunk of overlong lines never takes more memory than that.
+// largestRead: a piece of overlong lines never takes more memory than that.
 constexpr int linesPerRead = 256;
 constexpr qint64 largestRead = qint64(1) << 20;
+// Chunks are never larger than this, so neither is a piece.
+constexpr int mostPieceRows = 1 << 20;
+
+// Takes the next piece of at most rows rows off chunk.
+ScanPool::Chunk takePiece(ScanPool::Chunk &chunk, int rows)
+{
+    rows = std::min(rows, chunk.count);
+    ScanPool::Chunk piece = chunk;
+    piece.count = rows;
+    chunk.count -= rows;
+    if (chunk.descending)
+        piece.first = chunk.first + chunk.count;
+    else
+        chunk.first += rows;
+    return piece;
+}
+
+// The rows of the next piece, after one of rows rows took took: about what takes pieceTime.
+int nextPieceRows(int pieceRows, int rows, std::chrono::steady_clock::duration took)
+{
+    const auto target =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(ScanPool::pieceTime);
+    if (took > target)
+        return std::max(1, int(qint64(rows) * target.count() / took.count()));
+    // Grown only from a whole piece: the last rows of a chunk say little.
+    if (2 * took < target && rows >= pieceRows)
+        return std::min(mostPieceRows, 2 * rows);
+    return pieceRows;
+}
 
 } // namespace
 
@@ -93,13 +122,13 @@ std::vector<ScanPool::Result> ScanPool::take(Job &job, quint64 &next)
 
 void ScanPool::run()
 {
-    // Kept from chunk to chunk: the tester for the predicate last used, and the decoded lines.
+    // Kept from piece to piece: the tester for the predicate last used, and the decoded lines.
     std::shared_ptr<const LinePredicate> predicate;
     std::unique_ptr<LinePredicate::Tester> tester;
     LineReader::Lines lines;
     for (;;) {
         std::shared_ptr<Job> job;
-        Chunk chunk;
+        Chunk piece;
         quint64 sequence = 0;
         LineReader reader;
         {
@@ -108,11 +137,12 @@ void ScanPool::run()
             if (m_stopping) {
                 return;
             }
-            // Scans take turns chunk by chunk, so that a search goes on while a filter runs.
+            // Scans take turns piece by piece, so that a search goes on while a filter runs.
             job = m_waiting.front();
             m_waiting.pop_front();
-            chunk = job->chunks.front();
-            job->chunks.pop_front();
+            piece = takePiece(job->chunks.front(), job->pieceRows);
+            if (job->chunks.front().count == 0)
+                job->chunks.pop_front();
             sequence = job->taken++;
             if (!job->chunks.empty()) {
                 m_waiting.push_back(job);
@@ -126,9 +156,12 @@ void ScanPool::run()
         if (!tester) {
             tester = predicate->tester();
         }
-        Result result = scan(chunk, *job, reader, *tester, lines);
+        const auto began = std::chrono::steady_clock::now();
+        Result result = scan(piece, *job, reader, *tester, lines);
+        const auto took = std::chrono::steady_clock::now() - began;
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!job->cancelled) {
+            job->pieceRows = nextPieceRows(job->pieceRows, piece.count, took);
             job->results.emplace(sequence, std::move(result));
             if (job->waker) {
                 job->waker->wake();
@@ -137,13 +170,13 @@ void ScanPool::run()
     }
 }
 
-ScanPool::Result ScanPool::scan(const Chunk &chunk, const Job &job, const LineReader &reader,
+ScanPool::Result ScanPool::scan(const Chunk &piece, const Job &job, const LineReader &reader,
                                 LinePredicate::Tester &tester, LineReader::Lines &lines)
 {
-    Result result{chunk.first, chunk.count, chunk.range, false, {}};
-    result.passed.assign(size_t(chunk.count + 63) / 64, 0);
-    const int end = chunk.first + chunk.count;
-    for (int first = chunk.first; first < end;) {
+    Result result{piece.first, piece.count, piece.range, false, {}};
+    result.passed.assign(size_t(piece.count + 63) / 64, 0);
+    const int end = piece.first + piece.count;
+    for (int first = piece.first; first < end;) {
         if (job.cancelled) {
             return result;
         }
@@ -160,7 +193,7 @@ ScanPool::Result ScanPool::scan(const Chunk &chunk, const Job &job, const LineRe
             const int start = lines.starts[size_t(i)];
             const QStringView line = text.mid(start, lines.starts[size_t(i) + 1] - start);
             if (tester.test(first + i, line)) {
-                const int bit = first + i - chunk.first;
+                const int bit = first + i - piece.first;
                 result.passed[size_t(bit) / 64] |= quint64(1) << (bit % 64);
             }
         }

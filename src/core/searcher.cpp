@@ -7,7 +7,7 @@
 namespace
 {
 
-// The passing row of a chunk that comes first in search order, or -1.
+// The passing row of a result that comes first in search order, or -1.
 int firstPassing(const RowScan::Result &result, bool down)
 {
     const int words = int(result.passed.size());

@@ -15,29 +15,40 @@
 namespace
 {
 
-bool startsWith(const char *data, qint64 size, const char *magic, qint64 magicSize)
+struct Magic
 {
-    return size >= magicSize && std::memcmp(data, magic, size_t(magicSize)) == 0;
-}
+    const char *bytes;
+    qint64 size;
+    Decompressor::Method method;
+};
+
+const Magic magics[] = {
+    {"\x1f\x8b", 2, Decompressor::Method::Gzip},
+    {"BZh", 3, Decompressor::Method::Bzip2},
+    {"\xfd"
+     "7zXZ\x00",
+     6, Decompressor::Method::Xz},
+    {"\x28\xb5\x2f\xfd", 4, Decompressor::Method::Zstd},
+};
 
 } // namespace
 
 Decompressor::Method Decompressor::methodOf(const char *data, qint64 size)
 {
-    static const char gzip[] = "\x1f\x8b";
-    static const char bzip2[] = "BZh";
-    static const char xz[] = "\xfd"
-                             "7zXZ\x00";
-    static const char zstd[] = "\x28\xb5\x2f\xfd";
-    if (startsWith(data, size, gzip, 2))
-        return Method::Gzip;
-    if (startsWith(data, size, bzip2, 3))
-        return Method::Bzip2;
-    if (startsWith(data, size, xz, 6))
-        return Method::Xz;
-    if (startsWith(data, size, zstd, 4))
-        return Method::Zstd;
+    for (const Magic &magic : magics) {
+        if (size >= magic.size && std::memcmp(data, magic.bytes, size_t(magic.size)) == 0)
+            return magic.method;
+    }
     return Method::None;
+}
+
+bool Decompressor::startsLikeMagic(const char *data, qint64 size)
+{
+    for (const Magic &magic : magics) {
+        if (size < magic.size && std::memcmp(data, magic.bytes, size_t(size)) == 0)
+            return true;
+    }
+    return false;
 }
 
 Decompressor::Method Decompressor::methodOfFile(const QString &path)
@@ -63,6 +74,7 @@ Decompressor::Method Decompressor::methodOfDescriptor(int fd)
 }
 
 Decompressor::Decompressor(QIODevice *source, Method method)
+    : m_source(source)
 {
     KCompressionDevice::CompressionType type = KCompressionDevice::None;
     switch (method) {
@@ -97,6 +109,11 @@ qint64 Decompressor::read(char *out, qint64 size)
     const qint64 got = m_device->read(out, size);
     if (got > 0)
         return got;
+    // The device reads its source only once it has decoded every byte read before: with the
+    // source's bytes left, the stream ended; with none, it may just wait for more.
+    if (got == 0 && m_source->isSequential() && !m_source->atEnd() &&
+        m_source->bytesAvailable() == 0)
+        return 0;
     // The device ends a stream cut short or corrupt like a complete one, only without reaching
     // its end.
     m_ended = true;

@@ -4,6 +4,7 @@
 
 #include "lines/filebytes.h"
 #include "lines/linescanner.h"
+#include "lines/spoolbytes.h"
 #include "lines/threadwaker.h"
 
 #include <QElapsedTimer>
@@ -80,6 +81,9 @@ struct FileIndexer::State
     bool tooManyLinesTold = false;
     int handedLines = 0;         // the lines of the last hand-over
     qint64 handedUnfinished = 0; // and where its unfinished last line ended, if it had one
+    // The text of a file whose size reads as 0 while it holds some, read whole: its lines are
+    // read from here.
+    std::shared_ptr<SpoolBytes> snapshot;
 };
 
 FileIndexer::FileIndexer(QObject *parent)
@@ -161,6 +165,7 @@ void FileIndexer::run()
                 state.tooManyLinesTold = false;
                 state.handedLines = 0;
                 state.handedUnfinished = 0;
+                state.snapshot.reset();
                 m_command.newFile = false;
             }
             reread = m_command.reread;
@@ -191,6 +196,14 @@ void FileIndexer::lookAtFile()
         return;
     const qint64 size = status.st_size;
     const qint64 modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    // A file whose size reads as 0 while it holds text (the kernel's files under /proc and /sys)
+    // tells neither how much it holds nor when that changes: it is read to its end once, and
+    // again only when a read of its lines asks for it.
+    if (state.snapshot) {
+        if (state.replaced)
+            readSnapshot();
+        return;
+    }
     if (state.replaced || (state.scanner.scanned() > 0 && replacedInPlace(size, modified))) {
         // Readers of the old lines learn that they are stale; the new ones read the same open
         // file through bytes of their own.
@@ -204,6 +217,10 @@ void FileIndexer::lookAtFile()
         state.tail.clear();
         state.suspectModified = -1;
         state.replaced = true;
+    }
+    if (size == 0 && state.scanner.scanned() == 0 && holdsTextWithoutSize()) {
+        readSnapshot();
+        return;
     }
     const qint64 start = state.scanner.scanned();
     const bool showProgress = size - start > progressBytes;
@@ -255,6 +272,50 @@ void FileIndexer::lookAtFile()
     handOver(showProgress ? size - start : 0, showProgress ? size - start : 0, unfinishedEnd);
 }
 
+// Whether the file, whose size reads as 0, has a first byte all the same: it then holds text that
+// no size tells. A read that fails (one that would wait, as the descriptor does not) is told.
+bool FileIndexer::holdsTextWithoutSize()
+{
+    State &state = *m_state;
+    char first;
+    const qint64 got = state.file->read(0, &first, 1);
+    if (got < 0) {
+        state.readError = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    // Written meanwhile, an ordinary file would now have a size.
+    struct stat status;
+    return got == 1 && ::fstat(state.file->descriptor(), &status) == 0 && status.st_size == 0;
+}
+
+// Reads the file to its end into a snapshot of its own and finds its lines, handing them over as
+// it goes; the text after the last newline is the unfinished last line.
+void FileIndexer::readSnapshot()
+{
+    State &state = *m_state;
+    state.snapshot = std::make_shared<SpoolBytes>();
+    state.scanner.clear();
+    QByteArray buffer(int(readBytes), Qt::Uninitialized);
+    QElapsedTimer sinceHandOver;
+    sinceHandOver.start();
+    bool complete = false;
+    while (!commandWaiting()) {
+        const qint64 got = state.file->read(state.snapshot->size(), buffer.data(), readBytes);
+        if (got < 0)
+            state.readError = QString::fromLocal8Bit(std::strerror(errno));
+        complete = got == 0;
+        if (got <= 0 || !state.snapshot->append(buffer.constData(), got, &state.readError))
+            break;
+        state.scanner.scan(*state.snapshot, state.snapshot->size(), got);
+        if (sinceHandOver.elapsed() >= handOverMs) {
+            handOver(0, 0);
+            sinceHandOver.restart();
+        }
+    }
+    const qint64 end = state.snapshot->size();
+    handOver(0, 0, complete && end > state.scanner.index().end() ? end : 0);
+}
+
 // Whether the file was rewritten in place since the last look: cut shorter, its first or last
 // bytes before the old size changed, or the same size with another modification time.
 bool FileIndexer::replacedInPlace(qint64 size, qint64 modified)
@@ -302,7 +363,10 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal, qint64 unf
         progressTotal == 0 && lines == state.handedLines && unfinishedEnd == state.handedUnfinished)
         return;
     // The snapshot is made outside the lock, which the GUI thread takes too.
-    LineReader reader(state.scanner.index().snapshot(unfinishedEnd), state.file,
+    std::shared_ptr<const ByteSource> bytes = state.file;
+    if (state.snapshot)
+        bytes = state.snapshot;
+    LineReader reader(state.scanner.index().snapshot(unfinishedEnd), std::move(bytes),
                       LineReader::Terminators::Stripped);
     bool announce = false;
     {
@@ -319,8 +383,12 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal, qint64 unf
         if (!state.readError.isEmpty())
             m_report->readError = state.readError;
         m_report->tooManyLines = m_report->tooManyLines || state.tooManyLines;
-        m_report->progressDone = progressDone;
-        m_report->progressTotal = progressTotal;
+        // A long read hands its end (done == total) over last; a short read after it, before
+        // the report was taken, leaves that end to be told.
+        if (progressTotal > 0 || m_report->progressTotal == 0) {
+            m_report->progressDone = progressDone;
+            m_report->progressTotal = progressTotal;
+        }
     }
     state.handedLines = lines;
     state.handedUnfinished = unfinishedEnd;

@@ -26,7 +26,8 @@ class ThreadWaker;
  * read, its first or its last bytes before the old size changed, or the same size with another
  * modification time that is still there when looked at again 50 ms later (a write may set the
  * time a moment before the size). The lines found are then dropped and the file is read again from
- * its start.
+ * its start. A file whose size reads as 0 while it holds text (the kernel's files under /proc and
+ * /sys) is read to its end at once, into a copy that its lines are read from.
  *
  * The GUI thread drives it with follow(), stopFollowing() and look() (all thread-safe, none
  * waits for a read) and collects results with take() when reportReady() arrives; what
@@ -46,8 +47,8 @@ public:
         int cutLines = 0;          // overlong lines cut meanwhile
         QString readError;         // the last read error, if any
         bool tooManyLines = false; // reading stopped: more lines would not fit the count
-        // While a long read runs: how far it got; done == total once it ended. 0 and 0 outside
-        // such a read.
+        // How far the last long read since the last take() got; done == total once it ended.
+        // 0 and 0 when no long read ran since.
         qint64 progressDone = 0;
         qint64 progressTotal = 0;
     };
@@ -87,6 +88,8 @@ private:
 
     // One look: checks for a replaced file, then finds the lines of what was added.
     void lookAtFile();
+    bool holdsTextWithoutSize();
+    void readSnapshot();
     bool replacedInPlace(qint64 size, qint64 modified);
     void takeSamples();
     // Hands what was found over, unless a newer file was given meanwhile; with unfinishedEnd

@@ -93,9 +93,12 @@ void FileLineProvider::openAndRead()
     if (error.isEmpty()) {
         QFile file(m_fileName);
         if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            // The indexer and the readers share a descriptor of their own.
+            // The indexer and the readers share a descriptor of their own. Its reads never
+            // wait: one of the kernel's files that waits for data (a trace pipe) fails the read,
+            // which is told, rather than holding the indexer, and closing the log with it.
             const int fd = ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
             if (fd >= 0) {
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
                 m_open = true;
                 setProblem(Problem::None);
                 m_indexer->follow(std::make_shared<FileBytes>(fd));

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -99,15 +100,20 @@ QStringList JoinedLineProvider::findRotatedFiles(const QString &fileName)
     };
     std::vector<Rotated> found;
     const QStringList names = info.dir().entryList(QDir::Files | QDir::Hidden);
+    const QSet<QString> present(names.cbegin(), names.cend());
     for (const QString &name : names) {
-        if (const QRegularExpressionMatch number = numbered.match(name); number.hasMatch())
-            found.push_back({false, number.captured(1).toLongLong(), name});
-        else if (const QRegularExpressionMatch date = dated.match(name); date.hasMatch())
-            found.push_back({true, date.captured(1).toLongLong(), name});
+        // A file both plain and compressed is being compressed (a rotation caught half way):
+        // it is one file, and the plain one is complete.
+        const QRegularExpressionMatch number = numbered.match(name);
+        const QRegularExpressionMatch match = number.hasMatch() ? number : dated.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QString plain = name.left(match.capturedEnd(1));
+        if (plain != name && present.contains(plain))
+            continue;
+        found.push_back({!number.hasMatch(), match.captured(1).toLongLong(), name});
     }
-    // Dated files oldest first; numbered ones from the highest number, the oldest, down. A
-    // number or date both plain and compressed (a rotation caught half way) puts the plain one
-    // first.
+    // Dated files oldest first; numbered ones from the highest number, the oldest, down.
     std::sort(found.begin(), found.end(), [](const Rotated &a, const Rotated &b) {
         if (a.dated != b.dated)
             return a.dated;

@@ -45,12 +45,9 @@ public:
     QStringList rotatedFiles() const { return m_rotatedFiles; }
 
     // The rotated predecessors of fileName in its folder, oldest first: FILE-YYYYMMDD by date,
-    // then FILE.N from the highest N down, each also compressed (.gz, .bz2, .xz, .zst).
+    // then FILE.N from the highest N down, each also compressed (.gz, .bz2, .xz, .zst). A file
+    // there both plain and compressed (being compressed) is listed once, plain.
     static QStringList findRotatedFiles(const QString &fileName);
-
-Q_SIGNALS:
-    // A message for the user about a part of the log that could not be read whole.
-    void warning(const QString &message);
 
 private:
     void rereadLines() const override;

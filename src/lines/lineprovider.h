@@ -33,6 +33,9 @@
  * While a long read runs, readProgressChanged(done, total) tells how far it got (in bytes), and
  * done == total when it ended; (0, 0) when it was given up.
  *
+ * warning() tells the user of a part of the input that could not be read whole (damaged
+ * compressed data, lines lost in a rotation); the lines around it are shown all the same.
+ *
  * problem() says why the source has no lines of its input, or stopped reading it; it is what the
  * source also logs, as a value that the window words in the user's language, with the variable
  * part (an error text of the system) in problemDetail(). problemChanged() follows every change;
@@ -78,6 +81,8 @@ Q_SIGNALS:
     void lastLineChanged(int row);
     void readProgressChanged(qint64 done, qint64 total);
     void problemChanged();
+    // A message for the user, in the user's language.
+    void warning(const QString &message);
 
 protected:
     // Emits problemChanged() when the problem or its detail differ from the last.

@@ -659,20 +659,11 @@ bool LogJoiner::isCopyOf(int fd, int original)
            ::pread(original, b.data(), size_t(size), copy.st_size - size) == size && a == b;
 }
 
-// The rotated files, newest first: FILE.1, FILE.2, … then the dated ones from the latest. Of a
-// file both plain and compressed (being compressed) the plain one, which is complete.
+// The rotated files, newest first: FILE.1, FILE.2, … then the dated ones from the latest.
 QStringList LogJoiner::rotatedNewestFirst() const
 {
-    const QStringList oldestFirst = JoinedLineProvider::findRotatedFiles(m_liveFile);
-    QStringList chain;
-    for (auto it = oldestFirst.crbegin(); it != oldestFirst.crend(); ++it) {
-        const int dot = it->lastIndexOf(QLatin1Char('.'));
-        static const QStringList compressed{QStringLiteral("gz"), QStringLiteral("bz2"),
-                                            QStringLiteral("xz"), QStringLiteral("zst")};
-        if (dot > 0 && compressed.contains(it->mid(dot + 1)) && oldestFirst.contains(it->left(dot)))
-            continue;
-        chain.append(*it);
-    }
+    QStringList chain = JoinedLineProvider::findRotatedFiles(m_liveFile);
+    std::reverse(chain.begin(), chain.end());
     return chain;
 }
 

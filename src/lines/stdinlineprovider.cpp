@@ -28,4 +28,10 @@ void StdinLineProvider::takeReport()
     for (int i = 0; i < report->cutLines; ++i)
         qWarning() << "Splitting an overlong line of standard input";
     growLines(report->reader);
+    if (report->damagedAfter >= 0) {
+        qWarning() << "Compressed data is damaged after line" << report->damagedAfter
+                   << "of standard input";
+        Q_EMIT warning(tr("Compressed data is damaged after line %1 of standard input")
+                           .arg(report->damagedAfter));
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "lines/linescanner.h"
 #include "lines/spoolbytes.h"
+#include "lines/streamdecompressor.h"
 #include "lines/threadwaker.h"
 
 #include <QByteArray>
@@ -73,6 +74,8 @@ void StdinLineProviderThread::handOver(Report report)
         m_report->cutLines += report.cutLines;
         if (!report.error.isEmpty())
             m_report->error = report.error;
+        if (report.damagedAfter >= 0)
+            m_report->damagedAfter = report.damagedAfter;
     }
     if (announce)
         m_waker->wake();
@@ -88,13 +91,30 @@ void StdinLineProviderThread::run()
     LineScanner scanner;
     int handedLines = 0;
     bool keeping = true;
+    QString keepError;
+    StreamDecompressor input([&](const char *data, qint64 size) {
+        if (!keeping)
+            return;
+        QString error;
+        if (!bytes->append(data, size, &error)) {
+            keepError = QStringLiteral("Could not keep standard input: ") + error;
+            keeping = false;
+            return;
+        }
+        scanner.scan(*bytes, bytes->size(), bytes->size() - scanner.scanned());
+    });
+    bool damageTold = false;
     const auto handOverLines = [&](const QString &error) {
         const int cuts = scanner.takeCuts();
-        if (scanner.index().lineCount() == handedLines && cuts == 0 && error.isEmpty())
+        const int damagedAfter =
+            input.isDamaged() && !damageTold ? scanner.index().lineCount() : -1;
+        if (scanner.index().lineCount() == handedLines && cuts == 0 && error.isEmpty() &&
+            damagedAfter < 0)
             return;
         handedLines = scanner.index().lineCount();
+        damageTold = damageTold || damagedAfter >= 0;
         handOver({LineReader(scanner.index().snapshot(), bytes, LineReader::Terminators::Kept),
-                  cuts, error});
+                  cuts, error, damagedAfter});
     };
     // Standard input is read only after poll() reports it ready, so no read blocks: a terminal or
     // a silent pipe never keeps the thread from seeing an interruption request. The descriptor's
@@ -111,39 +131,41 @@ void StdinLineProviderThread::run()
             pausedMs += waitSliceMs;
             continue;
         }
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&input, 1, ended ? 0 : waitSliceMs);
-        if (ready == 0) {
+        pollfd ready{STDIN_FILENO, POLLIN, 0};
+        const int readyCount = ::poll(&ready, 1, ended ? 0 : waitSliceMs);
+        if (readyCount == 0) {
             // Nothing yet. An input that ended but is not ready now (a terminal after end of
             // file) can be waited for like any other.
             ended = false;
             continue;
         }
-        if (ready < 0 && errno == EINTR)
+        if (readyCount < 0 && errno == EINTR)
             continue;
-        ssize_t got = ready > 0 ? ::read(STDIN_FILENO, buffer.data(), size_t(buffer.size())) : -1;
+        ssize_t got =
+            readyCount > 0 ? ::read(STDIN_FILENO, buffer.data(), size_t(buffer.size())) : -1;
         if (got < 0 && errno == EINTR)
             continue;
         if (got > 0) {
-            QString error;
-            if (keeping && !bytes->append(buffer.constData(), got, &error)) {
-                handOverLines(QStringLiteral("Could not keep standard input: ") + error);
-                keeping = false;
-            }
-            if (keeping)
-                scanner.scan(*bytes, bytes->size(), bytes->size() - scanner.scanned());
+            input.push(buffer.constData(), got);
+            if (!keepError.isEmpty())
+                handOverLines(std::exchange(keepError, QString()));
             receivedSinceEnd = true;
             ended = false;
-            // Handed over when input pauses, and regularly while it floods in.
-            if (sinceHandOver.elapsed() >= handOverMs || ::poll(&input, 1, 0) <= 0) {
+            // Handed over when input pauses or turns out damaged, and regularly while it floods
+            // in.
+            if (sinceHandOver.elapsed() >= handOverMs || ::poll(&ready, 1, 0) <= 0 ||
+                (input.isDamaged() && !damageTold)) {
                 handOverLines({});
                 sinceHandOver.restart();
             }
             continue;
         }
-        // End of input or a read error, not told apart: what is pending is the last line.
-        if (receivedSinceEnd && keeping) {
-            scanner.endLine(*bytes);
+        // End of input or a read error, not told apart: what is pending is the last line,
+        // unless it is a piece of a line cut short by damaged compressed data.
+        if (receivedSinceEnd) {
+            input.end();
+            if (keeping && !input.isDamaged())
+                scanner.endLine(*bytes);
             handOverLines({});
         }
         receivedSinceEnd = false;

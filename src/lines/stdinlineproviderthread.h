@@ -16,10 +16,10 @@ class ThreadWaker;
 
 /**
  * Reads standard input on a thread of its own (a std::thread, which ThreadSanitizer follows), keeps
- * the bytes as they came (SpoolBytes) and finds their lines (LineScanner, lines keep their
- * newline). What it found is handed over with reportReady() and take(): as soon as input pauses,
- * and every 50 ms while it floods in. When input ends after data came, the last line counts even
- * without a newline.
+ * its text (SpoolBytes; compressed input decompressed, see StreamDecompressor) and finds its lines
+ * (LineScanner, lines keep their newline). What it found is handed over with reportReady() and
+ * take(): as soon as input pauses, and every 50 ms while it floods in. When input ends after data
+ * came, the last line counts even without a newline.
  *
  * The thread starts with the object. It waits for input with a short timeout and looks whether
  * it is to stop between waits, so the destructor ends it promptly even while nothing arrives.
@@ -36,6 +36,8 @@ public:
         LineReader reader; // every line so far
         int cutLines = 0;  // overlong lines cut meanwhile
         QString error;     // why input could not be read or kept, if it could not
+        // Compressed input ended damaged after this many lines; −1 while it did not.
+        int damagedAfter = -1;
     };
 
     explicit StdinLineProviderThread(QObject *parent = nullptr);

@@ -14,9 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -54,6 +52,7 @@ private Q_SLOTS:
     void findsTheBuiltInFormatOfEachLog();
     void triesTheLinesOfASource();
     void onlyTheLastDetectionReports();
+    void destroyedWhileDetecting_data();
     void destroyedWhileDetecting();
 
 private:
@@ -312,29 +311,39 @@ void FormatDetectorTest::onlyTheLastDetectionReports()
     FormatDetector detector;
     QSignalSpy detected(&detector, &FormatDetector::detected);
 
+    // The first worker has handed its result over, which waits for the event loop when the
+    // second detection starts.
     detector.detect(infoLog, parsers);
-    // Not a wait for anything: it lets the first worker deliver its result, which then waits in
-    // the event queue, where a result it should not report would be.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QVERIFY(TestSupport::waitForWake(detector));
     detector.detect(warnLog, parsers);
     QVERIFY(detected.wait());
-    QCoreApplication::processEvents();
     QCOMPARE(detected.count(), 1);
     QCOMPARE(detected.at(0).at(0).toInt(), 1);
 
+    // Cancelled after its worker handed its result over: the event loop takes it, and drops it.
     detector.detect(infoLog, parsers);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QVERIFY(TestSupport::waitForWake(detector));
     detector.cancel();
-    // The next result shows that the queue holds nothing from before.
+    QTRY_VERIFY(!TestSupport::isWakePending(detector));
+    QCOMPARE(detected.count(), 1);
     detector.detect(warnLog, parsers);
     QVERIFY(detected.wait());
-    QCoreApplication::processEvents();
     QCOMPARE(detected.count(), 2);
     QCOMPARE(detected.at(1).at(0).toInt(), 1);
 }
 
+void FormatDetectorTest::destroyedWhileDetecting_data()
+{
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("while its worker runs") << false;
+    QTest::newRow("with its worker's result waiting") << true;
+}
+
+// Destroyed with its worker running or its result waiting for the event loop: the worker is
+// stopped, and nothing reaches the detector, which is gone (the sanitizers see any use of it).
 void FormatDetectorTest::destroyedWhileDetecting()
 {
+    QFETCH(bool, handedOver);
     QByteArray big;
     for (int i = 0; i < FormatDetector::MaximumLines; ++i)
         big += "2026-12-16 09:00:01 INFO line " + QByteArray::number(i) + '\n';
@@ -347,6 +356,8 @@ void FormatDetectorTest::destroyedWhileDetecting()
         FormatDetector detector;
         connect(&detector, &FormatDetector::detected, this, [&reported] { reported = true; });
         detector.detect(path, parsers);
+        if (handedOver)
+            QVERIFY(TestSupport::waitForWake(detector));
     }
     QCoreApplication::processEvents();
     QVERIFY(!reported);

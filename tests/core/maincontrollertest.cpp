@@ -460,12 +460,14 @@ void MainControllerTest::choicesWinOverTheFormatFound()
     QCOMPARE(m_config->logFormatForFile(remembered), QStringLiteral("app"));
     controller.reset();
 
-    // Chosen while the formats are tried: the search for one ends there.
+    // Chosen while the formats are tried, with the format found (app) on its way: the search
+    // for one ends there, and what it found is dropped when it arrives.
     m_controller->loadLog(chosenWhile);
     QVERIFY(m_controller->isDetectingLogFormat());
+    QVERIFY(TestSupport::waitForWake(*m_controller->formatDetector()));
     m_controller->setLogFormat(web);
     QVERIFY(!m_controller->isDetectingLogFormat());
-    QCoreApplication::processEvents();
+    QTRY_VERIFY(!TestSupport::isWakePending(*m_controller->formatDetector()));
     QCOMPARE(m_controller->logFormat(), web);
     QCOMPARE(m_config->logFormatForFile(chosenWhile), QStringLiteral("web"));
 }
@@ -925,15 +927,18 @@ void MainControllerTest::changesStopTheSearchRunning()
         change();
         const bool searchedAgain = std::string(name) == "another search";
         QCOMPARE(m_controller->searcher()->isSearching(), searchedAgain);
-        if (searchedAgain) {
-            QTRY_COMPARE(responses.count(), 1);
-            QCOMPARE(responses.at(0).at(0).value<SearchResponse>(),
-                     (SearchResponse{SearchResponse::HitTop, 1}));
-        } else {
-            QVERIFY2(!responses.wait(100), name);
+        if (!searchedAgain) {
+            // The next search answers after anything the one stopped could have: only it
+            // answers, from the top down to the "miss" on row 0.
+            waitForRows(2);
+            QCOMPARE(m_controller->currentRow(), std::nullopt);
+            m_controller->startFind(QStringLiteral("miss"), false, false, SearchDirection::Down);
         }
-        QVERIFY2(responses.count() <= 1, name);
-        QCOMPARE(m_controller->currentRow(), searchedAgain ? std::optional<int>(1) : std::nullopt);
+        QTRY_COMPARE(responses.count(), 1);
+        QCOMPARE(responses.at(0).at(0).value<SearchResponse>(),
+                 searchedAgain ? (SearchResponse{SearchResponse::HitTop, 1})
+                               : (SearchResponse{SearchResponse::HitBottom, 0}));
+        QCOMPARE(m_controller->currentRow(), std::optional<int>(searchedAgain ? 1 : 0));
     }
 }
 

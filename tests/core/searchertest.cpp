@@ -8,6 +8,7 @@
 #include "stringlineprovider.h"
 #include "testsupport.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -58,11 +59,15 @@ private:
     mutable std::vector<int> m_tested;
 };
 
-// Passes lines that contain "hit"; the test of the first row waits until it is let go, so that
-// the search is still running while the test changes the log.
+// Passes lines that contain "hit"; the test of one row (the first one unless told) waits until
+// it is let go, so that the search is still running while the test looks at it or changes the
+// log.
 class GatedPredicate : public LinePredicate
 {
 public:
+    explicit GatedPredicate(int gatedRow = 0)
+        : m_gatedRow(gatedRow)
+    {}
     std::unique_ptr<Tester> tester() const override { return std::make_unique<GateTester>(*this); }
     void open() const
     {
@@ -80,7 +85,7 @@ private:
         {}
         bool test(int row, QStringView line) override
         {
-            if (row == 0) {
+            if (row == m_predicate.m_gatedRow) {
                 std::unique_lock<std::mutex> lock(m_predicate.m_mutex);
                 m_predicate.m_opened.wait(lock, [this] { return m_predicate.m_open; });
             }
@@ -90,6 +95,7 @@ private:
     private:
         const GatedPredicate &m_predicate;
     };
+    const int m_gatedRow;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_opened;
     mutable bool m_open = false;
@@ -104,6 +110,7 @@ private Q_SLOTS:
     void search_data();
     void search();
     void newSearchOrStopEndsTheOneRunning();
+    void progressComesBeforeTheFirstChunkIsDone();
     void lastLineChangedDuringASearchIsTestedAgain_data();
     void lastLineChangedDuringASearchIsTestedAgain();
     void responseTypeIsRegistered();
@@ -229,8 +236,13 @@ void SearcherTest::search()
     if (response.status == SearchResponse::NoMatch) {
         QCOMPARE(int(tested.size()), count);
     }
-    // Nothing more comes.
-    QVERIFY(!spy.wait(50));
+    // Nothing more comes for it: the next search answers, and only it.
+    searcher.search(source.reader(), count, std::make_shared<FakePredicate>(QList<int>{}),
+                    SearchDirection::Down, 0);
+    QVERIFY(spy.wait());
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).value<SearchResponse>(),
+             (SearchResponse{SearchResponse::NoMatch, std::nullopt}));
 }
 
 void SearcherTest::newSearchOrStopEndsTheOneRunning()
@@ -262,7 +274,42 @@ void SearcherTest::newSearchOrStopEndsTheOneRunning()
     QVERIFY(!searcher.isSearching());
     QCOMPARE(progress.size(), 2);
     QCOMPARE(progress.at(1), (QList<QVariant>{qint64(0), qint64(0)}));
-    QVERIFY(!spy.wait(100));
+    // The next search answers, and only it.
+    searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{count - 2}),
+                    SearchDirection::Up, count - 1);
+    QVERIFY(spy.wait());
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).value<SearchResponse>(),
+             (SearchResponse{SearchResponse::Match, count - 2}));
+}
+
+// However slow the test of a row, the search tells its progress as it goes: a row in the middle
+// of the first chunk is held until the progress before it was told.
+void SearcherTest::progressComesBeforeTheFirstChunkIsDone()
+{
+    const int count = 2 * RowScan::ChunkRows;
+    const int held = RowScan::ChunkRows / 2;
+    StringLineProvider source(TestSupport::numberedLines(0, count));
+    ScanPool pool(1);
+    auto predicate = std::make_shared<GatedPredicate>(held);
+    // Let go whatever happens, before the pool waits for its thread.
+    const auto letGo = qScopeGuard([&predicate] { predicate->open(); });
+    Searcher searcher(&pool);
+    QSignalSpy spy(&searcher, &Searcher::finished);
+    QSignalSpy progress(&searcher, &Searcher::progressChanged);
+
+    searcher.search(source.reader(), count, predicate, SearchDirection::Down, 0);
+    QTRY_VERIFY(!progress.isEmpty() &&
+                progress.last().at(0).toLongLong() >= ScanPool::FirstPieceRows);
+    QVERIFY(progress.last().at(0).toLongLong() <= held);
+    QCOMPARE(progress.last().at(1).toLongLong(), qint64(count));
+    QVERIFY(spy.isEmpty());
+
+    predicate->open();
+    QVERIFY(spy.wait());
+    QCOMPARE(spy.at(0).at(0).value<SearchResponse>(),
+             (SearchResponse{SearchResponse::NoMatch, std::nullopt}));
+    QCOMPARE(progress.last(), (QList<QVariant>{qint64(count), qint64(count)}));
 }
 
 void SearcherTest::responseTypeIsRegistered()

@@ -433,6 +433,34 @@ private Q_SLOTS:
         QVERIFY(problems.count() >= 2);
     }
 
+    // The kernel's files under /proc report a size of 0 but hold text: they are read to their
+    // end. The fields of a process's status change as it runs; their names stay.
+    void fileWithoutSizeIsReadToItsEnd_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("process limits") << QStringLiteral("/proc/self/limits");
+        QTest::newRow("process status") << QStringLiteral("/proc/self/status");
+    }
+    void fileWithoutSizeIsReadToItsEnd()
+    {
+        QFETCH(QString, path);
+        if (QFileInfo(path).size() != 0)
+            QSKIP("The system reports a size for this file");
+        const auto names = [](const QStringList &lines) {
+            QStringList fields;
+            for (const QString &line : lines)
+                fields.append(line.section(QLatin1Char(':'), 0, 0));
+            return fields;
+        };
+        const QStringList expected = names(completeLines(TestSupport::readAll(path)));
+        QVERIFY(expected.size() > 5);
+        FileLineProvider provider(path);
+        Consumer consumer(&provider);
+        QTRY_COMPARE(names(consumer.lines), expected);
+        QCOMPARE(names(TestSupport::allLines(provider)), expected);
+        QCOMPARE(provider.problem(), LineProvider::Problem::None);
+    }
+
     // A character whose bytes arrive in two writes, each read separately.
     void characterSplitBetweenReads_data()
     {

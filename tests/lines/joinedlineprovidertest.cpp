@@ -5,6 +5,7 @@
 
 #include "testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QMap>
 #include <QRegularExpression>
@@ -15,6 +16,10 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace
 {
@@ -73,6 +78,58 @@ bool readWhole(const QSignalSpy &progress)
 {
     return !progress.isEmpty() && progress.last().at(0).toLongLong() > 0 &&
            progress.last().at(0) == progress.last().at(1);
+}
+
+// Counts the times a file was closed after being read: each walk over the rotated files opens
+// them all and closes them once it has decided what to take.
+class ReadWatch
+{
+public:
+    explicit ReadWatch(const QString &path)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 &&
+            ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_CLOSE_NOWRITE) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~ReadWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ReadWatch(const ReadWatch &) = delete;
+    ReadWatch &operator=(const ReadWatch &) = delete;
+
+    bool isValid() const { return m_fd >= 0; }
+    // The closes so far.
+    int closes()
+    {
+        alignas(inotify_event) char events[4096];
+        for (ssize_t got; (got = ::read(m_fd, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                if (event->mask & IN_CLOSE_NOWRITE)
+                    ++m_closes;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_closes;
+    }
+
+private:
+    int m_fd;
+    int m_closes = 0;
+};
+
+// Sets the modification time of the file at path that many seconds from now.
+bool dateFile(const QString &path, int seconds)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(seconds),
+                            QFileDevice::FileModificationTime);
 }
 
 // This process's own temporary files: other tests running at the same time share the folder.
@@ -210,6 +267,10 @@ private Q_SLOTS:
             << w({"syslog", "syslog.1", "syslog.old", "syslog.1.tmp", "syslog.gz", "syslogs.1",
                   "syslog.1.gz.bak", "auth.log.1", "syslog-2024", "syslog-20240303.tar"})
             << w({"syslog.1"});
+        QTest::newRow("being compressed: the plain file, once")
+            << w({"syslog", "syslog.1", "syslog.1.gz", "syslog.2.gz", "syslog-20240303",
+                  "syslog-20240303.xz"})
+            << w({"syslog-20240303", "syslog.2.gz", "syslog.1"});
         QTest::newRow("none") << w({"syslog", "kern.log"}) << QStringList();
     }
 
@@ -259,6 +320,25 @@ private Q_SLOTS:
         JoinedLineProvider joined(path, JoinedLineProvider::Members::WithRotated);
         QCOMPARE(joined.rotatedFiles().size(), 5);
         QTRY_COMPARE(allLines(joined), linesOf(expected));
+    }
+
+    // A rotated file being compressed is there plain and compressed for a moment: its lines
+    // are read once, from the plain file.
+    void fileBeingCompressedIsReadOnce()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("app.log"));
+        const QByteArray old = numberedLines("old", 3);
+        QVERIFY(TestSupport::writeFile(path + QStringLiteral(".1"), old));
+        QVERIFY(TestSupport::writeFile(path + QStringLiteral(".1.gz"),
+                                       TestSupport::compressedWith(QStringLiteral("gzip"), old)));
+        const QByteArray live = numberedLines("live", 2);
+        QVERIFY(TestSupport::writeFile(path, live));
+
+        JoinedLineProvider joined(path, JoinedLineProvider::Members::WithRotated);
+        QCOMPARE(joined.rotatedFiles(), QStringList{path + QStringLiteral(".1")});
+        QTRY_COMPARE(allLines(joined), linesOf(old + live));
     }
 
     void setGrowsThroughRotation_data()
@@ -407,7 +487,9 @@ private Q_SLOTS:
     // appends to the file renamed last and waits until it is shown; "partial copy" starts a
     // copytruncate, copying half of the log, and "finish copy" ends it; "incomplete EXT" starts
     // a copytruncate whose compressed copy is only half written, "waited" checks that nothing is
-    // shown meanwhile, and "complete" writes it whole.
+    // shown meanwhile, and "complete" writes it whole; "damaged EXT" brings a rotated file,
+    // compressed with EXT and cut short long ago, whose text the log never showed: its whole
+    // lines are taken and the damage is told.
     void setFollowsTheRotationChain_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -458,6 +540,10 @@ private Q_SLOTS:
         QTest::newRow("a compressed copy being written is taken once complete")
             << w({"write a", "seen", "write b", "incomplete gz", "write c", "waited", "complete",
                   "write d"});
+        for (const char *ext : {"gz", "xz"})
+            QTest::addRow("a damaged compressed file met in a walk: %s", ext) << QStringList{
+                QStringLiteral("damaged ") + QLatin1String(ext), QStringLiteral("write c"),
+                QStringLiteral("seen"), QStringLiteral("write d")};
     }
 
     void setFollowsTheRotationChain()
@@ -484,6 +570,7 @@ private Q_SLOTS:
                                               {QStringLiteral("zst"), QStringLiteral("zstd")}};
         bool dated = false;
         int day = 10;
+        int damageTold = 0;
         QString renamed;
         QString pendingCopy; // the copy being made, and its compressed text
         QByteArray pendingText;
@@ -551,13 +638,38 @@ private Q_SLOTS:
                 pendingText = TestSupport::compressedWith(programs.value(argument), readAll(path));
                 QVERIFY(
                     TestSupport::writeFile(pendingCopy, pendingText.left(pendingText.size() / 2)));
+                // Changed an hour ahead, it counts as being written however long the source
+                // takes to come to it.
+                QVERIFY(dateFile(pendingCopy, 3600));
                 QVERIFY(QFile(path).resize(0));
             } else if (verb == QLatin1String("waited")) {
-                // A compressed copy being written is no damage: it is waited for, and nothing
-                // written after it is shown before it.
-                QSignalSpy shown(&joined, &LineProvider::lineCountChanged);
-                QVERIFY(!shown.wait(700));
+                // A compressed copy being written is no damage: walks meet it, and wait.
+                ReadWatch watch(pendingCopy);
+                QVERIFY(watch.isValid());
+                QTRY_VERIFY(watch.closes() >= 2);
                 QCOMPARE(warnings.size(), 0);
+            } else if (verb == QLatin1String("damaged")) {
+                const QString damaged = nextRotated() + QLatin1Char('.') + argument;
+                const QByteArray text = numberedLines("rotated", 3000);
+                const QByteArray compressed =
+                    TestSupport::compressedWith(programs.value(argument), text);
+                QVERIFY(
+                    TestSupport::writeFile(damaged, compressed.left(compressed.size() * 6 / 10)));
+                QVERIFY(dateFile(damaged, -3600));
+                const QRegularExpression told(
+                    QStringLiteral("^Compressed data is damaged after line (\\d+) in \"%1\"$")
+                        .arg(QRegularExpression::escape(damaged)));
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression(QStringLiteral(
+                                         "^Compressed data is damaged after line \\d+ in")));
+                ++damageTold;
+                QTRY_COMPARE(warnings.size(), damageTold);
+                const QRegularExpressionMatch match = told.match(warnings.last().at(0).toString());
+                QVERIFY2(match.hasMatch(), qPrintable(warnings.last().at(0).toString()));
+                const int kept = match.captured(1).toInt();
+                QVERIFY(kept > 0 && kept < 3000);
+                // Its whole lines, without the piece of the line the damage cut.
+                written += numberedLines("rotated", kept);
             } else if (verb == QLatin1String("complete")) {
                 QVERIFY(TestSupport::writeFile(pendingCopy, pendingText));
             } else {
@@ -568,7 +680,7 @@ private Q_SLOTS:
         QCOMPARE(consumer.lines, linesOf(written));
         QVERIFY(consumer.consistent);
         QCOMPARE(consumer.resets, 0);
-        QCOMPARE(warnings.size(), 0);
+        QCOMPARE(warnings.size(), damageTold);
     }
 
     void compressedFileReadAgainWhenReplaced()

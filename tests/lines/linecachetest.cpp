@@ -83,6 +83,54 @@ private Q_SLOTS:
         QVERIFY(!stale);
     }
 
+    // The unfinished last line ends a full group: once it grew, the line has its new text.
+    void unfinishedLastLineOfAFullGroupGrows_data()
+    {
+        QTest::addColumn<QByteArray>("added");
+        QTest::addColumn<QStringList>("after"); // the lines from the unfinished one on
+        QTest::newRow("more text, still unfinished")
+            << QByteArray(" and more") << QStringList{QStringLiteral("unfinished and more")};
+        QTest::newRow("its newline, and lines after it")
+            << QByteArray(" and done\nnext\n")
+            << QStringList{QStringLiteral("unfinished and done"), QStringLiteral("next")};
+    }
+    void unfinishedLastLineOfAFullGroupGrows()
+    {
+        QFETCH(QByteArray, added);
+        QFETCH(QStringList, after);
+        auto bytes = std::make_shared<SpoolBytes>();
+        LineScanner scanner;
+        const auto add = [&](const QByteArray &text) {
+            bytes->append(text.constData(), text.size(), nullptr);
+            QVERIFY(scanner.scan(*bytes, bytes->size(), bytes->size()));
+        };
+        // With the text after the last newline as a line of its own, as a file source shows it.
+        const auto reader = [&] {
+            const qint64 end = bytes->size();
+            return LineReader(scanner.index().snapshot(end > scanner.index().end() ? end : -1),
+                              bytes, LineReader::Terminators::Stripped);
+        };
+        for (int i = 0; i < LineCache::GroupLines - 1; ++i)
+            add(numberedLine(i));
+        add("unfinished");
+        LineCache cache;
+        cache.setReader(reader(), false);
+        const int last = LineCache::GroupLines - 1;
+        QCOMPARE(cache.reader().lineCount(), LineCache::GroupLines);
+        bool stale = false;
+        QCOMPARE(cache.line(0, &stale).toString(), QString::fromUtf8(numberedLine(0).chopped(1)));
+        QCOMPARE(cache.line(last, &stale).toString(), QStringLiteral("unfinished"));
+
+        add(added);
+        QVERIFY(cache.grow(reader()));
+        QCOMPARE(cache.reader().lineCount(), last + after.size());
+        for (int i = 0; i < after.size(); ++i)
+            QCOMPARE(cache.line(last + i, &stale).toString(), after.at(i));
+        QCOMPARE(cache.line(last - 1, &stale).toString(),
+                 QString::fromUtf8(numberedLine(last - 1).chopped(1)));
+        QVERIFY(!stale);
+    }
+
     // A group too large to decode at once gives the line asked for by itself.
     void largeGroupsGiveSingleLines()
     {

@@ -10,7 +10,8 @@
 //
 // The stdin modes print "ready" once set up, "line " and the percent-encoded UTF-8 of every line
 // announced, "bad announcement" for any announcement that is not growth to the source's count,
-// and "stopped" after the source was destroyed. SIGTERM ends the event loop, then the source is
+// "warning " and the text of every warning the source gives the user, and "stopped" after the
+// source was destroyed. SIGTERM ends the event loop, then the source is
 // destroyed.
 
 #include "lines/stdinlineprovider.h"
@@ -83,6 +84,8 @@ int runStdin(int argc, char **argv, const QByteArray &mode)
                                  Qt::QueuedConnection);
                          }
                      });
+    QObject::connect(provider.get(), &LineProvider::warning, &app,
+                     [](const QString &message) { print("warning " + message.toUtf8()); });
     print("ready");
     app.exec();
     provider.reset();

@@ -9,6 +9,7 @@
 #include "testsupport.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,7 +55,7 @@ public:
     QByteArray output;
     QByteArray errors;
     QStringList lines;    // what the source announced, in order
-    QStringList messages; // "ready", "stopped", "bad announcement"
+    QStringList messages; // "ready", "stopped", "bad announcement", "warning …"
 };
 
 } // namespace
@@ -199,6 +200,63 @@ private Q_SLOTS:
         helper.process.closeWriteChannel();
         QTRY_COMPARE_WITH_TIMEOUT(helper.lines.size(), lines.size(), 120000);
         QCOMPARE(helper.lines, lines);
+    }
+
+    // Compressed input is recognised by its first bytes, as a file is, and decompressed.
+    void compressedInput_data()
+    {
+        QTest::addColumn<QString>("program");
+        for (const char *program : {"gzip", "bzip2", "xz", "zstd"})
+            QTest::newRow(program) << QString::fromLatin1(program);
+    }
+    void compressedInput()
+    {
+        QFETCH(QString, program);
+        QByteArray text;
+        QStringList lines;
+        for (int i = 0; i < 5000; ++i) {
+            const QByteArray line = "line " + QByteArray::number(i) + " \xC3\xA9\n";
+            text += line;
+            lines.append(QString::fromUtf8(line));
+        }
+        // The last line has no newline: it counts once the input ends.
+        text += "last";
+        lines.append(QStringLiteral("last"));
+        const QByteArray compressed = TestSupport::compressedWith(program, text);
+        QVERIFY(!compressed.isEmpty());
+        Helper helper("stdin");
+        QTRY_COMPARE(helper.messages, QStringList{QStringLiteral("ready")});
+        helper.process.write(compressed);
+        helper.process.closeWriteChannel();
+        QTRY_COMPARE(helper.lines, lines);
+        QVERIFY(!helper.messages.contains(QStringLiteral("bad announcement")));
+    }
+
+    // Compressed input that is cut short keeps the lines before the damage, without the piece of
+    // the line it cut, and the user is told after which line.
+    void damagedCompressedInput()
+    {
+        QByteArray text;
+        QStringList lines;
+        for (int i = 0; i < 50000; ++i) {
+            const QByteArray line = "line " + QByteArray::number(i) + '\n';
+            text += line;
+            lines.append(QString::fromUtf8(line));
+        }
+        const QByteArray compressed = TestSupport::compressedWith(QStringLiteral("gzip"), text);
+        QVERIFY(!compressed.isEmpty());
+        Helper helper("stdin");
+        QTRY_COMPARE(helper.messages, QStringList{QStringLiteral("ready")});
+        helper.process.write(compressed.left(compressed.size() / 2));
+        helper.process.closeWriteChannel();
+        const QRegularExpression told(QStringLiteral(
+            "^warning Compressed data is damaged after line (\\d+) of standard input$"));
+        QTRY_COMPARE(helper.messages.filter(told).size(), 1);
+        const int before =
+            told.match(helper.messages.filter(told).constFirst()).captured(1).toInt();
+        QVERIFY(before > 0 && before < lines.size());
+        QTRY_COMPARE(helper.lines, lines.mid(0, before));
+        QVERIFY(helper.errors.contains("Compressed data is damaged after line"));
     }
 
     void unreadableStandardInput()

@@ -4,11 +4,13 @@
 
 // Small helpers shared by the tests: file contents, word lists, tool tips, answers to modal
 // dialogs, a translator that shows which translation context a user-visible text went through, a
-// recorder of warnings, and faults for the code that saves files.
+// recorder of warnings, faults for the code that saves files, and a look at the wakes of worker
+// threads.
 
 #include "filesizelimit.h"
 #include "markingtranslator.h"
 #include "readonlydirectory.h"
+#include "wakewatch.h"
 #include "warningrecorder.h"
 
 #include <QByteArray>

@@ -221,6 +221,22 @@ void FormatDetectorTest::findsTheBuiltInFormatOfEachLog_data()
     QTest::newRow("access log, combined format")
         << repeated(lines(QStringLiteral("access-combined")), 4)
         << QStringLiteral("access-combined");
+    // Servers told to write more after the usual fields, every line with such a last column:
+    // nginx's "main" format behind a proxy, request times, Apache's combinedio.
+    const auto withFieldsAfter = [](const QString &format) {
+        QStringList found;
+        for (const FormatSamples::Sample &sample : FormatSamples::samples()) {
+            if (sample.format == format && !sample.columns.constLast().isEmpty())
+                found.append(sample.line);
+        }
+        return found;
+    };
+    QTest::newRow("access log, common format with a request time")
+        << repeated(withFieldsAfter(QStringLiteral("access-common")), 8)
+        << QStringLiteral("access-common");
+    QTest::newRow("access log, combined format with more fields after the agent")
+        << repeated(withFieldsAfter(QStringLiteral("access-combined")), 8)
+        << QStringLiteral("access-combined");
     QTest::newRow("nginx error log")
         << repeated(lines(QStringLiteral("nginx-error")), 4) << QStringLiteral("nginx-error");
     QTest::newRow("Python logging, with a traceback")

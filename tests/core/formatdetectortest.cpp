@@ -146,8 +146,12 @@ void FormatDetectorTest::readFirstLines_data()
 
     QTest::newRow("complete lines only: the last one may still be written")
         << QByteArray("first\nsecond\nthird") << words({"first", "second"});
-    QTest::newRow("a carriage return stays, as the file source keeps it")
-        << QByteArray("first\r\nsecond\r\n") << words({"first\r", "second\r"});
+    QTest::newRow("a CRLF line end is no text, as in the file source")
+        << QByteArray("first\r\nsecond\r\n") << words({"first", "second"});
+    QTest::newRow("a carriage return elsewhere stays")
+        << QByteArray("a\rb\r\r\n") << words({"a\rb\r"});
+    QTest::newRow("a byte order mark before a CRLF line end")
+        << QByteArray("\xEF\xBB\xBF\r\nx\r\n") << words({"", "x"});
     QTest::newRow("invalid UTF-8 becomes U+FFFD")
         << QByteArray("caf\xC3\xA9 \xFF!\n") << QStringList{QStringLiteral("caf\u00E9 \uFFFD!")};
     QTest::newRow("a byte order mark is no text") << QByteArray("\xEF\xBB\xBF"

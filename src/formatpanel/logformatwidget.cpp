@@ -233,7 +233,12 @@ void LogFormatWidget::onLogFormatChosen(int index)
 
 void LogFormatWidget::onParserEditingFinished()
 {
-    m_controller->logFormat()->setParserPattern(m_ui->parserLineEdit->text());
+    // Leaving the field, or pressing Return, without a change changes nothing: a built-in format
+    // stays the program's, and nothing is saved.
+    const QString pattern = m_ui->parserLineEdit->text();
+    if (pattern != m_controller->logFormat()->parserPattern()) {
+        m_controller->logFormat()->setParserPattern(pattern);
+    }
 }
 
 void LogFormatWidget::onHighlightRowChanged(const QModelIndex &current)
@@ -336,7 +341,9 @@ void LogFormatWidget::addFilter()
 
 void LogFormatWidget::onFilterEditingFinished()
 {
-    if (Filter *filter = m_filterModel->filterForIndex(m_ui->filterListView->currentIndex())) {
+    // As the parser: only a change is written.
+    Filter *filter = m_filterModel->filterForIndex(m_ui->filterListView->currentIndex());
+    if (filter && filter->conditionText() != m_ui->filterLineEdit->text()) {
         filter->setConditionText(m_ui->filterLineEdit->text());
     }
 }

@@ -26,7 +26,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -175,6 +177,9 @@ private Q_SLOTS:
     void refusesANameInTheWarningBox_data();
     void refusesANameInTheWarningBox();
     void editingTheParserChangesTheTableAndTheFile();
+    void leavingAFieldUnchangedWritesNothing_data();
+    void leavingAFieldUnchangedWritesNothing();
+    void leavingAFilterConditionUnchangedWritesNothing();
     void showsAnInvalidParserButStoresIt();
     void addsAHighlightReadyToType();
     void checksTheHighlightConditionAsTyped();
@@ -645,11 +650,95 @@ void LogFormatWidgetTest::editingTheParserChangesTheTableAndTheFile()
                  .value(QStringLiteral("regex"))
                  .toString(),
              levelParser);
+}
 
-    // Leaving the field unchanged still makes the format parse again and announce it.
+void LogFormatWidgetTest::leavingAFieldUnchangedWritesNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::newRow("parser, Tab") << QStringLiteral("parser") << int(Qt::Key_Tab);
+    QTest::newRow("parser, Return") << QStringLiteral("parser") << int(Qt::Key_Return);
+    QTest::newRow("highlight chosen") << QStringLiteral("highlight") << 0;
+    QTest::newRow("highlight condition, Tab")
+        << QStringLiteral("highlight condition") << int(Qt::Key_Tab);
+    QTest::newRow("highlight condition, Return")
+        << QStringLiteral("highlight condition") << int(Qt::Key_Return);
+}
+
+// Going through a field of a built-in format without changing it writes nothing: the format stays
+// the program's, and the list says so.
+void LogFormatWidgetTest::leavingAFieldUnchangedWritesNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QTemporaryDir dir;
+    const QString formatDir = dir.filePath(QStringLiteral("logformats"));
+    LogFormatStore store(formatDir, QStringLiteral(":/logformats"));
+    Config config(dir.filePath(QStringLiteral("config.json")));
+    MainController controller(&config, &store);
+    LogFormatWidget panel(&controller);
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    LogFormat *syslog = store.byName(QStringLiteral("syslog"));
+    controller.setLogFormat(syslog);
+    QSignalSpy changed(syslog, &LogFormat::changed);
+    auto *combo = panel.findChild<QComboBox *>(QStringLiteral("logFormatComboBox"));
+    QCOMPARE(combo->currentText(), QStringLiteral("syslog (built in)"));
+
+    QLineEdit *edit = nullptr;
+    if (field == QLatin1String("parser")) {
+        edit = panel.findChild<QLineEdit *>(QStringLiteral("parserLineEdit"));
+    } else {
+        auto *list = panel.findChild<QListView *>(QStringLiteral("highlightListView"));
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QCOMPARE(controller.currentHighlight(), syslog->highlightAt(0));
+        if (field == QLatin1String("highlight condition")) {
+            edit = panel.findChild<HighlightWidget *>(QStringLiteral("highlightWidget"))
+                       ->conditionLineEdit();
+        }
+    }
+    if (edit) {
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key(key));
+        // Whatever the key did, the field is left too.
+        edit->clearFocus();
+        QVERIFY(!edit->hasFocus());
+    }
+
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!QFileInfo::exists(formatDir + QStringLiteral("/syslog.json")));
+    QCOMPARE(combo->currentText(), QStringLiteral("syslog (built in)"));
+    for (int i = 0; i < store.count(); ++i) {
+        QVERIFY(store.isBuiltIn(i));
+    }
+}
+
+// As the fields of a built-in format: the filter's condition is written only when it changed.
+void LogFormatWidgetTest::leavingAFilterConditionUnchangedWritesNothing()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    QVERIFY(web);
+    web->setParserPattern(levelParser);
+    web->addFilter()->setConditionText(QStringLiteral("level = WARN"));
+    fixture.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+    auto *list = fixture.child<QListView>("filterListView");
+    list->setCurrentIndex(list->model()->index(0, 0));
+    auto *condition = fixture.child<ConditionLineEdit>("filterLineEdit");
+    QCOMPARE(condition->text(), QStringLiteral("level = WARN"));
     QSignalSpy changed(web, &LogFormat::changed);
-    QTest::keyClick(parser, Qt::Key_Return);
+
+    condition->setFocus();
+    QTRY_VERIFY(condition->hasFocus());
+    QTest::keyClick(condition, Qt::Key_Return);
+    condition->clearFocus();
+    QCOMPARE(changed.count(), 0);
+
+    PanelFixture::enter(condition, QStringLiteral("level = ERROR"));
     QCOMPARE(changed.count(), 1);
+    QCOMPARE(web->filterAt(0)->conditionText(), QStringLiteral("level = ERROR"));
 }
 
 void LogFormatWidgetTest::showsAnInvalidParserButStoresIt()

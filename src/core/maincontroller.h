@@ -95,6 +95,9 @@ public:
     QString lineAsLoggedAt(int row) const;
 
     LogFormat *logFormat() const { return m_logFormat; }
+    // The unnamed format, parser "(?<line>.*)", that is current while no other is chosen,
+    // remembered or found for the log. It is not saved anywhere.
+    LogFormat *defaultLogFormat() const { return m_defaultFormat.get(); }
     LogFormatStore *logFormatStore() const { return m_logFormatStore; }
     Config *config() const { return m_config; }
     // Null before the first loadLog(); a new object after each.

@@ -456,7 +456,11 @@ void LogFormatStoreTest::unreadableFileIsCopiedThenReplacedOnFirstChange()
     m_warnings->expectCritical(QStringLiteral("Invalid Json in \"%1\" : \"%2\"")
                                    .arg(path, QStringLiteral("unterminated object")));
     LogFormat *format = store.logFormatAt(0);
-    QCOMPARE(format->name(), QString());
+    // The default format in its place is still the format of that name, and says why.
+    QCOMPARE(format->name(), QStringLiteral("broken"));
+    QCOMPARE(store.byName(QStringLiteral("broken")), format);
+    QCOMPARE(format->filePath(), path);
+    QVERIFY(!format->fileError().isEmpty());
     QCOMPARE(format->parserPattern(), QStringLiteral("(?<line>.*)"));
     QCOMPARE(readAll(path), QByteArray("{\"parser\": {"));
 
@@ -535,6 +539,7 @@ void LogFormatStoreTest::deletedFileIsRecreatedOnFirstChange()
     m_warnings->expectCritical(
         QStringLiteral("Could not open \"%1\" \"No such file or directory\"").arg(path));
     LogFormat *format = store.logFormatAt(0);
+    QCOMPARE(format->name(), QStringLiteral("web"));
     QVERIFY(!QFileInfo::exists(path));
     format->addFilter();
     QVERIFY(QFileInfo::exists(path));

@@ -103,40 +103,67 @@ inline std::vector<Sample> samples()
                            "libudev1:amd64 (252.36-1~deb12u1, 252.38-1~deb12u1)"}),
         sample("apt-history", "End-Date: 2025-06-24  14:36:25",
                {"End-Date", "2025-06-24  14:36:25"}),
-        // The Common Log Format of Apache and nginx: %b gives "-" for an empty body.
+        // The Common Log Format of Apache and nginx: %b gives "-" for an empty body. Fields
+        // that a server is told to write after it (a request time) are one last column.
         sample("access-common",
                "192.0.2.10 - - [16/Dec/2026:09:00:01 +0100] \"GET /index.html HTTP/1.1\" 200 5123",
                {"192.0.2.10", "-", "16/Dec/2026:09:00:01 +0100", "GET /index.html HTTP/1.1", "200",
-                "5123"}),
+                "5123", ""}),
         sample("access-common",
                "203.0.113.7 - frank [16/Dec/2026:09:00:02 +0100] \"POST /login HTTP/1.1\" 302 -",
                {"203.0.113.7", "frank", "16/Dec/2026:09:00:02 +0100", "POST /login HTTP/1.1", "302",
-                "-"}),
+                "-", ""}),
         sample("access-common",
                "2001:db8::17 - - [16/Dec/2026:09:00:03 +0100] \"GET /favicon.ico HTTP/1.1\" 404 "
                "196",
                {"2001:db8::17", "-", "16/Dec/2026:09:00:03 +0100", "GET /favicon.ico HTTP/1.1",
-                "404", "196"}),
+                "404", "196", ""}),
+        sample("access-common",
+               "192.0.2.44 - - [16/Dec/2026:09:00:06 +0100] \"GET /api/items HTTP/1.1\" 200 812 "
+               "0.004",
+               {"192.0.2.44", "-", "16/Dec/2026:09:00:06 +0100", "GET /api/items HTTP/1.1", "200",
+                "812", "0.004"}),
         // The combined format, nginx's default; nginx writes a TLS handshake sent to a plain
-        // port in \x escapes, Apache escapes a quote in the request with a backslash.
+        // port in \x escapes, Apache escapes a quote in the request with a backslash. Fields
+        // after the user agent, as nginx's "main" format (behind a proxy: the forwarded address),
+        // a request time or Apache's combinedio write them, are one last column.
         sample("access-combined",
                "192.0.2.10 - - [16/Dec/2026:09:00:01 +0100] \"GET /index.html HTTP/1.1\" 200 5123 "
                "\"https://example.org/\" \"Mozilla/5.0 (X11; Linux x86_64; rv:128.0) "
                "Gecko/20100101 Firefox/128.0\"",
                {"192.0.2.10", "-", "16/Dec/2026:09:00:01 +0100", "GET /index.html HTTP/1.1", "200",
                 "5123", "https://example.org/",
-                "Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0"}),
+                "Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0", ""}),
         sample("access-combined",
                "198.51.100.23 - - [16/Dec/2026:09:00:04 +0100] "
                "\"\\x16\\x03\\x01\\x00\\xCA\\x01\\x00\\x00\\xC6\\x03\\x03\" 400 157 \"-\" \"-\"",
                {"198.51.100.23", "-", "16/Dec/2026:09:00:04 +0100",
-                "\\x16\\x03\\x01\\x00\\xCA\\x01\\x00\\x00\\xC6\\x03\\x03", "400", "157", "-", "-"}),
+                "\\x16\\x03\\x01\\x00\\xCA\\x01\\x00\\x00\\xC6\\x03\\x03", "400", "157", "-", "-",
+                ""}),
         sample(
             "access-combined",
             "203.0.113.7 - frank [16/Dec/2026:09:00:05 +0100] \"GET /search?q=\\\"log viewer\\\" "
             "HTTP/1.1\" 500 612 \"-\" \"curl/7.88.1\"",
             {"203.0.113.7", "frank", "16/Dec/2026:09:00:05 +0100",
-             "GET /search?q=\\\"log viewer\\\" HTTP/1.1", "500", "612", "-", "curl/7.88.1"}),
+             "GET /search?q=\\\"log viewer\\\" HTTP/1.1", "500", "612", "-", "curl/7.88.1", ""}),
+        sample("access-combined",
+               "10.0.3.7 - - [16/Dec/2026:09:00:07 +0100] \"GET /cart HTTP/1.1\" 200 2046 "
+               "\"https://example.org/shop\" \"Mozilla/5.0 (Android 14; Mobile; rv:128.0) "
+               "Gecko/128.0 Firefox/128.0\" \"198.51.100.77, 203.0.113.5\"",
+               {"10.0.3.7", "-", "16/Dec/2026:09:00:07 +0100", "GET /cart HTTP/1.1", "200", "2046",
+                "https://example.org/shop",
+                "Mozilla/5.0 (Android 14; Mobile; rv:128.0) Gecko/128.0 Firefox/128.0",
+                "\"198.51.100.77, 203.0.113.5\""}),
+        sample("access-combined",
+               "10.0.3.7 - - [16/Dec/2026:09:00:08 +0100] \"POST /api/cart HTTP/1.1\" 201 94 "
+               "\"https://example.org/cart\" \"curl/7.88.1\" \"-\" 0.012 0.010",
+               {"10.0.3.7", "-", "16/Dec/2026:09:00:08 +0100", "POST /api/cart HTTP/1.1", "201",
+                "94", "https://example.org/cart", "curl/7.88.1", "\"-\" 0.012 0.010"}),
+        sample("access-combined",
+               "192.0.2.10 - - [16/Dec/2026:09:00:09 +0100] \"GET /logo.png HTTP/1.1\" 200 9120 "
+               "\"-\" \"Wget/1.21.3\" 412 9583",
+               {"192.0.2.10", "-", "16/Dec/2026:09:00:09 +0100", "GET /logo.png HTTP/1.1", "200",
+                "9120", "-", "Wget/1.21.3", "412 9583"}),
         // nginx's error.log
         sample("nginx-error",
                "2026/12/16 09:00:01 [error] 1234#1234: *56 open() \"/var/www/html/favicon.ico\" "

@@ -179,6 +179,10 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <source>%1 (built in)</source>
         <translation>%1 (mitgeliefert)</translation>
     </message>
+    <message>
+        <source>No format (whole lines)</source>
+        <translation>Kein Format (ganze Zeilen)</translation>
+    </message>
 </context>
 <context>
     <name>LogFormatStore</name>
@@ -308,6 +312,12 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
     <message>
         <source>Only lines hidden by the filters match</source>
         <translation>Nur von den Filtern ausgeblendete Zeilen passen</translation>
+    </message>
+    <message>
+        <source>The lines are shown without a log format.
+Enter a name for a new log format to keep your change in</source>
+        <translation>Die Zeilen werden ohne Protokollformat angezeigt.
+Geben Sie einen Namen für ein neues Protokollformat ein, das Ihre Änderung aufnimmt</translation>
     </message>
 </context>
 <context>

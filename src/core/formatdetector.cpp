@@ -4,7 +4,9 @@
 
 #include "core/ansitext.h"
 #include "core/lineparser.h"
+#include "lines/linedecoder.h"
 #include "lines/lineprovider.h"
+#include "lines/linereader.h"
 #include "lines/threadwaker.h"
 
 #include <QByteArray>
@@ -14,6 +16,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -166,17 +169,24 @@ QStringList FormatDetector::readFirstLines(const QString &path, const std::atomi
     if (cancelled) {
         return {};
     }
-    // Complete lines only, as the file source shows them; a newline never cuts a character.
-    data.truncate(data.lastIndexOf('\n') + 1);
-    QString text = QString::fromUtf8(data);
-    if (text.startsWith(QChar(0xFEFF))) {
-        text.remove(0, 1);
+    // Complete lines only, as the file source shows them: each without its line end (a CR LF
+    // too), decoded by itself, which gives what decoding the whole would, as a newline never
+    // cuts a character.
+    QStringList lines;
+    const char *line = data.constData();
+    const char *const end = line + data.size();
+    if (LineDecoder::startsWithByteOrderMark(line, end - line)) {
+        line += 3;
     }
-    QStringList lines = text.split(QLatin1Char('\n'));
-    // The empty piece after the last newline.
-    lines.removeLast();
-    if (lines.size() > MaximumLines) {
-        lines.erase(lines.begin() + MaximumLines, lines.end());
+    while (lines.size() < MaximumLines) {
+        const auto *newline =
+            static_cast<const char *>(std::memchr(line, '\n', size_t(end - line)));
+        if (!newline) {
+            break;
+        }
+        const qint64 size = newline + 1 - line;
+        lines.append(QString::fromUtf8(line, int(size - LineReader::lineEndBytes(line, size))));
+        line = newline + 1;
     }
     return lines;
 }

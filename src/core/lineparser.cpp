@@ -148,6 +148,10 @@ QStringView LineParser::shownText(QStringView line, QString &buffer)
 
 QString LineParser::visibleText(QStringView text)
 {
+    // An ESC is a control character too: a text without any is shown as it is.
+    if (!hasControlCharactersToReplace(text)) {
+        return text.toString();
+    }
     QString visible = AnsiText::hasEscape(text) ? AnsiText::stripped(text) : text.toString();
     for (QChar &c : visible) {
         if (c.unicode() == 0x0D) {

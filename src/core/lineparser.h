@@ -77,7 +77,8 @@ public:
     // any, the line itself otherwise.
     static QStringView shownText(QStringView line, QString &buffer);
     // The text as the table shows it: without its escape sequences, its control characters made
-    // visible.
+    // visible. Every cell goes through it, also the whole line that the parser did not match, and
+    // so does the line pane.
     static QString visibleText(QStringView text);
 
 private:

@@ -103,12 +103,10 @@ QVariant LogModel::data(const QModelIndex &index, int role) const
     }
     const ParsedLine &parsed = parsedLine(index.row());
     if (!parsed.cells) {
-        // The parser did not match: the raw line goes into the last column, without colours and
-        // without escape sequences.
+        // The parser did not match: the whole line goes into the last column, without colours,
+        // shown as every cell is.
         if (role == Qt::DisplayRole && index.column() == m_columns.size() - 1) {
-            const QStringRef line = m_lineProvider->line(index.row());
-            QString withoutEscapes;
-            return LineParser::shownText(line, withoutEscapes).toString();
+            return LineParser::visibleText(m_lineProvider->line(index.row()));
         }
         return {};
     }
@@ -121,8 +119,7 @@ QVariant LogModel::data(const QModelIndex &index, int role) const
             LineParser::cellText(parsed.escapes ? withoutEscapes(index.row())
                                                 : QStringView(m_lineProvider->line(index.row())),
                                  cell);
-        return LineParser::hasControlCharactersToReplace(text) ? LineParser::visibleText(text)
-                                                               : text.toString();
+        return LineParser::visibleText(text);
     }
     case Qt::BackgroundRole: {
         const quint32 background = cellColors && cellColors[0] ? cellColors[0] : parsed.background;

@@ -237,6 +237,23 @@ QStringRef MainController::lineAt(int row) const
     return m_lineProvider->line(row);
 }
 
+QString MainController::lineAsLoggedAt(int row) const
+{
+    QStringRef line = lineAt(row);
+    // Standard input keeps a newline at the end of its lines.
+    if (line.endsWith(QLatin1Char('\n'))) {
+        line.chop(1);
+    }
+    QString text = line.toString();
+    if (m_lineProvider && row >= 0 && row < m_lineProvider->lineCount()) {
+        const LineReader reader = m_lineProvider->reader();
+        if (row < reader.lineCount() && reader.endsWithCrLf(row)) {
+            text.append(QLatin1Char('\r'));
+        }
+    }
+    return text;
+}
+
 bool MainController::isStdin() const
 {
     return m_logPath == stdinPath();

@@ -86,11 +86,18 @@ public:
     // the table (lines replaced, the format edited) stop it too.
     void stopSearch();
 
-    // The raw text of a line of the log, valid until the next call or the next change of the
-    // line source; an empty reference for a row that is not (or no longer) in the log.
+    // The text of a line of the log as its line source gives it (a CR LF line end is no part of
+    // it), valid until the next call or the next change of the line source; an empty reference
+    // for a row that is not (or no longer) in the log.
     QStringRef lineAt(int row) const;
+    // A line of the log as the log holds it, without its newline: the text of lineAt() with the
+    // carriage return of a CR LF line end, which that text leaves out. What Copy gives.
+    QString lineAsLoggedAt(int row) const;
 
     LogFormat *logFormat() const { return m_logFormat; }
+    // The unnamed format, parser "(?<line>.*)", that is current while no other is chosen,
+    // remembered or found for the log. It is not saved anywhere.
+    LogFormat *defaultLogFormat() const { return m_defaultFormat.get(); }
     LogFormatStore *logFormatStore() const { return m_logFormatStore; }
     Config *config() const { return m_config; }
     // Null before the first loadLog(); a new object after each.

@@ -25,20 +25,23 @@ HighlightWidget::HighlightWidget(QWidget *parent)
     m_ui->fgColorLabel->setPixmap(fgPixmap);
     m_ui->fgColorLabel->setFixedSize(fgPixmap.size());
 
+    // Only a change is written into the highlight: leaving a field as it was, or the colour
+    // buttons announcing the colours they were given to show, saves nothing, and a built-in
+    // format stays the program's.
     connect(m_ui->conditionLineEdit, &QLineEdit::editingFinished, this, [this]() {
-        if (m_highlight) {
+        if (m_highlight && m_highlight->conditionText() != m_ui->conditionLineEdit->text()) {
             m_highlight->setConditionText(m_ui->conditionLineEdit->text());
         }
     });
     connect(m_ui->bgColorWidget, &ColorWidget::colorChanged, this,
             [this](const OptionalColor &color) {
-                if (m_highlight) {
+                if (m_highlight && m_highlight->bgColor() != color) {
                     m_highlight->setBgColor(color);
                 }
             });
     connect(m_ui->fgColorWidget, &ColorWidget::colorChanged, this,
             [this](const OptionalColor &color) {
-                if (m_highlight) {
+                if (m_highlight && m_highlight->fgColor() != color) {
                     m_highlight->setFgColor(color);
                 }
             });

@@ -8,13 +8,16 @@ class LogFormat;
 class LogFormatStore;
 
 /**
- * The log formats of a store, one row each, in the store's order; feeds the format combo box of
- * the format panel. Shows each format's name, marked when the format ships with the program, and
- * gives the bare name in NameRole. Reads the store on every request.
+ * The log formats to choose from, one row each, for the format combo box of the format panel:
+ * first, when one is given, the unnamed default format (shown as no format, the lines whole),
+ * then the store's formats in the store's order. Shows each stored format's name, marked when
+ * the format ships with the program, and gives the bare name (empty for the default) in
+ * NameRole. Reads the store on every request.
  *
- * Owned by the panel; the store is not owned and outlives the model. Inserts a row when the store
- * announces a new format, and moves a built-in format's row (unmarking it) when the store
- * announces that it became the user's; the store never removes or renames a format.
+ * Owned by the panel; the store and the default format are not owned and outlive the model.
+ * Inserts a row when the store announces a new format, and moves a built-in format's row
+ * (unmarking it) when the store announces that it became the user's; the store never removes or
+ * renames a format.
  */
 class LogFormatModel : public QAbstractListModel
 {
@@ -26,7 +29,8 @@ public:
         NameRole = Qt::UserRole,
     };
 
-    explicit LogFormatModel(LogFormatStore *logFormatStore, QObject *parent = nullptr);
+    explicit LogFormatModel(LogFormatStore *logFormatStore, LogFormat *defaultFormat = nullptr,
+                            QObject *parent = nullptr);
     ~LogFormatModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -38,13 +42,16 @@ public:
 private:
     void onLogFormatAdded(int index);
     void onBuiltInLogFormatCopied(int from, int to);
-    // The store's index of a row as the views know it.
+    // The rows before the store's formats: 1 with the default format, else 0.
+    int firstStoreRow() const { return m_defaultFormat ? 1 : 0; }
+    // The store's index of a row of a stored format as the views know it.
     int storeIndex(int row) const;
 
     LogFormatStore *m_logFormatStore;
+    LogFormat *m_defaultFormat;
     // The rows announced to views so far. The store changes its list before it signals, so
     // until the model has begun announcing a change it keeps reporting the rows as they were:
-    // their count, and the place of a row that was inserted or moved.
+    // their count, and the place of a row that was inserted or moved (store indexes).
     int m_rowCount;
     int m_insertedAt = -1;
     int m_movedFrom = -1;

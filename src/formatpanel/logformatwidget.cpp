@@ -77,7 +77,8 @@ LogFormatWidget::LogFormatWidget(MainController *controller, QWidget *parent)
     m_addFilterButton = createAddButton(m_ui->filterListView);
     m_addFilterButton->setAccessibleName(tr("Add filter"));
     QWidget::setTabOrder(m_ui->filterListView, m_addFilterButton);
-    m_logFormatModel = std::make_unique<LogFormatModel>(m_controller->logFormatStore());
+    m_logFormatModel = std::make_unique<LogFormatModel>(m_controller->logFormatStore(),
+                                                        m_controller->defaultLogFormat());
     m_highlightModel = std::make_unique<HighlightModel>();
     m_filterModel = std::make_unique<FilterModel>();
 
@@ -85,10 +86,6 @@ LogFormatWidget::LogFormatWidget(MainController *controller, QWidget *parent)
     // first entry does not switch the controller's format.
     m_ui->logFormatComboBox->setModel(m_logFormatModel.get());
     connect(m_ui->logFormatComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &LogFormatWidget::onLogFormatChosen);
-    // While the unnamed default format is current the combo shows its first entry, which the
-    // user can choose without changing the index: that choice applies the entry too.
-    connect(m_ui->logFormatComboBox, QOverload<int>::of(&QComboBox::activated), this,
             &LogFormatWidget::onLogFormatChosen);
     connect(m_ui->addFormatButton, &QToolButton::clicked, this, &LogFormatWidget::createLogFormat);
     connect(m_controller, &MainController::logFormatChanged, this, &LogFormatWidget::setLogFormat);
@@ -198,15 +195,18 @@ void LogFormatWidget::selectLogFormat(const QString &name)
 
 void LogFormatWidget::createLogFormat()
 {
-    const QString name = QInputDialog::getText(this, tr("Log format name"),
-                                               tr("Enter a name for the new log format"),
-                                               QLineEdit::Normal, QString());
+    askForNewLogFormat(tr("Enter a name for the new log format"));
+}
+
+bool LogFormatWidget::askForNewLogFormat(const QString &question)
+{
+    const QString name =
+        QInputDialog::getText(this, tr("Log format name"), question, QLineEdit::Normal, QString());
     if (name.isEmpty()) {
-        return;
+        return false;
     }
-    // The new entry goes before the built-in formats, which moves the combo's current entry to
-    // another row, or makes the first entry current in an empty list: that is no choice of the
-    // user's. The new format is.
+    // The new entry goes before the built-in formats, which may move the combo's current entry
+    // to another row: that is no choice of the user's. The new format is.
     std::optional<QString> error;
     {
         const QSignalBlocker blocker(m_ui->logFormatComboBox);
@@ -218,9 +218,28 @@ void LogFormatWidget::createLogFormat()
         box.setText(tr("Could not add format."));
         box.setInformativeText(*error);
         box.exec();
-        return;
+        return false;
     }
     m_controller->setLogFormat(m_controller->logFormatStore()->byName(name));
+    return true;
+}
+
+LogFormat *LogFormatWidget::logFormatToEdit()
+{
+    if (m_controller->logFormat() != m_controller->defaultLogFormat()) {
+        return m_controller->logFormat();
+    }
+    // The question takes the focus from the field being edited, which finishes its edit once
+    // more: that one is not asked about again.
+    if (m_askingForLogFormat) {
+        return nullptr;
+    }
+    m_askingForLogFormat = true;
+    const bool created = askForNewLogFormat(
+        tr("The lines are shown without a log format.\nEnter a name for a new log format to keep "
+           "your change in"));
+    m_askingForLogFormat = false;
+    return created ? m_controller->logFormat() : nullptr;
 }
 
 void LogFormatWidget::onLogFormatChosen(int index)
@@ -233,7 +252,21 @@ void LogFormatWidget::onLogFormatChosen(int index)
 
 void LogFormatWidget::onParserEditingFinished()
 {
-    m_controller->logFormat()->setParserPattern(m_ui->parserLineEdit->text());
+    // Leaving the field, or pressing Return, without a change changes nothing: a built-in format
+    // stays the program's, and nothing is saved.
+    const QString pattern = m_ui->parserLineEdit->text();
+    if (pattern == m_controller->logFormat()->parserPattern() || m_askingForLogFormat) {
+        return;
+    }
+    if (LogFormat *format = logFormatToEdit()) {
+        format->setParserPattern(pattern);
+    }
+    // The field shows the parser in effect: the new format's, or the old one when the change was
+    // not made.
+    if (m_ui->parserLineEdit->text() != m_controller->logFormat()->parserPattern()) {
+        m_ui->parserLineEdit->setText(m_controller->logFormat()->parserPattern());
+        m_ui->parserLineEdit->setCursorPosition(0);
+    }
 }
 
 void LogFormatWidget::onHighlightRowChanged(const QModelIndex &current)
@@ -253,7 +286,13 @@ void LogFormatWidget::removeCurrentHighlight()
 
 void LogFormatWidget::addHighlight()
 {
-    Highlight *highlight = m_controller->logFormat()->addHighlight();
+    LogFormat *format = logFormatToEdit();
+    // A question asked while the button was down took its release.
+    m_addHighlightButton->setDown(false);
+    if (!format) {
+        return;
+    }
+    Highlight *highlight = format->addHighlight();
     highlight->setBgColor(ColorValue::autoColor());
     m_ui->highlightListView->setCurrentIndex(
         m_highlightModel->index(m_highlightModel->rowCount() - 1, 0));
@@ -307,7 +346,15 @@ void LogFormatWidget::onSearchFinished(const SearchResponse &response)
 
 void LogFormatWidget::onFilterModeChosen(int index)
 {
-    m_controller->logFormat()->setFilterMode(static_cast<FilterMode>(index));
+    const auto mode = static_cast<FilterMode>(index);
+    if (mode == m_controller->logFormat()->filterMode() || m_askingForLogFormat) {
+        return;
+    }
+    if (LogFormat *format = logFormatToEdit()) {
+        format->setFilterMode(mode);
+    }
+    // The mode in effect: the new format's, or the old one when the change was not made.
+    m_ui->filterModeComboBox->setCurrentIndex(m_controller->logFormat()->filterMode());
 }
 
 void LogFormatWidget::onFilterRowChanged(const QModelIndex &current)
@@ -329,14 +376,21 @@ void LogFormatWidget::removeCurrentFilter()
 
 void LogFormatWidget::addFilter()
 {
-    m_controller->logFormat()->addFilter();
+    LogFormat *format = logFormatToEdit();
+    m_addFilterButton->setDown(false);
+    if (!format) {
+        return;
+    }
+    format->addFilter();
     m_ui->filterListView->setCurrentIndex(m_filterModel->index(m_filterModel->rowCount() - 1, 0));
     m_ui->filterLineEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void LogFormatWidget::onFilterEditingFinished()
 {
-    if (Filter *filter = m_filterModel->filterForIndex(m_ui->filterListView->currentIndex())) {
+    // As the parser: only a change is written.
+    Filter *filter = m_filterModel->filterForIndex(m_ui->filterListView->currentIndex());
+    if (filter && filter->conditionText() != m_ui->filterLineEdit->text()) {
         filter->setConditionText(m_ui->filterLineEdit->text());
     }
 }

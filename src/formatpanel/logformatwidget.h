@@ -57,6 +57,12 @@ public:
     QAction *findNextAction() const;
 
 private:
+    // createLogFormat() with its own words for the question; whether the format was made.
+    bool askForNewLogFormat(const QString &question);
+    // The format an edit goes into: the current one; while that is the default format, which is
+    // saved nowhere, a new one that the user names, made current. Null when none was named (also
+    // while the question is open): the edit is not made.
+    LogFormat *logFormatToEdit();
     void onLogFormatChosen(int index);
     void onParserEditingFinished();
     void onHighlightRowChanged(const QModelIndex &current);
@@ -80,4 +86,6 @@ private:
     std::unique_ptr<LogFormatModel> m_logFormatModel;
     std::unique_ptr<HighlightModel> m_highlightModel;
     std::unique_ptr<FilterModel> m_filterModel;
+    // The user is being asked for the name of a format to keep an edit in.
+    bool m_askingForLogFormat = false;
 };

@@ -69,6 +69,9 @@ LogFormat *LogFormatStore::logFormatAt(int index)
         builtIn ? QStringLiteral("%1/%2.json").arg(m_builtInDirPath, m_names.at(index)) : path);
     slot = std::move(read.format);
     LogFormat *format = slot.get();
+    // Also the default that stands in for a file that could not be read: it is this format, which
+    // the lists show by its name and the user's edits are saved to.
+    format->setName(m_names.at(index));
     // A file that exists but could not be read (a typo made by hand, a copy cut short) still
     // holds the user's work, while the format in memory is the default. Its first save keeps a
     // copy of that file before replacing it.

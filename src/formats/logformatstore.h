@@ -44,7 +44,9 @@ public:
     // Whether the format at index ships with the program and the user has not changed it yet.
     // index must be in 0 … count() − 1.
     bool isBuiltIn(int index) const;
-    // Never null; reads the format on first use. index must be in 0 … count() − 1.
+    // Never null; reads the format on first use. Its name is nameAt(index), also when its file
+    // could not be read and it is the default format in its place. index must be in 0 …
+    // count() − 1.
     LogFormat *logFormatAt(int index);
     // The format with exactly this name, or null (with a warning) when there is none.
     LogFormat *byName(const QString &name);

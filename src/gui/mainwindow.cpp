@@ -48,23 +48,10 @@ namespace
 // copies the whole line.
 constexpr int longestPaneText = 100000;
 
-// A line of the log without its newline, which lines of standard input keep. A carriage return
-// before it stays, as it does in the lines of a file: Copy gives each line as it is in the log,
-// with one newline of its own between lines.
+// A line of the log without its newline, which lines of standard input keep.
 QStringRef withoutNewline(QStringRef line)
 {
     if (line.endsWith(QLatin1Char('\n'))) {
-        line.chop(1);
-    }
-    return line;
-}
-
-// What the pane shows of a line: also without the carriage return of a CR LF line, which a text
-// edit would show as an empty line after it.
-QStringRef withoutLineBreak(QStringRef line)
-{
-    line = withoutNewline(line);
-    if (line.endsWith(QLatin1Char('\r'))) {
         line.chop(1);
     }
     return line;
@@ -499,7 +486,7 @@ void MainWindow::selectOnly(const QModelIndex &viewIndex)
 // control characters made visible as the table shows them.
 void MainWindow::showLine(int row)
 {
-    const QStringRef line = withoutLineBreak(m_controller->lineAt(row));
+    const QStringRef line = withoutNewline(m_controller->lineAt(row));
     int shown = line.size();
     if (shown > longestPaneText) {
         // Never between the two halves of a surrogate pair.
@@ -651,8 +638,8 @@ void MainWindow::copySelectedLines()
     QStringList lines;
     lines.reserve(rows.size());
     for (const QModelIndex &row : rows) {
-        lines.append(
-            withoutNewline(m_controller->lineAt(proxy->mapToSource(row).row())).toString());
+        // As the log holds it: Copy gives each line, with one newline of its own between lines.
+        lines.append(m_controller->lineAsLoggedAt(proxy->mapToSource(row).row()));
     }
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }

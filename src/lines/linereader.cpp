@@ -57,6 +57,24 @@ LineReader::Status LineReader::readBytes(int first, int count, QByteArray &bytes
     return Status::Ok;
 }
 
+bool LineReader::endsWithCrLf(int line) const
+{
+    Q_ASSERT(line >= 0 && line < lineCount());
+    const qint64 end = m_index.lineEnd(line);
+    if (!m_bytes || end - m_index.lineStart(line) < 2)
+        return false;
+    char last[2];
+    return m_bytes->read(end - 2, last, 2) == 2 && !m_bytes->isStale() &&
+           lineEndBytes(last, 2) == 2;
+}
+
+qint64 LineReader::lineEndBytes(const char *line, qint64 size)
+{
+    if (size < 1 || line[size - 1] != '\n')
+        return 0;
+    return size >= 2 && line[size - 2] == '\r' ? 2 : 1;
+}
+
 LineReader::Status LineReader::read(int first, int count, Lines &lines) const
 {
     Q_ASSERT(first >= 0 && count >= 0 && first + count <= lineCount());
@@ -104,10 +122,9 @@ LineReader::Status LineReader::read(int first, int count, Lines &lines) const
             from += 3;
             length -= 3;
         }
-        if (newlineEnded && !kept)
-            --length;
-        written += LineDecoder::decode(from, length, out + written);
-        if (cut && kept)
+        const qint64 lineEnd = lineEndBytes(from, length);
+        written += LineDecoder::decode(from, length - lineEnd, out + written);
+        if (kept && (lineEnd > 0 || cut))
             out[written++] = u'\n';
         lines.starts.push_back(int(written));
     }

@@ -27,13 +27,15 @@ class ByteSource;
 class LineReader
 {
 public:
+    // Either way a carriage return right before a newline ends the line with it (a CR LF line
+    // end) and is no part of its text; a carriage return anywhere else is.
     enum class Terminators
     {
-        // A line's text ends before its newline. For files: every line ends in a newline or was
+        // A line's text ends before its line end. For files: every line ends in a newline or was
         // cut as overlong, and any other line means that the file changed.
         Stripped,
-        // A line's text ends after its newline, and a cut line gets one added. For standard
-        // input, whose last line before the input ended may have none.
+        // A line's text ends with a newline in place of its line end, and a cut line gets one
+        // added. For standard input, whose last line before the input ended may have none.
         Kept,
     };
     enum class Status
@@ -67,6 +69,14 @@ public:
     // into bytes (reusing its memory): line first + i is at index().lineStart(first + i) −
     // index().lineStart(first).
     Status readBytes(int first, int count, QByteArray &bytes) const;
+    // Whether line (within lineCount()) ends in a carriage return and a newline; false also when
+    // the log changed under the read.
+    bool endsWithCrLf(int line) const;
+
+    // How many of the last bytes of a line are its line end: 2 for a carriage return and a
+    // newline, 1 for a newline alone, 0 for none. line: the line's size bytes, up to its end.
+    // Every reader of line text from bytes leaves these out.
+    static qint64 lineEndBytes(const char *line, qint64 size);
 
 private:
     LineIndex m_index;

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void strip();
     void colors_data();
     void colors();
+    void brightColorsAreTheirOwn_data();
+    void brightColorsAreTheirOwn();
     void stripsEveryPrefixOfALineBeingWritten();
 };
 
@@ -165,6 +167,51 @@ void AnsiTextTest::colors()
     std::vector<AnsiColorRun> runs;
     AnsiText::strip(text, stripped, &runs);
     QCOMPARE(colorsPerCharacter(stripped, runs), colors);
+}
+
+void AnsiTextTest::brightColorsAreTheirOwn_data()
+{
+    QTest::addColumn<int>("color");
+    const char *const names[] = {"black", "red",     "green", "yellow",
+                                 "blue",  "magenta", "cyan",  "white"};
+    for (int color = 0; color < 8; ++color) {
+        QTest::newRow(names[color]) << color;
+    }
+}
+
+// The bright colours (90–97) are the 256-colour table's 8–15, the normal ones (30–37) its 0–7,
+// and no two are alike; bold, before or after, changes neither, and the bright backgrounds
+// (100–107) leave the text colour as it was.
+void AnsiTextTest::brightColorsAreTheirOwn()
+{
+    QFETCH(int, color);
+    const auto colorOf = [](const QString &parameters) {
+        QString stripped;
+        std::vector<AnsiColorRun> runs;
+        AnsiText::strip(QStringLiteral("\x1b[%1mx").arg(parameters), stripped, &runs);
+        return AnsiText::colorAt(runs, 0);
+    };
+    const QRgb normal = colorOf(QString::number(30 + color));
+    const QRgb bright = colorOf(QString::number(90 + color));
+    QVERIFY(normal != 0);
+    QVERIFY(bright != 0);
+    QVERIFY(bright != normal);
+    QCOMPARE(normal, colorOf(QStringLiteral("38;5;%1").arg(color)));
+    QCOMPARE(bright, colorOf(QStringLiteral("38;5;%1").arg(8 + color)));
+    for (int other = 0; other < 8; ++other) {
+        if (other != color) {
+            QVERIFY2(bright != colorOf(QString::number(90 + other)),
+                     qPrintable(QString::number(other)));
+            QVERIFY2(bright != colorOf(QString::number(30 + other)),
+                     qPrintable(QString::number(other)));
+        }
+    }
+    QCOMPARE(colorOf(QStringLiteral("1;%1").arg(90 + color)), bright);
+    QCOMPARE(colorOf(QStringLiteral("%1;1").arg(90 + color)), bright);
+    QCOMPARE(colorOf(QStringLiteral("1;%1").arg(30 + color)), normal);
+    QCOMPARE(colorOf(QStringLiteral("%1;%2").arg(90 + color).arg(100 + color)), bright);
+    QCOMPARE(colorOf(QStringLiteral("%1;%2").arg(30 + color).arg(100 + color)), normal);
+    QCOMPARE(colorOf(QString::number(100 + color)), QRgb(0));
 }
 
 // A line still being written ends anywhere, also inside a sequence: each of its prefixes shows

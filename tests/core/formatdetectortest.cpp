@@ -145,8 +145,12 @@ void FormatDetectorTest::readFirstLines_data()
 
     QTest::newRow("complete lines only: the last one may still be written")
         << QByteArray("first\nsecond\nthird") << words({"first", "second"});
-    QTest::newRow("a carriage return stays, as the file source keeps it")
-        << QByteArray("first\r\nsecond\r\n") << words({"first\r", "second\r"});
+    QTest::newRow("a CRLF line end is no text, as in the file source")
+        << QByteArray("first\r\nsecond\r\n") << words({"first", "second"});
+    QTest::newRow("a carriage return elsewhere stays")
+        << QByteArray("a\rb\r\r\n") << words({"a\rb\r"});
+    QTest::newRow("a byte order mark before a CRLF line end")
+        << QByteArray("\xEF\xBB\xBF\r\nx\r\n") << words({"", "x"});
     QTest::newRow("invalid UTF-8 becomes U+FFFD")
         << QByteArray("caf\xC3\xA9 \xFF!\n") << QStringList{QStringLiteral("caf\u00E9 \uFFFD!")};
     QTest::newRow("a byte order mark is no text") << QByteArray("\xEF\xBB\xBF"
@@ -219,6 +223,22 @@ void FormatDetectorTest::findsTheBuiltInFormatOfEachLog_data()
         << repeated(lines(QStringLiteral("access-common")), 4) << QStringLiteral("access-common");
     QTest::newRow("access log, combined format")
         << repeated(lines(QStringLiteral("access-combined")), 4)
+        << QStringLiteral("access-combined");
+    // Servers told to write more after the usual fields, every line with such a last column:
+    // nginx's "main" format behind a proxy, request times, Apache's combinedio.
+    const auto withFieldsAfter = [](const QString &format) {
+        QStringList found;
+        for (const FormatSamples::Sample &sample : FormatSamples::samples()) {
+            if (sample.format == format && !sample.columns.constLast().isEmpty())
+                found.append(sample.line);
+        }
+        return found;
+    };
+    QTest::newRow("access log, common format with a request time")
+        << repeated(withFieldsAfter(QStringLiteral("access-common")), 8)
+        << QStringLiteral("access-common");
+    QTest::newRow("access log, combined format with more fields after the agent")
+        << repeated(withFieldsAfter(QStringLiteral("access-combined")), 8)
         << QStringLiteral("access-combined");
     QTest::newRow("nginx error log")
         << repeated(lines(QStringLiteral("nginx-error")), 4) << QStringLiteral("nginx-error");

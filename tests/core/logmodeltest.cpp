@@ -84,6 +84,8 @@ class LogModelTest : public QObject
 private Q_SLOTS:
     void parsing_data();
     void parsing();
+    void unmatchedLineIsShownAsACellIs_data();
+    void unmatchedLineIsShownAsACellIs();
     void headerData();
     void highlightColours_data();
     void highlightColours();
@@ -124,12 +126,12 @@ void LogModelTest::parsing_data()
     QTest::newRow("unmatched line shows raw in the last column")
         << numberAndMessage << QStringLiteral("hello") << numberAndMessageTitles
         << QVariantList{QVariant(), QStringLiteral("hello")};
-    QTest::newRow("unmatched line keeps its control characters")
+    QTest::newRow("unmatched line shows its control characters as a cell does")
         << numberAndMessage << QStringLiteral("a\x01\r") << numberAndMessageTitles
-        << QVariantList{QVariant(), QStringLiteral("a\x01\r")};
+        << QVariantList{QVariant(), QString::fromUtf16(u"a\xfffd\x21b5")};
     QTest::newRow("unmatched line without its escape sequences")
         << numberAndMessage << QStringLiteral("\x1b[1mhello\x1b[0m\r") << numberAndMessageTitles
-        << QVariantList{QVariant(), QStringLiteral("hello\r")};
+        << QVariantList{QVariant(), QString::fromUtf16(u"hello\x21b5")};
     QTest::newRow("only captured parts are shown")
         << QStringLiteral("(?<level>ERROR|INFO)") << QStringLiteral("12:00 ERROR disk full")
         << QStringList{QStringLiteral("level")} << QVariantList{QStringLiteral("ERROR")};
@@ -228,7 +230,7 @@ void LogModelTest::parsing_data()
         << QStringLiteral("abc") << QStringLiteral("abc") << QStringList() << QVariantList();
     QTest::newRow("invalid parser shows each line whole in one column")
         << QStringLiteral("(?<a>") << QStringLiteral("abc\x01")
-        << QStringList{QStringLiteral("line")} << QVariantList{QStringLiteral("abc\x01")};
+        << QStringList{QStringLiteral("line")} << QVariantList{QString::fromUtf16(u"abc\xfffd")};
 }
 
 void LogModelTest::parsing()
@@ -251,6 +253,49 @@ void LogModelTest::parsing()
         shown.append(model.data(model.index(0, column)));
     }
     QCOMPARE(shown, display);
+}
+
+void LogModelTest::unmatchedLineIsShownAsACellIs_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("C0 controls, DEL and a carriage return in a line")
+        << QStringLiteral("not syslog \x01 ctrl \x7f del \r cr \x1a end")
+        << QString::fromUtf16(u"not syslog \xfffd ctrl \xfffd del \x21b5 cr \xfffd end");
+    QTest::newRow("C1 controls") << QString::fromUtf16(u"a\x0085"
+                                                       "b\x009f"
+                                                       "c")
+                                 << QString::fromUtf16(u"a\xfffd"
+                                                       "b\xfffd"
+                                                       "c");
+    QTest::newRow("escape sequences go, the controls around them are shown")
+        << QStringLiteral("\x1b[31mred\x1b[0m\x01\x1b]0;title\x07\x7f")
+        << QString::fromUtf16(u"red\xfffd\xfffd");
+    QTest::newRow("tab and printable text stay")
+        << QString::fromUtf16(u"a\tb ~\x00a0\x00e9") << QString::fromUtf16(u"a\tb ~\x00a0\x00e9");
+    QTest::newRow("a carriage return at the end of the text is one the line source kept")
+        << QStringLiteral("text\r") << QString::fromUtf16(u"text\x21b5");
+}
+
+// A line that the format's parser does not match is shown whole in the last column, by the same
+// rules as any cell: as the default format's one cell shows the same text.
+void LogModelTest::unmatchedLineIsShownAsACellIs()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, shown);
+    StringLineProvider lines({line});
+    LogFormat unmatching;
+    unmatching.setParserPattern(QStringLiteral("^(?<time>\\d+:\\d+) (?<message>.*)$"));
+    LogModel unmatched(&lines, &unmatching);
+    const auto whole = LogFormat::createDefault();
+    LogModel matched(&lines, whole.get());
+
+    QVERIFY(!unmatched.parsedLine(0).cells);
+    QVERIFY(!unmatched.index(0, 0).data().isValid());
+    QCOMPARE(unmatched.index(0, 1).data().toString(), shown);
+    QVERIFY(matched.parsedLine(0).cells);
+    QCOMPARE(matched.index(0, 0).data().toString(), shown);
 }
 
 void LogModelTest::headerData()

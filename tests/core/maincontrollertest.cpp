@@ -10,9 +10,12 @@
 #include "formats/logformat.h"
 #include "formats/logformatstore.h"
 #include "settings/config.h"
+
+#include "formatsamples.h"
 #include "testsupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -28,6 +31,13 @@
 
 namespace
 {
+
+// A condition's criteria in double quotes, a double quote in it doubled.
+QString quoted(QString criteria)
+{
+    criteria.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + criteria + QLatin1Char('"');
+}
 
 // Every signal of a controller, in the order it was emitted, with its argument.
 class SignalLog : public QObject
@@ -73,6 +83,9 @@ private Q_SLOTS:
     void switchingTheFormat();
     void standardInputIsNeverRecorded();
     void formatIsFoundFromTheLogsLines();
+    void crLfLineEndsAreNoPartOfTheText_data();
+    void crLfLineEndsAreNoPartOfTheText();
+    void loneCarriageReturnStaysVisible();
     void compressedLogsAndRotatedSets();
     void damagedCompressedLogIsTold();
     void choicesWinOverTheFormatFound();
@@ -93,6 +106,8 @@ private:
     QString writeLog(const QString &name, const QStringList &lines);
     LogFormat *addFormat(const QString &name);
     void waitForRows(int rows);
+    // Starts a search and waits for its answer; NoMatch with no row when none came.
+    SearchResponse searchWith(const std::function<void()> &start);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Config> m_config;
@@ -103,6 +118,7 @@ private:
 void MainControllerTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    Q_INIT_RESOURCE(tarnview);
 }
 
 void MainControllerTest::init()
@@ -146,6 +162,16 @@ LogFormat *MainControllerTest::addFormat(const QString &name)
 void MainControllerTest::waitForRows(int rows)
 {
     QTRY_COMPARE(m_controller->logModel()->rowCount(), rows);
+}
+
+SearchResponse MainControllerTest::searchWith(const std::function<void()> &start)
+{
+    QSignalSpy finished(m_controller->searcher(), &Searcher::finished);
+    start();
+    if (finished.isEmpty() && !finished.wait()) {
+        return SearchResponse{SearchResponse::NoMatch, {}};
+    }
+    return finished.at(0).at(0).value<SearchResponse>();
 }
 
 void MainControllerTest::startsWithTheDefaultFormat()
@@ -360,6 +386,131 @@ void MainControllerTest::formatIsFoundFromTheLogsLines()
     QTRY_COMPARE(m_controller->logFormat(), app);
     QCOMPARE(log.take(), (QStringList{QStringLiteral("format:"), QStringLiteral("format:app")}));
     QVERIFY(m_config->logFormatForFile(path).isEmpty());
+}
+
+void MainControllerTest::crLfLineEndsAreNoPartOfTheText_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("lineEnd");
+    for (const char *format : {"syslog", "dpkg", "access-combined", "nginx-error"}) {
+        QTest::addRow("%s, LF", format) << QString::fromLatin1(format) << QByteArray("\n");
+        QTest::addRow("%s, CR LF", format) << QString::fromLatin1(format) << QByteArray("\r\n");
+    }
+}
+
+// A log whose lines end in CR LF is found to be of its format, parsed, filtered, searched and
+// shown as the same log with newlines alone; only Copy gives the carriage return of each line.
+void MainControllerTest::crLfLineEndsAreNoPartOfTheText()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, lineEnd);
+    m_controller.reset();
+    m_store = std::make_unique<LogFormatStore>(m_dir->filePath(QStringLiteral("logformats")),
+                                               QStringLiteral(":/logformats"));
+    m_controller = std::make_unique<MainController>(m_config.get(), m_store.get());
+    std::vector<FormatSamples::Sample> samples;
+    for (const FormatSamples::Sample &sample : FormatSamples::samples()) {
+        if (sample.format == format) {
+            samples.push_back(sample);
+        }
+    }
+    QVERIFY(samples.size() > 1);
+    const int lineCount = 40;
+    QByteArray content;
+    for (int row = 0; row < lineCount; ++row) {
+        content += samples[size_t(row) % samples.size()].line.toUtf8() + lineEnd;
+    }
+    const QString path = m_dir->filePath(QStringLiteral("crlf.log"));
+    QVERIFY(TestSupport::writeFile(path, content));
+
+    m_controller->loadLog(path);
+    QTRY_COMPARE(m_controller->logFormat()->name(), format);
+    waitForRows(lineCount);
+    const LogModel *model = m_controller->logModel();
+    for (int row = 0; row < lineCount; ++row) {
+        const FormatSamples::Sample &sample = samples[size_t(row) % samples.size()];
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            cells.append(model->index(row, column).data().toString());
+        }
+        QCOMPARE(cells, sample.columns);
+        QCOMPARE(m_controller->lineAt(row).toString(), sample.line);
+        QCOMPARE(m_controller->lineAsLoggedAt(row),
+                 sample.line + (lineEnd.startsWith('\r') ? QStringLiteral("\r") : QString()));
+    }
+
+    // Conditions on the last column, which ends where the line does, match whole cells: tried
+    // with the first line whose last cell has text.
+    LogFormat *logFormat = m_controller->logFormat();
+    const QString lastColumn = logFormat->parser().namedCaptureGroups().constLast();
+    const auto lastOf = [&samples](int row) {
+        return samples[size_t(row) % samples.size()].columns.constLast();
+    };
+    int first = 0;
+    while (lastOf(first).isEmpty()) {
+        ++first;
+    }
+    QVERIFY(first < int(samples.size()));
+    const QString lastText = lastOf(first);
+    int sameLast = 0;
+    int nextSameLast = -1;
+    for (int row = 0; row < lineCount; ++row) {
+        if (lastOf(row) == lastText) {
+            ++sameLast;
+            if (row > first && nextSameLast < 0) {
+                nextSameLast = row;
+            }
+        }
+    }
+    logFormat->setFilterMode(ShowMatchingLines);
+    logFormat->addFilter()->setConditionText(lastColumn + QStringLiteral(" = ") + quoted(lastText));
+    QTRY_COMPARE(m_controller->filterProxyModel()->rowCount(), sameLast);
+    logFormat->removeFilter(0);
+    logFormat->setFilterMode(HideMatchingLines);
+    QTRY_COMPARE(m_controller->filterProxyModel()->rowCount(), lineCount);
+
+    // A highlight's search (the whole last cell) and the quick find (a pattern anchored at the
+    // line's end) land on the next line with that end.
+    Highlight *highlight = logFormat->addHighlight();
+    highlight->setConditionText(
+        lastColumn + QStringLiteral(" ~ ") +
+        quoted(QLatin1Char('^') + QRegularExpression::escape(lastText) + QLatin1Char('$')));
+    QVERIFY(highlight->condition());
+    m_controller->setCurrentHighlight(highlight);
+    m_controller->setCurrentRow(first);
+    QCOMPARE(searchWith([this] { m_controller->startSearch(SearchDirection::Down); }),
+             (SearchResponse{SearchResponse::Match, nextSameLast}));
+    m_controller->setCurrentRow(first);
+    const QString lineEndPattern =
+        QRegularExpression::escape(samples[size_t(first)].line) + QLatin1Char('$');
+    QCOMPARE(searchWith([&] {
+                 m_controller->startFind(lineEndPattern, true, true, SearchDirection::Down);
+             }),
+             (SearchResponse{SearchResponse::Match, first + int(samples.size())}));
+}
+
+// A carriage return anywhere but right before the newline is text: it is shown, and matched, as
+// the table shows it.
+void MainControllerTest::loneCarriageReturnStaysVisible()
+{
+    const QString path = m_dir->filePath(QStringLiteral("cr.log"));
+    QVERIFY(TestSupport::writeFile(path, "a\rb\r\nlast\r\r\n"));
+    m_controller->loadLog(path);
+    waitForRows(2);
+    const LogModel *model = m_controller->logModel();
+    QCOMPARE(model->index(0, 0).data().toString(), QString::fromUtf16(u"a\x21b5"
+                                                                      "b"));
+    QCOMPARE(model->index(1, 0).data().toString(), QString::fromUtf16(u"last\x21b5"));
+    QCOMPARE(m_controller->lineAsLoggedAt(1), QStringLiteral("last\r\r"));
+
+    LogFormat *format = m_controller->logFormat();
+    format->setFilterMode(ShowMatchingLines);
+    format->addFilter()->setConditionText(QString::fromUtf16(u"line = \"last\x21b5\""));
+    QTRY_COMPARE(m_controller->filterProxyModel()->rowCount(), 1);
+    QCOMPARE(m_controller->filterProxyModel()
+                 ->mapToSource(m_controller->filterProxyModel()->index(0, 0))
+                 .row(),
+             1);
 }
 
 // A compressed log is read through its decompressed lines (its format too); a file opened with

@@ -31,13 +31,16 @@ public:
         return QStringRef(&m_text, m_starts.at(index), end - m_starts.at(index));
     }
     int lineCount() const override { return m_starts.size(); }
-    // The lines as UTF-8, each ended by a newline, read the way a file source reads them.
+    // The lines as UTF-8, each ended by a newline, read the way a file source reads them. A line
+    // that ends in a carriage return gets a CR LF line end, so that it is read with its own CR.
     LineReader reader() const override
     {
         auto bytes = std::make_shared<SpoolBytes>();
         LineIndexBuilder index;
         for (int i = 0; i < lineCount(); ++i) {
-            const QByteArray text = line(i).toUtf8() + '\n';
+            const QStringRef shown = line(i);
+            const QByteArray text =
+                shown.toUtf8() + (shown.endsWith(QLatin1Char('\r')) ? "\r\n" : "\n");
             bytes->append(text.constData(), text.size(), nullptr);
             index.addLine(bytes->size());
         }

@@ -97,7 +97,7 @@ private Q_SLOTS:
     void showingTheSameHighlightAgainDoesNothing();
     void showingNothingDisablesAndClears();
     void showsAConditionErrorAtOnce();
-    void finishingTheConditionAlwaysWrites();
+    void finishingTheConditionWritesOnlyAChange();
     void scopeIsWrittenOnlyForUserChoices();
     void popupChoicesAreWritten();
     void colourAnnouncementsReachOnlyTheShownHighlight();
@@ -204,11 +204,10 @@ void HighlightWidgetTest::showsAHighlight()
     QCOMPARE(fixture.bgColorWidget->color(), OptionalColor(ColorValue::autoColor()));
     QCOMPARE(fixture.fgColorWidget->color(), OptionalColor());
     QCOMPARE(fixture.scopeComboBox->currentIndex(), int(Row));
-    // The two colour buttons hand their values back to the highlight shown, once each.
-    QCOMPARE(rowChanged.count(), 2);
-    QCOMPARE(rowChanged.at(0).at(0).toInt(), 0);
-    QCOMPARE(rowChanged.at(1).at(0).toInt(), 0);
-    QCOMPARE(changed.count(), 2);
+    // The colour buttons announce the colours they were given; the highlight already has them,
+    // so nothing is written (a built-in format would become the user's, and be saved).
+    QCOMPARE(rowChanged.count(), 0);
+    QCOMPARE(changed.count(), 0);
     QCOMPARE(fixture.error->bgColor(), OptionalColor(ColorValue::autoColor()));
     QCOMPARE(fixture.error->fgColor(), OptionalColor());
     QCOMPARE(fixture.error->scope(), Row);
@@ -258,22 +257,22 @@ void HighlightWidgetTest::showsAConditionErrorAtOnce()
     QTRY_VERIFY(!QToolTip::isVisible());
 }
 
-void HighlightWidgetTest::finishingTheConditionAlwaysWrites()
+void HighlightWidgetTest::finishingTheConditionWritesOnlyAChange()
 {
     EditorFixture fixture;
     fixture.editor.setHighlight(fixture.contains);
     QSignalSpy rowChanged(fixture.format.get(), &LogFormat::highlightChanged);
 
-    // Unchanged text: the condition is parsed again and the format announces it.
+    // Unchanged text: nothing to write.
     QTest::keyClick(fixture.conditionLineEdit, Qt::Key_Return);
-    QCOMPARE(rowChanged.count(), 1);
-    QCOMPARE(rowChanged.at(0).at(0).toInt(), 1);
+    QCOMPARE(rowChanged.count(), 0);
 
     fixture.conditionLineEdit->selectAll();
     QTest::keyClicks(fixture.conditionLineEdit, QStringLiteral("level ~ WARN"));
-    QCOMPARE(rowChanged.count(), 1);
+    QCOMPARE(rowChanged.count(), 0);
     QTest::keyClick(fixture.conditionLineEdit, Qt::Key_Return);
-    QCOMPARE(rowChanged.count(), 2);
+    QCOMPARE(rowChanged.count(), 1);
+    QCOMPARE(rowChanged.at(0).at(0).toInt(), 1);
     QCOMPARE(fixture.contains->conditionText(), QStringLiteral("level ~ WARN"));
     QVERIFY(fixture.contains->condition());
 
@@ -343,10 +342,9 @@ void HighlightWidgetTest::colourAnnouncementsReachOnlyTheShownHighlight()
 
     fixture.editor.setHighlight(fixture.contains);
 
-    // Only the newly shown highlight (row 1) heard from the buttons, with its own colours.
-    QCOMPARE(rowChanged.count(), 2);
-    QCOMPARE(rowChanged.at(0).at(0).toInt(), 1);
-    QCOMPARE(rowChanged.at(1).at(0).toInt(), 1);
+    // The buttons announced the newly shown highlight's own colours: no highlight took them for
+    // a change, and the one shown before kept its own.
+    QCOMPARE(rowChanged.count(), 0);
     QCOMPARE(fixture.error->bgColor(), OptionalColor(ColorValue::autoColor()));
     QCOMPARE(fixture.error->fgColor(), OptionalColor());
     QCOMPARE(fixture.contains->bgColor(), OptionalColor());

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 class LogFormatModelTest : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void marksTheBuiltInFormats();
     void insertsAnAddedFormatBeforeTheBuiltInOnes();
     void movesABuiltInFormatThatBecameTheUsers();
+    void defaultFormatComesFirst();
 
 private:
     // Writes a default format file for each name into a fresh directory.
@@ -198,6 +201,47 @@ void LogFormatModelTest::movesABuiltInFormatThatBecameTheUsers()
     QCOMPARE(aptEntry.data().toString(), QStringLiteral("apt"));
     QCOMPARE(changed.count(), 2);
     QCOMPARE(changed.at(1).at(0).toModelIndex(), QModelIndex(aptEntry));
+}
+
+// Given the default format, the model lists it first, as no format, and keeps the store's rows,
+// added and moved ones too, after it.
+void LogFormatModelTest::defaultFormatComesFirst()
+{
+    LogFormatStore store(makeFormatDir({QStringLiteral("web")}),
+                         makeFormatDir({QStringLiteral("apt"), QStringLiteral("dpkg")}));
+    const std::unique_ptr<LogFormat> defaultFormat = LogFormat::createDefault();
+    LogFormatModel model(&store, defaultFormat.get());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto names = [&model] {
+        QStringList list;
+        for (int row = 0; row < model.rowCount(); ++row)
+            list.append(model.index(row, 0).data().toString());
+        return list;
+    };
+
+    QCOMPARE(names(),
+             (QStringList{QStringLiteral("No format (whole lines)"), QStringLiteral("web"),
+                          QStringLiteral("apt (built in)"), QStringLiteral("dpkg (built in)")}));
+    QCOMPARE(model.index(0, 0).data(LogFormatModel::NameRole).toString(), QString());
+    QCOMPARE(model.logFormatForIndex(model.index(0, 0)), defaultFormat.get());
+    QCOMPARE(model.logFormatForIndex(model.index(1, 0)), store.byName(QStringLiteral("web")));
+    QCOMPARE(model.logFormatForIndex(model.index(3, 0)), store.byName(QStringLiteral("dpkg")));
+
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QCOMPARE(store.addLogFormat(QStringLiteral("app")), std::nullopt);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 2);
+
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    const QPersistentModelIndex dpkgEntry = model.index(4, 0);
+    model.logFormatForIndex(dpkgEntry)->setFilterMode(ShowMatchingLines);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.at(0).at(1).toInt(), 4);
+    QCOMPARE(moved.at(0).at(4).toInt(), 3);
+    QCOMPARE(dpkgEntry.row(), 3);
+    QCOMPARE(names(), (QStringList{QStringLiteral("No format (whole lines)"), QStringLiteral("web"),
+                                   QStringLiteral("app"), QStringLiteral("dpkg"),
+                                   QStringLiteral("apt (built in)")}));
 }
 
 QTEST_GUILESS_MAIN(LogFormatModelTest)

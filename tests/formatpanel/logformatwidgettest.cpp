@@ -26,7 +26,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -165,7 +167,9 @@ private Q_SLOTS:
     void init();
     void buildsTheForm();
     void keepsFocusOrder();
-    void unnamedDefaultShowsTheFirstEntryUntilChosen();
+    void theListShowsTheFormatInEffect();
+    void editsOfTheDefaultFormatGoIntoANamedOne_data();
+    void editsOfTheDefaultFormatGoIntoANamedOne();
     void followsTheControllersFormat();
     void selectsOnlyAnExactName();
     void createsAFormatThroughTheDialog();
@@ -175,6 +179,9 @@ private Q_SLOTS:
     void refusesANameInTheWarningBox_data();
     void refusesANameInTheWarningBox();
     void editingTheParserChangesTheTableAndTheFile();
+    void leavingAFieldUnchangedWritesNothing_data();
+    void leavingAFieldUnchangedWritesNothing();
+    void leavingAFilterConditionUnchangedWritesNothing();
     void showsAnInvalidParserButStoresIt();
     void addsAHighlightReadyToType();
     void checksTheHighlightConditionAsTyped();
@@ -376,12 +383,15 @@ void LogFormatWidgetTest::keepsFocusOrder()
                                            QStringLiteral("Add filter:filterListView")}));
 }
 
-void LogFormatWidgetTest::unnamedDefaultShowsTheFirstEntryUntilChosen()
+// The list shows the format in effect: the default format as none, one whose file could not be
+// read by its name; and choosing "none" goes back to the default format.
+void LogFormatWidgetTest::theListShowsTheFormatInEffect()
 {
     QTemporaryDir dir;
-    LogFormatStore store(dir.filePath(QStringLiteral("logformats")));
-    QCOMPARE(store.addLogFormat(QStringLiteral("alpha")), std::nullopt);
-    QCOMPARE(store.addLogFormat(QStringLiteral("beta")), std::nullopt);
+    const QString formatDir = dir.filePath(QStringLiteral("logformats"));
+    QVERIFY(QDir().mkpath(formatDir));
+    QVERIFY(TestSupport::writeFile(formatDir + QStringLiteral("/broken.json"), "{\"parser\": {"));
+    LogFormatStore store(formatDir, QStringLiteral(":/logformats"));
     Config config(dir.filePath(QStringLiteral("config.json")));
     MainController controller(&config, &store);
     LogFormat *defaultFormat = controller.logFormat();
@@ -389,27 +399,133 @@ void LogFormatWidgetTest::unnamedDefaultShowsTheFirstEntryUntilChosen()
 
     LogFormatWidget panel(&controller);
 
-    // The combo shows its first entry, but the controller keeps its unnamed default.
     auto *combo = panel.findChild<QComboBox *>(QStringLiteral("logFormatComboBox"));
-    QCOMPARE(combo->currentText(), QStringLiteral("alpha"));
+    QCOMPARE(combo->count(), store.count() + 1);
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(combo->currentText(), QStringLiteral("No format (whole lines)"));
     QCOMPARE(controller.logFormat(), defaultFormat);
     QCOMPARE(formatChanged.count(), 0);
     QCOMPARE(panel.findChild<QLineEdit *>(QStringLiteral("parserLineEdit"))->text(),
              QStringLiteral("(?<line>.*)"));
 
-    // Choosing the entry shown applies it: edits from then on go into a format that is saved.
-    panel.show();
-    QApplication::setActiveWindow(&panel);
-    QVERIFY(QTest::qWaitForWindowActive(&panel));
-    combo->showPopup();
-    QTRY_VERIFY(combo->view()->isVisible());
-    QCOMPARE(combo->view()->currentIndex().row(), 0);
-    QTest::keyClick(combo->view(), Qt::Key_Return);
-    QTRY_VERIFY(!combo->view()->isVisible());
-    LogFormat *alpha = store.byName(QStringLiteral("alpha"));
-    QCOMPARE(controller.logFormat(), alpha);
-    QCOMPARE(formatChanged.count(), 1);
-    QCOMPARE(combo->currentText(), QStringLiteral("alpha"));
+    // As -f broken makes it current.
+    LogFormat *broken = store.byName(QStringLiteral("broken"));
+    QVERIFY(broken);
+    controller.setLogFormat(broken);
+    QCOMPARE(combo->currentText(), QStringLiteral("broken"));
+    QCOMPARE(panel.findChild<QLineEdit *>(QStringLiteral("parserLineEdit"))->text(),
+             QStringLiteral("(?<line>.*)"));
+
+    LogFormat *syslog = store.byName(QStringLiteral("syslog"));
+    controller.setLogFormat(syslog);
+    QCOMPARE(combo->currentText(), QStringLiteral("syslog (built in)"));
+
+    combo->setCurrentIndex(0);
+    QCOMPARE(controller.logFormat(), defaultFormat);
+    QCOMPARE(combo->currentText(), QStringLiteral("No format (whole lines)"));
+    QCOMPARE(panel.findChild<QLineEdit *>(QStringLiteral("parserLineEdit"))->text(),
+             QStringLiteral("(?<line>.*)"));
+}
+
+void LogFormatWidgetTest::editsOfTheDefaultFormatGoIntoANamedOne_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("named");
+    for (const char *edit : {"parser", "filter mode", "add highlight", "add filter"}) {
+        QTest::addRow("%s, named", edit) << QString::fromLatin1(edit) << true;
+        QTest::addRow("%s, cancelled", edit) << QString::fromLatin1(edit) << false;
+    }
+}
+
+// The default format is saved nowhere: an edit made while it is current asks for the name of a
+// new format, which gets the edit, is saved and is the log's format from then on, also after a
+// restart. Without a name the edit is not made, and the panel shows the default format still.
+void LogFormatWidgetTest::editsOfTheDefaultFormatGoIntoANamedOne()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, named);
+    PanelFixture fixture;
+    LogFormat *defaultFormat = fixture.controller.logFormat();
+    QCOMPARE(defaultFormat, fixture.controller.defaultLogFormat());
+    auto *combo = fixture.child<QComboBox>("logFormatComboBox");
+    auto *parser = fixture.child<QLineEdit>("parserLineEdit");
+    auto *mode = fixture.child<QComboBox>("filterModeComboBox");
+    QToolButton *highlightButton =
+        PanelFixture::addButton(fixture.child<QListView>("highlightListView"));
+    QToolButton *filterButton = PanelFixture::addButton(fixture.child<QListView>("filterListView"));
+    int asked = 0;
+    const auto answer = answerDialog<QInputDialog>([&](QInputDialog *dialog) {
+        ++asked;
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Log format name"));
+        QCOMPARE(dialog->labelText(),
+                 QStringLiteral("The lines are shown without a log format.\nEnter a name for a "
+                                "new log format to keep your change in"));
+        if (named) {
+            dialog->setTextValue(QStringLiteral("mine"));
+            dialog->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+
+    if (edit == QLatin1String("parser")) {
+        parser->setFocus();
+        PanelFixture::enter(parser, levelParser);
+    } else if (edit == QLatin1String("filter mode")) {
+        fixture.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+        mode->setCurrentIndex(ShowMatchingLines);
+    } else if (edit == QLatin1String("add highlight")) {
+        // Only the press: with a real mouse, the question open takes its release. The button does
+        // not stay down.
+        QTest::mousePress(highlightButton, Qt::LeftButton);
+        QVERIFY(!highlightButton->isDown());
+    } else {
+        fixture.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+        QTest::mousePress(filterButton, Qt::LeftButton);
+        QVERIFY(!filterButton->isDown());
+    }
+
+    QCOMPARE(asked, 1);
+    // The default format itself is never changed.
+    QCOMPARE(defaultFormat->parserPattern(), QStringLiteral("(?<line>.*)"));
+    QCOMPARE(defaultFormat->filterMode(), HideMatchingLines);
+    QVERIFY(defaultFormat->highlights().empty());
+    QVERIFY(defaultFormat->filters().empty());
+    if (!named) {
+        QCOMPARE(fixture.controller.logFormat(), defaultFormat);
+        QCOMPARE(combo->currentText(), QStringLiteral("No format (whole lines)"));
+        QCOMPARE(parser->text(), QStringLiteral("(?<line>.*)"));
+        QCOMPARE(mode->currentIndex(), int(HideMatchingLines));
+        QCOMPARE(fixture.store.count(), 0);
+        QVERIFY(!QFile::exists(fixture.dir.filePath(QStringLiteral("logformats"))));
+        return;
+    }
+
+    LogFormat *mine = fixture.controller.logFormat();
+    QCOMPARE(mine->name(), QStringLiteral("mine"));
+    QCOMPARE(combo->currentText(), QStringLiteral("mine"));
+    QCOMPARE(parser->text(), mine->parserPattern());
+    QCOMPARE(mode->currentIndex(), int(mine->filterMode()));
+    QCOMPARE(fixture.config.logFormatForFile(fixture.logPath), QStringLiteral("mine"));
+
+    // What a restart reads.
+    LogFormatStore restarted(fixture.dir.filePath(QStringLiteral("logformats")));
+    LogFormat *saved = restarted.byName(QStringLiteral("mine"));
+    QVERIFY(saved);
+    if (edit == QLatin1String("parser")) {
+        QCOMPARE(mine->parserPattern(), levelParser);
+        QCOMPARE(saved->parserPattern(), levelParser);
+        QCOMPARE(fixture.view.model()->columnCount(), 2);
+    } else if (edit == QLatin1String("filter mode")) {
+        QCOMPARE(saved->filterMode(), ShowMatchingLines);
+        QTRY_COMPARE(fixture.visibleLines(), QStringList());
+    } else if (edit == QLatin1String("add highlight")) {
+        QCOMPARE(saved->highlights().size(), size_t(1));
+        QCOMPARE(fixture.controller.currentHighlight(), mine->highlightAt(0));
+    } else {
+        QCOMPARE(saved->filters().size(), size_t(1));
+        QVERIFY(fixture.child<ConditionLineEdit>("filterLineEdit")->isEnabled());
+    }
 }
 
 void LogFormatWidgetTest::followsTheControllersFormat()
@@ -498,11 +614,11 @@ void LogFormatWidgetTest::builtInFormatsAreListedMarkedAndBecomeTheUsersWhenEdit
     auto *combo = panel.findChild<QComboBox *>(QStringLiteral("logFormatComboBox"));
     QAbstractItemModelTester tester(combo->model(),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QCOMPARE(combo->count(), store.count());
-    QCOMPARE(combo->itemText(0), store.nameAt(0) + QStringLiteral(" (built in)"));
+    QCOMPARE(combo->count(), store.count() + 1);
+    QCOMPARE(combo->itemText(1), store.nameAt(0) + QStringLiteral(" (built in)"));
 
-    // Adding a format makes it current, without choosing another one on the way: while the
-    // default format is current the combo shows the first entry, which the new one moves down.
+    // Adding a format makes it current, without choosing another one on the way: the new entry
+    // goes before the built-in ones.
     QSignalSpy formatChanged(&controller, &MainController::logFormatChanged);
     const auto answer = answerDialog<QInputDialog>([](QInputDialog *dialog) {
         dialog->setTextValue(QStringLiteral("web"));
@@ -512,9 +628,9 @@ void LogFormatWidgetTest::builtInFormatsAreListedMarkedAndBecomeTheUsersWhenEdit
                       Qt::LeftButton);
     QCOMPARE(formatChanged.count(), 1);
     QCOMPARE(controller.logFormat()->name(), QStringLiteral("web"));
-    QCOMPARE(combo->itemText(0), QStringLiteral("web"));
-    QCOMPARE(combo->currentIndex(), 0);
-    QCOMPARE(combo->itemText(1), store.nameAt(1) + QStringLiteral(" (built in)"));
+    QCOMPARE(combo->itemText(1), QStringLiteral("web"));
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(combo->itemText(2), store.nameAt(1) + QStringLiteral(" (built in)"));
 
     LogFormat *dpkg = store.byName(QStringLiteral("dpkg"));
     controller.setLogFormat(dpkg);
@@ -525,7 +641,7 @@ void LogFormatWidgetTest::builtInFormatsAreListedMarkedAndBecomeTheUsersWhenEdit
     auto *parser = panel.findChild<QLineEdit *>(QStringLiteral("parserLineEdit"));
     PanelFixture::enter(parser, dpkg->parserPattern() + QStringLiteral("(?<rest>.*)"));
     QCOMPARE(controller.logFormat(), dpkg);
-    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(combo->currentIndex(), 2);
     QCOMPARE(combo->currentText(), QStringLiteral("dpkg"));
     QCOMPARE(LogFormat::fromFile(formatDir + QStringLiteral("/dpkg.json"))->parserPattern(),
              dpkg->parserPattern());
@@ -645,11 +761,95 @@ void LogFormatWidgetTest::editingTheParserChangesTheTableAndTheFile()
                  .value(QStringLiteral("regex"))
                  .toString(),
              levelParser);
+}
 
-    // Leaving the field unchanged still makes the format parse again and announce it.
+void LogFormatWidgetTest::leavingAFieldUnchangedWritesNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::newRow("parser, Tab") << QStringLiteral("parser") << int(Qt::Key_Tab);
+    QTest::newRow("parser, Return") << QStringLiteral("parser") << int(Qt::Key_Return);
+    QTest::newRow("highlight chosen") << QStringLiteral("highlight") << 0;
+    QTest::newRow("highlight condition, Tab")
+        << QStringLiteral("highlight condition") << int(Qt::Key_Tab);
+    QTest::newRow("highlight condition, Return")
+        << QStringLiteral("highlight condition") << int(Qt::Key_Return);
+}
+
+// Going through a field of a built-in format without changing it writes nothing: the format stays
+// the program's, and the list says so.
+void LogFormatWidgetTest::leavingAFieldUnchangedWritesNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QTemporaryDir dir;
+    const QString formatDir = dir.filePath(QStringLiteral("logformats"));
+    LogFormatStore store(formatDir, QStringLiteral(":/logformats"));
+    Config config(dir.filePath(QStringLiteral("config.json")));
+    MainController controller(&config, &store);
+    LogFormatWidget panel(&controller);
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    LogFormat *syslog = store.byName(QStringLiteral("syslog"));
+    controller.setLogFormat(syslog);
+    QSignalSpy changed(syslog, &LogFormat::changed);
+    auto *combo = panel.findChild<QComboBox *>(QStringLiteral("logFormatComboBox"));
+    QCOMPARE(combo->currentText(), QStringLiteral("syslog (built in)"));
+
+    QLineEdit *edit = nullptr;
+    if (field == QLatin1String("parser")) {
+        edit = panel.findChild<QLineEdit *>(QStringLiteral("parserLineEdit"));
+    } else {
+        auto *list = panel.findChild<QListView *>(QStringLiteral("highlightListView"));
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QCOMPARE(controller.currentHighlight(), syslog->highlightAt(0));
+        if (field == QLatin1String("highlight condition")) {
+            edit = panel.findChild<HighlightWidget *>(QStringLiteral("highlightWidget"))
+                       ->conditionLineEdit();
+        }
+    }
+    if (edit) {
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key(key));
+        // Whatever the key did, the field is left too.
+        edit->clearFocus();
+        QVERIFY(!edit->hasFocus());
+    }
+
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!QFileInfo::exists(formatDir + QStringLiteral("/syslog.json")));
+    QCOMPARE(combo->currentText(), QStringLiteral("syslog (built in)"));
+    for (int i = 0; i < store.count(); ++i) {
+        QVERIFY(store.isBuiltIn(i));
+    }
+}
+
+// As the fields of a built-in format: the filter's condition is written only when it changed.
+void LogFormatWidgetTest::leavingAFilterConditionUnchangedWritesNothing()
+{
+    PanelFixture fixture;
+    LogFormat *web = fixture.useNewFormat(QStringLiteral("web"));
+    QVERIFY(web);
+    web->setParserPattern(levelParser);
+    web->addFilter()->setConditionText(QStringLiteral("level = WARN"));
+    fixture.child<QTabWidget>("tabWidget")->setCurrentIndex(1);
+    auto *list = fixture.child<QListView>("filterListView");
+    list->setCurrentIndex(list->model()->index(0, 0));
+    auto *condition = fixture.child<ConditionLineEdit>("filterLineEdit");
+    QCOMPARE(condition->text(), QStringLiteral("level = WARN"));
     QSignalSpy changed(web, &LogFormat::changed);
-    QTest::keyClick(parser, Qt::Key_Return);
+
+    condition->setFocus();
+    QTRY_VERIFY(condition->hasFocus());
+    QTest::keyClick(condition, Qt::Key_Return);
+    condition->clearFocus();
+    QCOMPARE(changed.count(), 0);
+
+    PanelFixture::enter(condition, QStringLiteral("level = ERROR"));
     QCOMPARE(changed.count(), 1);
+    QCOMPARE(web->filterAt(0)->conditionText(), QStringLiteral("level = ERROR"));
 }
 
 void LogFormatWidgetTest::showsAnInvalidParserButStoresIt()

@@ -456,7 +456,11 @@ void LogFormatStoreTest::unreadableFileIsCopiedThenReplacedOnFirstChange()
     m_warnings->expectCritical(QStringLiteral("Invalid Json in \"%1\" : \"%2\"")
                                    .arg(path, QStringLiteral("unterminated object")));
     LogFormat *format = store.logFormatAt(0);
-    QCOMPARE(format->name(), QString());
+    // The default format in its place is still the format of that name, and says why.
+    QCOMPARE(format->name(), QStringLiteral("broken"));
+    QCOMPARE(store.byName(QStringLiteral("broken")), format);
+    QCOMPARE(format->filePath(), path);
+    QVERIFY(!format->fileError().isEmpty());
     QCOMPARE(format->parserPattern(), QStringLiteral("(?<line>.*)"));
     QCOMPARE(readAll(path), QByteArray("{\"parser\": {"));
 
@@ -535,6 +539,7 @@ void LogFormatStoreTest::deletedFileIsRecreatedOnFirstChange()
     m_warnings->expectCritical(
         QStringLiteral("Could not open \"%1\" \"No such file or directory\"").arg(path));
     LogFormat *format = store.logFormatAt(0);
+    QCOMPARE(format->name(), QStringLiteral("web"));
     QVERIFY(!QFileInfo::exists(path));
     format->addFilter();
     QVERIFY(QFileInfo::exists(path));
@@ -807,7 +812,9 @@ void LogFormatStoreTest::builtInFormatsParseTheirLogs_data()
 }
 
 // Each shipped format splits the lines of its log into its columns, and takes no line of the
-// other logs for one of its own.
+// other logs for one of its own, unless with fewer columns: a format that another extends (the
+// common access log, the combined one) takes the other's lines with the extension in its last
+// column, and detection, which prefers more columns, passes over it for the fuller one.
 void LogFormatStoreTest::builtInFormatsParseTheirLogs()
 {
     QFETCH(QString, format);
@@ -819,12 +826,17 @@ void LogFormatStoreTest::builtInFormatsParseTheirLogs()
     QVERIFY(logFormat);
     const QRegularExpressionMatch match = logFormat->parser().match(line);
     QVERIFY(match.hasMatch());
-    QCOMPARE(match.capturedTexts().mid(1), columns);
+    // Every group is a column; one that took no part (an optional last column) is empty.
+    QStringList cells;
+    for (int group = 1; group <= logFormat->parser().captureCount(); ++group)
+        cells.append(match.captured(group));
+    QCOMPARE(cells, columns);
 
     for (int i = 0; i < store.count(); ++i) {
         const LogFormat *other = store.logFormatAt(i);
-        if (other != logFormat)
-            QVERIFY2(!other->parser().match(line).hasMatch(), qPrintable(other->name()));
+        if (other != logFormat && other->parser().match(line).hasMatch())
+            QVERIFY2(other->parser().captureCount() < logFormat->parser().captureCount(),
+                     qPrintable(other->name()));
     }
 }
 

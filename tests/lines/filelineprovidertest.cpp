@@ -33,7 +33,9 @@ QStringList completeLines(const QByteArray &bytes)
     QStringList lines;
     int start = 0;
     for (int newline = bytes.indexOf('\n'); newline >= 0; newline = bytes.indexOf('\n', start)) {
-        lines.append(QString::fromUtf8(bytes.constData() + start, newline - start));
+        // A carriage return right before the newline is part of the line end.
+        const int end = newline > start && bytes.at(newline - 1) == '\r' ? newline - 1 : newline;
+        lines.append(QString::fromUtf8(bytes.constData() + start, end - start));
         start = newline + 1;
     }
     return lines;
@@ -166,10 +168,16 @@ private Q_SLOTS:
             << QByteArray("one\n\xC3\xA9\xE2\x82")
             << QStringList{QStringLiteral("one"), QStringLiteral("é")};
         QTest::newRow("empty lines") << QByteArray("\n\nx\n") << TestSupport::words({"", "", "x"});
-        QTest::newRow("CRLF") << QByteArray("one\r\ntwo\r\n")
-                              << TestSupport::words({"one\r", "two\r"});
+        QTest::newRow("CRLF: the carriage return is part of the line end")
+            << QByteArray("one\r\ntwo\r\n\r\n") << TestSupport::words({"one", "two", ""});
         QTest::newRow("carriage return alone")
             << QByteArray("a\rb\n") << TestSupport::words({"a\rb"});
+        QTest::newRow("carriage return before a CRLF line end")
+            << QByteArray("a\r\r\nb\r\n") << TestSupport::words({"a\r", "b"});
+        QTest::newRow("unfinished line ending in a carriage return keeps it")
+            << QByteArray("one\r\ntwo\r") << TestSupport::words({"one", "two\r"});
+        QTest::newRow("byte order mark and CRLF")
+            << QByteArray("\xEF\xBB\xBF\r\none\r\n") << TestSupport::words({"", "one"});
         QTest::newRow("multi-byte characters")
             << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\n")
             << QStringList{QStringLiteral("é€😀")};

@@ -43,6 +43,12 @@ QStringList shownLines(const QString &path)
         return {};
     const std::unique_ptr<QTextDecoder> decoder(QTextCodec::codecForMib(106)->makeDecoder());
     QStringList lines = decoder->toUnicode(file.readAll()).split(QLatin1Char('\n'));
+    // A carriage return right before a newline is part of the line end; the text after the last
+    // newline has none yet.
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        if (lines.at(i).endsWith(QLatin1Char('\r')))
+            lines[i].chop(1);
+    }
     if (lines.constLast().isEmpty())
         lines.removeLast();
     return lines;

@@ -75,8 +75,10 @@ private Q_SLOTS:
             << QByteArray("one\n\ntwo\n") << TestSupport::words({"one\n", "\n", "two\n"});
         QTest::newRow("last line without newline")
             << QByteArray("one\nlast") << TestSupport::words({"one\n", "last"});
-        QTest::newRow("CRLF") << QByteArray("one\r\ntwo\r\n")
-                              << TestSupport::words({"one\r\n", "two\r\n"});
+        QTest::newRow("CRLF: the carriage return is part of the line end")
+            << QByteArray("one\r\ntwo\r\n") << TestSupport::words({"one\n", "two\n"});
+        QTest::newRow("carriage return not before the newline stays")
+            << QByteArray("a\rb\r\r\nlast\r") << TestSupport::words({"a\rb\r\n", "last\r"});
         QTest::newRow("UTF-8 and invalid bytes") << QByteArray("\xC3\xA9\xE2\x82\xAC\n\xFFx\n")
                                                  << TestSupport::words({"é€\n", "\xEF\xBF\xBDx\n"});
         QTest::newRow("nothing") << QByteArray() << QStringList();

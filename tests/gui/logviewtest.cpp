@@ -4,10 +4,13 @@
 
 #include "core/itemdelegate.h"
 
+#include "testsupport.h"
+
 #include <QAbstractTableModel>
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -262,6 +265,8 @@ private Q_SLOTS:
     void typingReadsNoRowsOffScreen();
     void accessibleTable();
     void accessibleTableHasTheColumnsOnScreen();
+    void contextMenuOpensFromTheKeyboardAtTheCurrentRow_data();
+    void contextMenuOpensFromTheKeyboardAtTheCurrentRow();
 };
 
 void LogViewTest::selectsLikeTheTreeView_data()
@@ -886,6 +891,56 @@ void LogViewTest::accessibleTableHasTheColumnsOnScreen()
     QCOMPARE(cells->columnCount(), 4);
     QCOMPARE(cells->columnDescription(2), QStringLiteral("column 1"));
     QCOMPARE(cells->cellAt(34, 2)->text(QAccessible::Name), QStringLiteral("34:1"));
+}
+
+void LogViewTest::contextMenuOpensFromTheKeyboardAtTheCurrentRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("topRow");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << 5 << 0;
+    QTest::newRow("the Menu key") << int(Qt::Key_Menu) << 5 << 0;
+    QTest::newRow("at the current row brought back on screen") << int(Qt::Key_Menu) << 5 << 60;
+    QTest::newRow("at the top without a current row") << int(Qt::Key_F10) << -1 << 0;
+}
+
+// From the keyboard the menu opens at the current row, below it, however far the mouse is.
+void LogViewTest::contextMenuOpensFromTheKeyboardAtTheCurrentRow()
+{
+    QFETCH(int, key);
+    QFETCH(int, current);
+    QFETCH(int, topRow);
+    TenRows rows;
+    LogView &view = rows.view;
+    QAction copy(QStringLiteral("Copy"));
+    view.addAction(&copy);
+    view.setContextMenuPolicy(Qt::ActionsContextMenu);
+    if (current >= 0) {
+        view.setCurrentIndex(rows.model.index(current, 0));
+    } else {
+        // Focused, the view made its first row current.
+        view.selectionModel()->clearCurrentIndex();
+    }
+    view.verticalScrollBar()->setValue(topRow);
+    QTest::mouseMove(view.viewport(), view.visualRect(rows.model.index(topRow + 9, 2)).center());
+
+    QList<QAction *> offered;
+    QPoint opened;
+    QPoint expected;
+    const auto answer = TestSupport::answerPopupMenu([&](QMenu *menu) {
+        offered = menu->actions();
+        opened = menu->pos();
+        const QRect currentRect = view.visualRect(rows.model.index(current, 0));
+        expected =
+            view.viewport()->mapToGlobal(QPoint(0, current >= 0 ? currentRect.bottom() + 1 : 0));
+        menu->close();
+    });
+    QTest::keyClick(&view, Qt::Key(key), key == Qt::Key_F10 ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(offered, QList<QAction *>({&copy}));
+    QCOMPARE(opened, expected);
+    if (current >= 0) {
+        QVERIFY(view.topRow() <= current && current < view.topRow() + view.pageRows());
+    }
 }
 
 QTEST_MAIN(LogViewTest)

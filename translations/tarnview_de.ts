@@ -306,10 +306,6 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <translation>Filter hinzufügen</translation>
     </message>
     <message>
-        <source>Find next</source>
-        <translation>Weitersuchen</translation>
-    </message>
-    <message>
         <source>Only lines hidden by the filters match</source>
         <translation>Nur von den Filtern ausgeblendete Zeilen passen</translation>
     </message>
@@ -318,6 +314,10 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
 Enter a name for a new log format to keep your change in</source>
         <translation>Die Zeilen werden ohne Protokollformat angezeigt.
 Geben Sie einen Namen für ein neues Protokollformat ein, das Ihre Änderung aufnimmt</translation>
+    </message>
+    <message>
+        <source>Find next highlighted line</source>
+        <translation>Nächste hervorgehobene Zeile suchen</translation>
     </message>
 </context>
 <context>
@@ -329,6 +329,33 @@ Geben Sie einen Namen für ein neues Protokollformat ein, das Ihre Änderung auf
     <message>
         <source>Some lines may be missing after line %1: those written before the rotation of &quot;%2&quot; could not be found</source>
         <translation>Nach Zeile %1 fehlen möglicherweise Zeilen: Die vor der Rotation von „%2“ geschriebenen wurden nicht gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>MainMenuBar</name>
+    <message>
+        <source>Open &amp;recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Go</source>
+        <translation>&amp;Gehe zu</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>
@@ -586,6 +613,30 @@ Geben Sie einen Namen für ein neues Protokollformat ein, das Ihre Änderung auf
     <message>
         <source>Could not save the shown lines to %1: %2</source>
         <translation>Die angezeigten Zeilen konnten nicht nach %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Quick find…</source>
+        <translation>Schnellsuche…</translation>
+    </message>
+    <message>
+        <source>Find text in the shown lines</source>
+        <translation>Text in den angezeigten Zeilen suchen</translation>
+    </message>
+    <message>
+        <source>Find next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Find previous</source>
+        <translation>Rückwärts suchen</translation>
+    </message>
+    <message>
+        <source>No recent files</source>
+        <translation>Keine zuletzt geöffneten Dateien</translation>
     </message>
 </context>
 <context>

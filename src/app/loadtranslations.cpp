@@ -6,9 +6,30 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QStringList>
 #include <QTranslator>
+
+namespace
+{
+// Qt's catalogue for the language of the program's translation, not for the user's first
+// language: with French first and German second, a program that has only German must not get
+// French buttons.
+void installQtTranslation(QCoreApplication *app, const QString &language)
+{
+    if (language.isEmpty()) {
+        return;
+    }
+    auto *translator = new QTranslator(app);
+    if (translator->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+}
+} // namespace
 
 void loadTranslations(QCoreApplication *app)
 {
@@ -16,6 +37,9 @@ void loadTranslations(QCoreApplication *app)
     auto *translator = new QTranslator(app);
     for (const QString &dir : dirs) {
         if (translator->load(QLocale(), QStringLiteral("tarnview"), QStringLiteral("_"), dir)) {
+            // Qt's first: the translator installed last is asked first, and the program's own
+            // texts win.
+            installQtTranslation(app, translator->language());
             QCoreApplication::installTranslator(translator);
             return;
         }

@@ -3,6 +3,7 @@
 #include "gui/accessiblelogcell.h"
 
 #include "core/linemarks.h"
+#include "gui/accessiblelogview.h"
 #include "gui/logview.h"
 
 #include <QCoreApplication>
@@ -22,10 +23,12 @@ QModelIndex AccessibleLogCell::index() const
     return model && m_row >= 0 ? model->index(m_row, m_column, m_view->rootIndex()) : QModelIndex();
 }
 
+// A cell of a column the user hid is not in the table until the column is shown again.
 bool AccessibleLogCell::isValid() const
 {
     const QAbstractItemModel *model = m_view ? m_view->model() : nullptr;
-    if (!model || m_column < 0 || m_column >= model->columnCount(m_view->rootIndex())) {
+    if (!model || m_column < 0 || m_column >= model->columnCount(m_view->rootIndex()) ||
+        m_view->header()->isSectionHidden(m_column)) {
         return false;
     }
     return isColumnTitle() || m_row < model->rowCount(m_view->rootIndex());
@@ -153,7 +156,8 @@ QList<QAccessibleInterface *> AccessibleLogCell::columnHeaderCells() const
 {
     QAccessibleTableInterface *table = this->table() ? this->table()->tableInterface() : nullptr;
     // The table's first children are the column titles.
-    QAccessibleInterface *title = table ? this->table()->child(m_column) : nullptr;
+    QAccessibleInterface *title =
+        table && isValid() ? this->table()->child(columnIndex()) : nullptr;
     return title ? QList<QAccessibleInterface *>{title} : QList<QAccessibleInterface *>();
 }
 
@@ -164,7 +168,7 @@ QList<QAccessibleInterface *> AccessibleLogCell::rowHeaderCells() const
 
 int AccessibleLogCell::columnIndex() const
 {
-    return m_column;
+    return m_view ? AccessibleLogView::shownColumn(m_view, m_column) : -1;
 }
 
 int AccessibleLogCell::rowIndex() const

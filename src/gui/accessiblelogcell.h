@@ -9,7 +9,9 @@ class LogView;
 
 /**
  * A column title or a cell of the log table on the accessibility bus: its text, where it is on
- * the screen, whether it is selected or current. Made by AccessibleLogView when a client asks for
+ * the screen, whether it is selected or current. It stands for a column of the model and tells
+ * its place among the columns shown (columnIndex()), which changes as the user moves columns;
+ * while its column is hidden it is not valid. Made by AccessibleLogView when a client asks for
  * it, registered with QAccessible, which owns it; the table deletes the ones it made when the
  * rows they stand for move or go.
  */
@@ -18,7 +20,7 @@ class AccessibleLogCell
     , public QAccessibleTableCellInterface
 {
 public:
-    // A column title for row -1.
+    // A column title for row -1; column is the model's.
     AccessibleLogCell(LogView *view, int row, int column);
 
     bool isColumnTitle() const { return m_row < 0; }

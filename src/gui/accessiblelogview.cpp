@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -24,6 +26,18 @@ QAccessibleInterface *createAccessibleLogView(const QString &className, QObject 
 // Beyond this many cells handed out (a client walking the table), the table forgets them all
 // rather than keep an interface for every cell ever asked for.
 constexpr int mostCells = 4096;
+
+// The columns as the header shows them: the sections not hidden, in their order on screen.
+int shownColumnCount(const LogView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    if (!model) {
+        return 0;
+    }
+    const QHeaderView *header = view->header();
+    return std::min(model->columnCount(view->rootIndex()),
+                    header->count() - header->hiddenSectionCount());
+}
 
 } // namespace
 
@@ -48,11 +62,43 @@ int AccessibleLogView::childIndex(const LogView *view, const QModelIndex &index)
         return -1;
     }
     const int row = index.row();
-    if (row < view->topRow() || row > view->bottomRow()) {
+    const int columns = shownColumnCount(view);
+    if (row < view->topRow() || row > view->bottomRow() || columns == 0) {
         return -1;
     }
-    const int columns = model->columnCount(view->rootIndex());
-    return columns + (row - view->topRow()) * columns + index.column();
+    return columns + (row - view->topRow()) * columns +
+           std::max(0, shownColumn(view, index.column()));
+}
+
+int AccessibleLogView::shownColumn(const LogView *view, int modelColumn)
+{
+    const QHeaderView *header = view->header();
+    if (modelColumn < 0 || modelColumn >= header->count() || header->isSectionHidden(modelColumn)) {
+        return -1;
+    }
+    const int visual = header->visualIndex(modelColumn);
+    int shown = 0;
+    for (int before = 0; before < visual; ++before) {
+        if (!header->isSectionHidden(header->logicalIndex(before))) {
+            ++shown;
+        }
+    }
+    return shown;
+}
+
+int AccessibleLogView::modelColumn(int column) const
+{
+    const QHeaderView *header = view()->header();
+    if (column < 0 || column >= columnCount()) {
+        return -1;
+    }
+    for (int visual = 0, shown = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical) && shown++ == column) {
+            return logical;
+        }
+    }
+    return -1;
 }
 
 LogView *AccessibleLogView::view() const
@@ -67,13 +113,13 @@ QAccessibleInterface *AccessibleLogView::child(int index) const
         return nullptr;
     }
     if (index < columns) {
-        return cell(-1, index);
+        return cell(-1, modelColumn(index));
     }
     const qint64 row = view()->topRow() + qint64(index - columns) / columns;
     if (row > view()->bottomRow()) {
         return nullptr;
     }
-    return cell(int(row), (index - columns) % columns);
+    return cell(int(row), modelColumn((index - columns) % columns));
 }
 
 int AccessibleLogView::childCount() const
@@ -92,8 +138,12 @@ int AccessibleLogView::indexOfChild(const QAccessibleInterface *child) const
     if (cell->isColumnTitle()) {
         return cell->columnIndex();
     }
-    return childIndex(
-        view(), view()->model()->index(cell->rowIndex(), cell->columnIndex(), view()->rootIndex()));
+    const int row = cell->rowIndex();
+    if (row < view()->topRow() || row > view()->bottomRow()) {
+        return -1;
+    }
+    const int columns = columnCount();
+    return columns + (row - view()->topRow()) * columns + cell->columnIndex();
 }
 
 QAccessibleInterface *AccessibleLogView::childAt(int x, int y) const
@@ -103,7 +153,7 @@ QAccessibleInterface *AccessibleLogView::childAt(int x, int y) const
     const QPoint inHeader = header->mapFromGlobal(global);
     if (header->isVisible() && header->rect().contains(inHeader)) {
         const int column = header->logicalIndexAt(inHeader.x());
-        return column >= 0 ? cell(-1, column) : nullptr;
+        return column >= 0 && !header->isSectionHidden(column) ? cell(-1, column) : nullptr;
     }
     const QPoint inViewport = view()->viewport()->mapFromGlobal(global);
     if (!view()->viewport()->rect().contains(inViewport)) {
@@ -136,7 +186,7 @@ QAccessibleInterface *AccessibleLogView::cellAt(int row, int column) const
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) {
         return nullptr;
     }
-    return cell(row, column);
+    return cell(row, modelColumn(column));
 }
 
 int AccessibleLogView::selectedCellCount() const
@@ -155,8 +205,9 @@ QList<QAccessibleInterface *> AccessibleLogView::selectedCells() const
     const int bottom = view()->bottomRow();
     for (int row = view()->topRow(); row <= bottom; ++row) {
         for (int column = 0; column < columns; ++column) {
-            if (selection->isSelected(view()->model()->index(row, column, view()->rootIndex()))) {
-                cells.append(cell(row, column));
+            const int logical = modelColumn(column);
+            if (selection->isSelected(view()->model()->index(row, logical, view()->rootIndex()))) {
+                cells.append(cell(row, logical));
             }
         }
     }
@@ -166,7 +217,9 @@ QList<QAccessibleInterface *> AccessibleLogView::selectedCells() const
 QString AccessibleLogView::columnDescription(int column) const
 {
     const QAbstractItemModel *model = view()->model();
-    return model ? model->headerData(column, Qt::Horizontal).toString() : QString();
+    const int logical = modelColumn(column);
+    return model && logical >= 0 ? model->headerData(logical, Qt::Horizontal).toString()
+                                 : QString();
 }
 
 QString AccessibleLogView::rowDescription(int row) const
@@ -187,8 +240,7 @@ int AccessibleLogView::selectedRowCount() const
 
 int AccessibleLogView::columnCount() const
 {
-    const QAbstractItemModel *model = view()->model();
-    return model ? model->columnCount(view()->rootIndex()) : 0;
+    return shownColumnCount(view());
 }
 
 int AccessibleLogView::rowCount() const
@@ -296,6 +348,9 @@ void AccessibleLogView::modelChange(QAccessibleTableModelChangeEvent *event)
 
 QAccessibleInterface *AccessibleLogView::cell(int row, int column) const
 {
+    if (column < 0) {
+        return nullptr;
+    }
     const QPair<int, int> key(row, column);
     const auto known = m_cells.constFind(key);
     if (known != m_cells.constEnd()) {

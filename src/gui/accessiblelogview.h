@@ -10,10 +10,12 @@ class LogView;
 class QModelIndex;
 
 /**
- * The log table on the accessibility bus: a table with the model's row and column counts, the
- * column titles and the selection, whose children are the column titles and the cells of the
- * rows on screen (a table of millions of rows cannot list all its cells). Any cell can still be
- * asked for by its row and column.
+ * The log table on the accessibility bus: a table with the model's rows and the columns the
+ * header shows, in the order it shows them (a hidden column is not there, a moved one is in its
+ * new place), their titles and the selection, whose children are the column titles and the
+ * cells of the rows on screen (a table of millions of rows cannot list all its cells). Any cell
+ * can still be asked for by its row and column. Columns are counted as shown throughout; the
+ * model's own column numbers stay inside, in the cells.
  *
  * Made by the factory that installFactory() installs, for each LogView that a client or Qt asks
  * about; QAccessible owns it and deletes it with the view. The cells it hands out are kept until
@@ -30,8 +32,11 @@ public:
     // Makes QAccessible ask this class about every LogView; more calls change nothing.
     static void installFactory();
     // The child number of a cell as this table counts its children (the column titles first,
-    // then the cells of the rows on screen, row by row); -1 for a cell off screen.
+    // then the cells of the rows on screen, row by row); -1 for a cell off screen. A cell of a
+    // hidden column stands for its row, whose first cell shown it gives.
     static int childIndex(const LogView *view, const QModelIndex &index);
+    // Where a column of the model is among the columns shown, from the left; -1 while hidden.
+    static int shownColumn(const LogView *view, int modelColumn);
 
     QAccessibleInterface *child(int index) const override;
     int childCount() const override;
@@ -64,10 +69,13 @@ public:
 
 private:
     LogView *view() const;
-    // The cell interface for a row (-1: the column title) and a column, made once.
+    // The model's column shown at a place, from the left; -1 for none.
+    int modelColumn(int column) const;
+    // The cell interface for a row (-1: the column title) and a column of the model, made once.
     QAccessibleInterface *cell(int row, int column) const;
     void dropCells() const;
 
-    // The cells handed out so far, by row and column.
+    // The cells handed out so far, by row and column of the model, which keep their meaning
+    // while the user moves and hides columns.
     mutable QHash<QPair<int, int>, QAccessible::Id> m_cells;
 };

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -647,6 +648,14 @@ void LogView::paintEvent(QPaintEvent *event)
 
 void LogView::keyPressEvent(QKeyEvent *event)
 {
+    // The keys that open the context menu in desktop programs. On X11 the Menu key comes as a
+    // context menu event first; the menu that opens then takes its key press, and opens once.
+    if ((event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) ||
+        (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier)) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
+        return;
+    }
     CursorAction action;
     switch (event->key()) {
     case Qt::Key_Up:
@@ -844,6 +853,32 @@ void LogView::timerEvent(QTimerEvent *event)
         return;
     }
     QAbstractItemView::timerEvent(event);
+}
+
+bool LogView::event(QEvent *event)
+{
+    if (event->type() != QEvent::ContextMenu ||
+        static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Keyboard) {
+        return QAbstractItemView::event(event);
+    }
+    // From the keyboard, the menu opens at the current row, not wherever the mouse is: below the
+    // row, so that the row stays in sight, brought on screen first.
+    QPoint position(isRightToLeft() ? viewport()->width() : 0, 0);
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) {
+        scrollTo(current);
+        const QRect row = visualRect(current);
+        if (row.bottom() >= 0 && row.bottom() < viewport()->height()) {
+            position.setY(row.bottom() + 1);
+        }
+    }
+    position = viewport()->mapTo(this, position);
+    const auto *asked = static_cast<QContextMenuEvent *>(event);
+    QContextMenuEvent placed(QContextMenuEvent::Keyboard, position, mapToGlobal(position),
+                             asked->modifiers());
+    const bool handled = QAbstractItemView::event(&placed);
+    event->setAccepted(placed.isAccepted());
+    return handled;
 }
 
 bool LogView::viewportEvent(QEvent *event)

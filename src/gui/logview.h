@@ -24,9 +24,10 @@ class QHeaderView;
  * Rows inserted or removed above the top row keep the rows on screen where they are; a reset
  * keeps the top row where the model still has it. A narrow gutter left of the rows shows which
  * lines are marked (LineMarks::MarkedRole of the model), apart from the cells, so that a mark is
- * seen on any highlight colour and whichever columns are hidden, moved or scrolled away. The view
- * answers on the accessibility bus as a table (AccessibleLogView). A Qt child of whatever holds it,
- * like any widget.
+ * seen on any highlight colour and whichever columns are hidden, moved or scrolled away. Shift+F10
+ * and the Menu key open the context menu at the current row. The view answers on the
+ * accessibility bus as a table (AccessibleLogView). A Qt child of whatever holds it, like any
+ * widget.
  */
 class LogView : public QAbstractItemView
 {
@@ -90,6 +91,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    // Places a context menu asked for from the keyboard at the current row.
+    bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -16,6 +16,7 @@
 #include "gui/aboutdialog.h"
 #include "gui/findbar.h"
 #include "gui/logview.h"
+#include "gui/mainmenubar.h"
 #include "gui/thinplaintextedit.h"
 #include "lines/lineprovider.h"
 #include "settings/config.h"
@@ -122,6 +123,17 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_ui->toolBar->addWidget(spacer);
     m_ui->toolBar->addAction(m_ui->aboutAction);
+    auto *menus = new MainMenuBar(*m_ui, panelSwitch, m_logFormatWidget->findNextAction(), this);
+    setMenuBar(menus);
+    QMenu *recentSubmenu = menus->recentLogsMenu();
+    connect(recentSubmenu, &QMenu::aboutToShow, this, [this, recentSubmenu] {
+        recentSubmenu->clear();
+        addRecentLogs(recentSubmenu);
+        if (recentSubmenu->isEmpty()) {
+            recentSubmenu->addAction(tr("No recent files"))->setEnabled(false);
+        }
+    });
+    connect(m_ui->quitAction, &QAction::triggered, this, &QWidget::close);
 
     connect(m_controller.get(), &MainController::currentRowChanged, this,
             &MainWindow::onCurrentRowChanged);
@@ -935,6 +947,16 @@ void MainWindow::saveColumnWidths()
 void MainWindow::fillRecentLogsMenu()
 {
     m_recentLogsMenu->clear();
+    addRecentLogs(m_recentLogsMenu);
+    // After the recent files, which keep their places.
+    m_recentLogsMenu->addSeparator();
+    m_recentLogsMenu->addAction(m_ui->openWithRotatedAction);
+    m_recentLogsMenu->addAction(m_ui->saveShownLinesAction);
+}
+
+// An entry per recent log, most recent first, that opens it again.
+void MainWindow::addRecentLogs(QMenu *menu)
+{
     const QStringList paths = m_controller->config()->recentLogFiles();
     const QStringList sets = m_controller->config()->recentRotatedSets();
     for (const QString &path : paths) {
@@ -945,13 +967,9 @@ void MainWindow::fillRecentLogsMenu()
         if (set) {
             text = tr("%1 (with rotated files)").arg(text);
         }
-        QAction *action = m_recentLogsMenu->addAction(text);
+        QAction *action = menu->addAction(text);
         connect(action, &QAction::triggered, this, [this, path, set] { openLog(path, set); });
     }
-    // After the recent files, which keep their places.
-    m_recentLogsMenu->addSeparator();
-    m_recentLogsMenu->addAction(m_ui->openWithRotatedAction);
-    m_recentLogsMenu->addAction(m_ui->saveShownLinesAction);
 }
 
 void MainWindow::showOpenLogDialog()

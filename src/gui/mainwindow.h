@@ -31,12 +31,13 @@ class MainWindow;
 }
 
 /**
- * The program's one window: the open log as a table, the current line in full below it, a tool
- * bar (Open with the recent files, Auto scroll, the format panel switch, the font switch, About),
- * the log format
- * panel in a dock and a status bar that says why a path opened cannot be shown, how far reading,
+ * The program's one window: the open log as a table, the current line in full below it, a menu
+ * bar with every action (MainMenuBar), a tool bar with the common ones (Open with the recent
+ * files, Auto scroll, the format panel switch, the font switch, About), the log format panel in
+ * a dock and a status bar that says why a path opened cannot be shown, how far reading,
  * filtering or a search got, and how many lines are shown of how many. Escape stops a search. A
  * find bar below the table (Ctrl+Shift+F, or "/" in the table) finds text in the shown lines.
+ * Shift+F10 and the Menu key open the table's context menu at the current line.
  *
  * A change of the filters keeps the user's place: the selection and the current row stay on the
  * same lines while they are shown, and are taken up again as the filters find them shown.
@@ -106,6 +107,7 @@ private:
     void restoreColumnLayout();
     void saveColumnLayout();
     void fillRecentLogsMenu();
+    void addRecentLogs(QMenu *menu);
     void showOpenLogDialog();
     void showOpenWithRotatedDialog();
     void showAboutDialog();

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,8 +47,10 @@ struct Run
         None,
     };
 
+    // The locale is language; the user's languages in order (LANGUAGE) are uiLanguages, or the
+    // locale's language when none are given.
     void start(const QStringList &arguments, const QString &language = QStringLiteral("C"),
-               Display display = Display::Offscreen)
+               Display display = Display::Offscreen, const QString &uiLanguages = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (display == Display::Offscreen) {
@@ -61,7 +64,7 @@ struct Run
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         env.insert(QStringLiteral("LC_ALL"), language);
-        env.insert(QStringLiteral("LANGUAGE"), language);
+        env.insert(QStringLiteral("LANGUAGE"), uiLanguages.isEmpty() ? language : uiLanguages);
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(home.path());
         process.start(QStringLiteral(TARNVIEW_BINARY), arguments);
@@ -170,6 +173,8 @@ class TarnviewTest : public QObject
 private Q_SLOTS:
     void helpDescribesTheCommandLine();
     void helpIsTranslated();
+    void qtTextsComeInTheProgramsLanguage_data();
+    void qtTextsComeInTheProgramsLanguage();
     void versionPrintsNameAndVersion();
     void helpAndVersionNeedNoDisplay_data();
     void helpAndVersionNeedNoDisplay();
@@ -213,6 +218,40 @@ void TarnviewTest::helpIsTranslated()
     QVERIFY2(help.contains(QStringLiteral("Protokollbetrachter")), qPrintable(help));
     QVERIFY(help.contains(QStringLiteral("Definition des Protokollformats.")));
     QVERIFY(help.contains(QStringLiteral("-f, --format <protokollformat>")));
+}
+
+void TarnviewTest::qtTextsComeInTheProgramsLanguage_data()
+{
+    QTest::addColumn<QString>("uiLanguages");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("German") << QStringLiteral("de")
+                            << QStringLiteral("Zeigt Hilfe zu den Kommandozeilenoptionen an.");
+    // Qt has French, the program has not: the program's language wins.
+    QTest::newRow("French first, then German")
+        << QStringLiteral("fr:de")
+        << QStringLiteral("Zeigt Hilfe zu den Kommandozeilenoptionen an.");
+    QTest::newRow("French only") << QStringLiteral("fr")
+                                 << QStringLiteral("Displays help on commandline options.");
+}
+
+// The texts Qt brings along (here its help option's) speak the language of the program's own.
+void TarnviewTest::qtTextsComeInTheProgramsLanguage()
+{
+    QFETCH(QString, uiLanguages);
+    QFETCH(QString, expected);
+    const QString qtCatalogue =
+        QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm");
+    if (!QFile::exists(qtCatalogue)) {
+        QSKIP(
+            qPrintable(qtCatalogue +
+                       QStringLiteral(" is not installed (Debian package qttranslations5-l10n)")));
+    }
+    Run run;
+    run.start({QStringLiteral("--help")}, QStringLiteral("de_DE.UTF-8"), Run::Display::Offscreen,
+              uiLanguages);
+    QVERIFY(run.finishedWith(0));
+    const QString help = QString::fromUtf8(run.process.readAllStandardOutput());
+    QVERIFY2(help.contains(expected), qPrintable(help));
 }
 
 void TarnviewTest::versionPrintsNameAndVersion()

@@ -4,10 +4,13 @@
 
 #include "core/itemdelegate.h"
 
+#include "testsupport.h"
+
 #include <QAbstractTableModel>
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -261,6 +264,9 @@ private Q_SLOTS:
     void fitsColumnsToTheRowsOnScreen();
     void typingReadsNoRowsOffScreen();
     void accessibleTable();
+    void accessibleTableHasTheColumnsOnScreen();
+    void contextMenuOpensFromTheKeyboardAtTheCurrentRow_data();
+    void contextMenuOpensFromTheKeyboardAtTheCurrentRow();
 };
 
 void LogViewTest::selectsLikeTheTreeView_data()
@@ -815,6 +821,126 @@ void LogViewTest::accessibleTable()
     cells->modelChange(&reset);
     QVERIFY(!QAccessible::accessibleInterface(id));
     QCOMPARE(table->child(3 + 4 * 3 + 1)->text(QAccessible::Name), QStringLiteral("34:1"));
+}
+
+// A screen reader gets the columns the user sees, in the order on screen: here 0, 3 and 2, with
+// column 3 moved before 1, and 1 hidden.
+void LogViewTest::accessibleTableHasTheColumnsOnScreen()
+{
+    CountingModel model(100, 4);
+    LogView view;
+    view.setModel(&model);
+    showTenRows(view, view.rowHeight());
+    view.verticalScrollBar()->setValue(30);
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&view);
+    QAccessibleTableInterface *cells = table->tableInterface();
+    QVERIFY(cells);
+    // Cells a client got before the columns changed.
+    const QAccessible::Id ofHiddenColumn = QAccessible::uniqueId(cells->cellAt(34, 1));
+    const QAccessible::Id ofMovedColumn = QAccessible::uniqueId(cells->cellAt(34, 3));
+
+    view.header()->moveSection(3, 1);
+    view.header()->setSectionHidden(1, true);
+
+    const QList<int> onScreen{0, 3, 2};
+    QCOMPARE(cells->columnCount(), onScreen.size());
+    QCOMPARE(table->childCount(), 3 + 11 * 3);
+    for (int column = 0; column < onScreen.size(); ++column) {
+        const int modelColumn = onScreen.at(column);
+        const QString title = QStringLiteral("column %1").arg(modelColumn);
+        QCOMPARE(cells->columnDescription(column), title);
+        QAccessibleInterface *header = table->child(column);
+        QCOMPARE(header->role(), QAccessible::ColumnHeader);
+        QCOMPARE(header->text(QAccessible::Name), title);
+        QCOMPARE(table->indexOfChild(header), column);
+        QCOMPARE(table->childAt(header->rect().center().x(), header->rect().center().y()), header);
+
+        QAccessibleInterface *cell = cells->cellAt(34, column);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("34:%1").arg(modelColumn));
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), column);
+        QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0), header);
+        QCOMPARE(table->child(3 + 4 * 3 + column), cell);
+        QCOMPARE(table->indexOfChild(cell), 3 + 4 * 3 + column);
+        QCOMPARE(
+            cell->rect().center(),
+            view.viewport()->mapToGlobal(view.visualRect(model.index(34, modelColumn)).center()));
+        QCOMPARE(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    }
+    QVERIFY(!cells->cellAt(34, 3));
+    QVERIFY(!table->child(3 + 11 * 3));
+    // What the client had: the hidden column's cell is gone or no longer valid, the moved one is
+    // in its new place.
+    const QAccessibleInterface *hidden = QAccessible::accessibleInterface(ofHiddenColumn);
+    QVERIFY(!hidden || !hidden->isValid());
+    QAccessibleInterface *moved = QAccessible::accessibleInterface(ofMovedColumn);
+    QVERIFY(!moved || moved->tableCellInterface()->columnIndex() == 1);
+
+    view.selectionModel()->select(QItemSelection(model.index(31, 0), model.index(31, 3)),
+                                  QItemSelectionModel::Select);
+    QCOMPARE(cells->selectedCellCount(), 3);
+    QStringList selected;
+    const QList<QAccessibleInterface *> selectedCells = cells->selectedCells();
+    for (const QAccessibleInterface *cell : selectedCells) {
+        selected.append(cell->text(QAccessible::Name));
+    }
+    QCOMPARE(selected,
+             QStringList({QStringLiteral("31:0"), QStringLiteral("31:3"), QStringLiteral("31:2")}));
+
+    // Shown again, the column is back where the user left it: after the moved one.
+    view.header()->setSectionHidden(1, false);
+    QCOMPARE(cells->columnCount(), 4);
+    QCOMPARE(cells->columnDescription(2), QStringLiteral("column 1"));
+    QCOMPARE(cells->cellAt(34, 2)->text(QAccessible::Name), QStringLiteral("34:1"));
+}
+
+void LogViewTest::contextMenuOpensFromTheKeyboardAtTheCurrentRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("topRow");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << 5 << 0;
+    QTest::newRow("the Menu key") << int(Qt::Key_Menu) << 5 << 0;
+    QTest::newRow("at the current row brought back on screen") << int(Qt::Key_Menu) << 5 << 60;
+    QTest::newRow("at the top without a current row") << int(Qt::Key_F10) << -1 << 0;
+}
+
+// From the keyboard the menu opens at the current row, below it, however far the mouse is.
+void LogViewTest::contextMenuOpensFromTheKeyboardAtTheCurrentRow()
+{
+    QFETCH(int, key);
+    QFETCH(int, current);
+    QFETCH(int, topRow);
+    TenRows rows;
+    LogView &view = rows.view;
+    QAction copy(QStringLiteral("Copy"));
+    view.addAction(&copy);
+    view.setContextMenuPolicy(Qt::ActionsContextMenu);
+    if (current >= 0) {
+        view.setCurrentIndex(rows.model.index(current, 0));
+    } else {
+        // Focused, the view made its first row current.
+        view.selectionModel()->clearCurrentIndex();
+    }
+    view.verticalScrollBar()->setValue(topRow);
+    QTest::mouseMove(view.viewport(), view.visualRect(rows.model.index(topRow + 9, 2)).center());
+
+    QList<QAction *> offered;
+    QPoint opened;
+    QPoint expected;
+    const auto answer = TestSupport::answerPopupMenu([&](QMenu *menu) {
+        offered = menu->actions();
+        opened = menu->pos();
+        const QRect currentRect = view.visualRect(rows.model.index(current, 0));
+        expected =
+            view.viewport()->mapToGlobal(QPoint(0, current >= 0 ? currentRect.bottom() + 1 : 0));
+        menu->close();
+    });
+    QTest::keyClick(&view, Qt::Key(key), key == Qt::Key_F10 ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(offered, QList<QAction *>({&copy}));
+    QCOMPARE(opened, expected);
+    if (current >= 0) {
+        QVERIFY(view.topRow() <= current && current < view.topRow() + view.pageRows());
+    }
 }
 
 QTEST_MAIN(LogViewTest)

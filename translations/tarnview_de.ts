@@ -577,6 +577,10 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
         <source>Could not save the shown lines to %1: %2</source>
         <translation>Die angezeigten Zeilen konnten nicht nach %1 gespeichert werden: %2</translation>
     </message>
+    <message>
+        <source>Saving the shown lines…</source>
+        <translation>Speichere die angezeigten Zeilen…</translation>
+    </message>
 </context>
 <context>
     <name>QToolButton</name>

@@ -12,6 +12,8 @@
 #include "lines/linescanner.h"
 #include "stringlineprovider.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -19,8 +21,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -315,14 +319,18 @@ void ShownLinesSaverTest::failureLeavesNothing_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("readOnly");
 
-    QTest::newRow("missing folder") << QStringLiteral("missing/saved.log")
-                                    << QStringLiteral("No such file or directory") << false;
-    QTest::newRow("a folder in the way") << QStringLiteral("folder") << QString() << false;
+    // The system's words, in the language the test runs in.
+    QTest::newRow("missing folder")
+        << QStringLiteral("missing/saved.log") << qt_error_string(ENOENT) << false;
+    QTest::newRow("a folder in the way")
+        << QStringLiteral("folder")
+        << QCoreApplication::translate("QSaveFile", "Filename refers to a directory") << false;
+    // Refused to every user, the superuser too.
+    QTest::newRow("a file where a folder should be")
+        << QStringLiteral("app.log/saved.log") << qt_error_string(ENOTDIR) << false;
+    // The superuser is made to give up the right to write anywhere.
     QTest::newRow("read-only folder")
-        << QStringLiteral("folder/saved.log") << QStringLiteral("Permission denied") << true;
-    // Not even the superuser, who writes into read-only folders, may create a file here.
-    QTest::newRow("a folder nobody may write into")
-        << QStringLiteral("/proc/tarnview-saved.log") << QString() << false;
+        << QStringLiteral("folder/saved.log") << qt_error_string(EACCES) << true;
 }
 
 void ShownLinesSaverTest::failureLeavesNothing()
@@ -330,31 +338,28 @@ void ShownLinesSaverTest::failureLeavesNothing()
     QFETCH(QString, target);
     QFETCH(QString, reason);
     QFETCH(bool, readOnly);
-    if (readOnly && ::geteuid() == 0) {
-        QSKIP("the superuser writes into read-only folders");
-    }
 
     QTemporaryDir dir;
     const Log source(dir.filePath(QStringLiteral("app.log")), "a\nb\n");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     const QString folder = dir.filePath(QStringLiteral("folder"));
-    if (readOnly) {
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    }
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     ShownLinesSaver saver;
     RowSet all;
     all.appendRepeated(true, 2);
-    const auto [outcome, error] = save(saver, source.reader, decided(all), dir.filePath(target));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(outcome, ShownLinesSaver::Outcome::Failed);
-    QVERIFY2(!error.isEmpty(), "the reason is told");
-    if (!reason.isEmpty()) {
-        QVERIFY2(error.contains(reason), qPrintable(error));
+    std::optional<TestSupport::ReadOnlyDirectory> readOnlyFolder;
+    if (readOnly) {
+        readOnlyFolder.emplace(folder);
+        QVERIFY(readOnlyFolder->isActive());
     }
+    const auto [outcome, error] = save(saver, source.reader, decided(all), dir.filePath(target));
+    readOnlyFolder.reset();
+    QCOMPARE(outcome, ShownLinesSaver::Outcome::Failed);
+    QVERIFY2(error.contains(reason), qPrintable(error));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("app.log"))), QByteArray("a\nb\n"));
 }
 
 QTEST_GUILESS_MAIN(ShownLinesSaverTest)

@@ -80,6 +80,7 @@ struct FileIndexer::State
     bool tooManyLinesTold = false;
     int handedLines = 0;         // the lines of the last hand-over
     qint64 handedUnfinished = 0; // and where its unfinished last line ended, if it had one
+    qint64 handedReadToEnd = -1; // and the size it was read to the end of, if it was
 };
 
 FileIndexer::FileIndexer(QObject *parent)
@@ -161,6 +162,7 @@ void FileIndexer::run()
                 state.tooManyLinesTold = false;
                 state.handedLines = 0;
                 state.handedUnfinished = 0;
+                state.handedReadToEnd = -1;
                 m_command.newFile = false;
             }
             reread = m_command.reread;
@@ -252,7 +254,8 @@ void FileIndexer::lookAtFile()
             incompleteCharacterBytes(readSample(*state.file, std::max(lineStart, unfinishedEnd - 3),
                                                 std::min<qint64>(3, unfinishedEnd - lineStart)));
     }
-    handOver(showProgress ? size - start : 0, showProgress ? size - start : 0, unfinishedEnd);
+    handOver(showProgress ? size - start : 0, showProgress ? size - start : 0, unfinishedEnd,
+             complete && state.scanner.scanned() == size ? size : -1);
 }
 
 // Whether the file was rewritten in place since the last look: cut shorter, its first or last
@@ -289,7 +292,8 @@ void FileIndexer::takeSamples()
     state.tail = readSample(*state.file, scanned - sample, sample);
 }
 
-void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal, qint64 unfinishedEnd)
+void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal, qint64 unfinishedEnd,
+                           qint64 readToEnd)
 {
     State &state = *m_state;
     const int cuts = state.scanner.takeCuts();
@@ -299,7 +303,8 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal, qint64 unf
     if (unfinishedEnd == 0 && !state.replaced && lines == state.handedLines)
         unfinishedEnd = state.handedUnfinished;
     if (!state.replaced && cuts == 0 && state.readError.isEmpty() && !state.tooManyLines &&
-        progressTotal == 0 && lines == state.handedLines && unfinishedEnd == state.handedUnfinished)
+        progressTotal == 0 && lines == state.handedLines &&
+        unfinishedEnd == state.handedUnfinished && readToEnd == state.handedReadToEnd)
         return;
     // The snapshot is made outside the lock, which the GUI thread takes too.
     LineReader reader(state.scanner.index().snapshot(unfinishedEnd), state.file,
@@ -321,9 +326,11 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal, qint64 unf
         m_report->tooManyLines = m_report->tooManyLines || state.tooManyLines;
         m_report->progressDone = progressDone;
         m_report->progressTotal = progressTotal;
+        m_report->readToEnd = readToEnd;
     }
     state.handedLines = lines;
     state.handedUnfinished = unfinishedEnd;
+    state.handedReadToEnd = readToEnd;
     state.replaced = false;
     state.readError.clear();
     state.tooManyLines = false;

@@ -325,7 +325,7 @@ int save(const QString &path)
                              fail(qPrintable(QStringLiteral("the save failed: ") + error));
                          loop.quit();
                      });
-    saver.start(model.lineReader(), proxy.shownRows(), path + QStringLiteral(".saved"));
+    saver.start(model.lineReader(), proxy.shownLines(), path + QStringLiteral(".saved"));
     loop.exec();
     std::printf("seconds=%.4f shown=%d rss_kib=%ld\n", seconds(timer), proxy.rowCount(),
                 peakResidentKiB());

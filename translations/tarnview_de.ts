@@ -638,6 +638,10 @@ Geben Sie einen Namen für ein neues Protokollformat ein, das Ihre Änderung auf
         <source>No recent files</source>
         <translation>Keine zuletzt geöffneten Dateien</translation>
     </message>
+    <message>
+        <source>Saving the shown lines…</source>
+        <translation>Speichere die angezeigten Zeilen…</translation>
+    </message>
 </context>
 <context>
     <name>QToolButton</name>

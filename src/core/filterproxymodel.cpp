@@ -130,6 +130,25 @@ RowSet FilterProxyModel::shownRows() const
     return rows;
 }
 
+ShownLines FilterProxyModel::shownLines() const
+{
+    ShownLines lines;
+    if (m_mode != Mode::Filtered || marksOnly()) {
+        lines.decided = shownRows();
+        lines.end = lines.decided.size();
+        return lines;
+    }
+    const int decided =
+        std::min(m_redecidedRow >= 0 ? m_redecidedRow : m_shown.size(), sourceRows());
+    lines.decided = m_shown.united({}, decided);
+    lines.end = sourceRows();
+    lines.predicate = shownPredicate();
+    if (m_marks) {
+        lines.marks = m_marks->rows();
+    }
+    return lines;
+}
+
 QVariant FilterProxyModel::data(const QModelIndex &index, int role) const
 {
     if (role == LineMarks::MarkedRole) {

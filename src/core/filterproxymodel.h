@@ -4,6 +4,7 @@
 
 #include "core/rowscan.h"
 #include "core/rowset.h"
+#include "core/shownlines.h"
 #include "formats/logformat.h"
 
 #include <QAbstractProxyModel>
@@ -77,6 +78,10 @@ public:
     // The lines of the rows the proxy has, as a set of rows of the source: what the views show,
     // for a worker to take along.
     RowSet shownRows() const;
+    // The lines of the source's rows that the proxy shows and will show: those decided so far,
+    // and how to decide the others (a changed last row waiting for its new decision among them),
+    // for a worker to take along.
+    ShownLines shownLines() const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     // The columns are those of the log model, titled also while no row is shown.

@@ -133,8 +133,8 @@ void MainController::openLog(const QString &path, bool rotatedSet)
     m_logModel = std::move(logModel);
     m_lineProvider = std::move(lineProvider);
     if (!isStdin()) {
-        m_markKeeper =
-            std::make_unique<MarkKeeper>(m_config, path, m_logModel.get(), m_lineMarks.get());
+        m_markKeeper = std::make_unique<MarkKeeper>(m_config, path, m_lineProvider.get(),
+                                                    m_logModel.get(), m_lineMarks.get());
     }
     Q_EMIT readProgressChanged(0, 0);
 

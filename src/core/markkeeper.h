@@ -6,46 +6,60 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+#include <unordered_map>
+
 class Config;
 class LineMarks;
-class LineReader;
+class LineProvider;
 class LogModel;
 
 /**
  * Keeps the marked lines of a log file in the settings file and gives them back when the file is
  * opened again, as long as it still holds the lines they marked.
  *
- * Kept per path: the 1-based line numbers, the bytes the log had then, and a fingerprint of its
- * first line and of its last marked line. Marks come back once the log has read that far and
- * both lines are still the same bytes; a log shorter than it was, or other lines in either place,
- * means that the file was truncated or replaced, and the marks are forgotten. Marks set before
- * that replace what was kept.
+ * Kept per path: the 1-based line numbers, the bytes of text the log had then, and fingerprints
+ * of its first line and of each marked line, each taken of the line's bytes up to that size. A
+ * log that only grew since (an unfinished last line completed included) holds the same bytes
+ * there, so its marks all come back. Otherwise the marks go from the first place where the log
+ * no longer holds what was marked on: all of them when its first line is another (the file was
+ * replaced), those from the first marked line that changed on, and those past the end of a log
+ * cut shorter. Marks come back once the log has read up to its last mark, or up to its end
+ * (the line source is caught up), or as far as the first change; marks set before that replace
+ * what was kept.
  *
- * Made by the main controller for each file it opens (not for standard input), with the model
- * and the marks of that log, which outlive it; it writes the settings at every change of the
+ * Made by the main controller for each file it opens (not for standard input), with its line
+ * source, model and marks, which outlive it; it writes the settings at every change of the
  * marks.
  */
 class MarkKeeper : public QObject
 {
     Q_OBJECT
 public:
-    MarkKeeper(Config *config, const QString &logPath, LogModel *logModel, LineMarks *lineMarks,
-               QObject *parent = nullptr);
+    MarkKeeper(Config *config, const QString &logPath, LineProvider *lineProvider,
+               LogModel *logModel, LineMarks *lineMarks, QObject *parent = nullptr);
     ~MarkKeeper() override;
 
-    // What identifies a line: a hash of its bytes as the log holds them; empty when it cannot be
-    // read.
-    static QString fingerprint(const LineReader &reader, int row);
-
 private:
+    struct Pending;
+
+    // What was kept, by row; none when it holds no mark.
+    static std::unique_ptr<Pending> pendingFrom(const QJsonObject &kept);
     void restore();
+    // Restores the first keep kept marks and forgets the others.
+    void restoreFirst(size_t keep);
     void save();
 
     Config *m_config;
     QString m_logPath;
+    LineProvider *m_lineProvider;
     LogModel *m_logModel;
     LineMarks *m_lineMarks;
-    // What was kept, until the log has read far enough to tell whether it still applies.
-    QJsonObject m_pending;
+    // What was kept, until the log has read far enough to tell how much of it still applies.
+    std::unique_ptr<Pending> m_pending;
     bool m_restoring = false;
+    // The fingerprints of marked lines that are complete, so that a change of the marks reads
+    // only the lines newly marked; for the lines as they were at m_knownVersion of the model.
+    std::unordered_map<int, QString> m_known;
+    quint64 m_knownVersion = 0;
 };

@@ -7,15 +7,18 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QSaveFile>
+#include <QStringView>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace
 {
 
 // Lines read together: a span of the log read at once, of which the shown lines are kept. Spans
-// without a shown line are not read.
+// without a shown line are not read as bytes.
 constexpr int spanLines = 8192;
 // Written once this much has gathered.
 constexpr int writeBytes = 4 << 20;
@@ -40,11 +43,11 @@ ShownLinesSaver::~ShownLinesSaver()
     }
 }
 
-void ShownLinesSaver::start(const LineReader &reader, const RowSet &rows, const QString &path)
+void ShownLinesSaver::start(const LineReader &reader, ShownLines lines, const QString &path)
 {
     Q_ASSERT(!m_thread.joinable());
-    m_total = rows.count();
-    m_thread = std::thread([this, reader, rows, path] {
+    m_total = std::min(lines.end, reader.lineCount());
+    m_thread = std::thread([this, reader, lines = std::move(lines), path] {
         // The saver waits for this thread before it goes, so that it is there to be woken.
         const auto progress = [this](qint64 done) {
             {
@@ -53,7 +56,7 @@ void ShownLinesSaver::start(const LineReader &reader, const RowSet &rows, const 
             }
             m_waker->wake();
         };
-        const Result result = write(reader, rows, path, m_cancelled, progress);
+        const Result result = write(reader, lines, path, m_cancelled, progress);
         {
             const std::lock_guard<std::mutex> locker(m_mutex);
             m_result = result;
@@ -77,6 +80,7 @@ void ShownLinesSaver::takeReport()
     }
     if (result) {
         m_finished = true;
+        m_savedLines = result->lines;
         Q_EMIT finished(result->outcome, result->error);
     }
 }
@@ -91,7 +95,7 @@ bool ShownLinesSaver::isRunning() const
     return m_thread.joinable() && !m_finished;
 }
 
-ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const RowSet &rows,
+ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const ShownLines &lines,
                                                const QString &path,
                                                const std::atomic<bool> &cancelled,
                                                const std::function<void(qint64)> &progress)
@@ -100,12 +104,22 @@ ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const R
     if (!file.open(QIODevice::WriteOnly)) {
         return {Outcome::Failed, file.errorString()};
     }
-    const int end = std::min(rows.size(), reader.lineCount());
+    const int decidedEnd = std::min(lines.decided.size(), reader.lineCount());
+    const int end = lines.predicate ? std::min(lines.end, reader.lineCount()) : decidedEnd;
+    const std::unique_ptr<LinePredicate::Tester> tester =
+        lines.predicate ? lines.predicate->tester() : nullptr;
     const LineIndex &index = reader.index();
+    const auto changed = [&file] {
+        file.cancelWriting();
+        return Result{Outcome::Failed, tr("the log changed while its lines were being saved")};
+    };
     QByteArray span;
+    LineReader::Lines text;
+    // Per line of the span, whether it is shown.
+    std::vector<char> shown;
     QByteArray out;
     out.reserve(writeBytes + (1 << 20));
-    qint64 done = 0;
+    qint64 saved = 0;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     const auto flush = [&file, &out] {
@@ -119,39 +133,59 @@ ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const R
             return {Outcome::Cancelled, {}};
         }
         const int count = std::min(spanLines, end - first);
-        const int shown = rows.rank(first + count) - rows.rank(first);
-        if (shown == 0) {
-            continue;
+        const int decided = std::clamp(decidedEnd - first, 0, count);
+        int shownCount =
+            decided > 0 ? lines.decided.rank(first + decided) - lines.decided.rank(first) : 0;
+        shown.assign(size_t(count), 0);
+        if (shownCount > 0) {
+            for (int i = 0; i < decided; ++i) {
+                shown[size_t(i)] = lines.decided.contains(first + i);
+            }
         }
-        if (reader.readBytes(first, count, span) != LineReader::Status::Ok) {
-            file.cancelWriting();
-            return {Outcome::Failed, tr("the log changed while its lines were being saved")};
+        if (decided < count) {
+            // Not decided yet: the filters' test decides here, as it would in the table.
+            if (reader.read(first + decided, count - decided, text) != LineReader::Status::Ok) {
+                return changed();
+            }
+            for (int i = decided; i < count; ++i) {
+                const int row = first + i;
+                const int at = i - decided;
+                const QStringView line(text.text.constData() + text.starts[size_t(at)],
+                                       text.starts[size_t(at) + 1] - text.starts[size_t(at)]);
+                if (std::binary_search(lines.marks.begin(), lines.marks.end(), row) ||
+                    tester->test(row, line)) {
+                    shown[size_t(i)] = 1;
+                    ++shownCount;
+                }
+            }
         }
-        const qint64 base = index.lineStart(first);
-        if (shown == count) {
-            out.append(span);
-        } else {
+        if (shownCount > 0) {
+            if (reader.readBytes(first, count, span) != LineReader::Status::Ok) {
+                return changed();
+            }
+            const qint64 base = index.lineStart(first);
             // Neighbouring shown lines are copied together.
-            int line = first;
-            while (line < first + count) {
-                if (!rows.contains(line)) {
+            int line = 0;
+            while (line < count) {
+                if (!shown[size_t(line)]) {
                     ++line;
                     continue;
                 }
                 const int runStart = line;
-                while (line < first + count && rows.contains(line)) {
+                while (line < count && shown[size_t(line)]) {
                     ++line;
                 }
-                const qint64 from = index.lineStart(runStart) - base;
-                out.append(span.constData() + from, int(index.lineEnd(line - 1) - base - from));
+                const qint64 from = index.lineStart(first + runStart) - base;
+                out.append(span.constData() + from,
+                           int(index.lineEnd(first + line - 1) - base - from));
             }
+            saved += shownCount;
         }
-        done += shown;
         if (out.size() >= writeBytes && !flush()) {
             return {Outcome::Failed, file.errorString()};
         }
         if (sinceProgress.hasExpired(progressMs)) {
-            progress(done);
+            progress(first + count);
             sinceProgress.restart();
         }
     }
@@ -165,6 +199,6 @@ ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const R
     if (!file.commit()) {
         return {Outcome::Failed, file.errorString()};
     }
-    progress(done);
-    return {Outcome::Saved, {}};
+    progress(end);
+    return {Outcome::Saved, {}, saved};
 }

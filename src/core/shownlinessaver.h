@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/rowset.h"
+#include "core/shownlines.h"
 #include "lines/linereader.h"
 
 #include <QObject>
@@ -18,10 +18,13 @@ class ThreadWaker;
 
 /**
  * Writes lines of a log to a file, each exactly as the log holds it (its bytes and its line
- * break, untouched by decoding), on a thread of its own: what the table shows, saved while the
- * window goes on. The file is written under a temporary name beside the chosen one and renamed
- * over it at the end (QSaveFile, made and used on that thread), so that a failure or a cancel
- * never leaves a partial file under the chosen name, nor harms a file that was there.
+ * break, untouched by decoding; an unfinished last line as it stands), on a thread of its own:
+ * what the table shows, saved while the window goes on. Lines the filters have not come to yet
+ * are decided on that thread by the filters' own test, so that the file holds every line the
+ * table shows once they have, never only those decided so far. The file is written under a
+ * temporary name beside the chosen one and renamed over it at the end (QSaveFile, made and used
+ * on that thread), so that a failure or a cancel never leaves a partial file under the chosen
+ * name, nor harms a file that was there.
  *
  * Owned by the main window, one per save; destroying it cancels a save running and waits for its
  * thread. progressChanged() and finished() arrive on the thread the saver lives in: the writing
@@ -42,14 +45,16 @@ public:
     explicit ShownLinesSaver(QObject *parent = nullptr);
     ~ShownLinesSaver() override;
 
-    // Starts writing the members of rows (lines of reader) to path; call once.
-    void start(const LineReader &reader, const RowSet &rows, const QString &path);
+    // Starts writing the shown lines of reader, as far as it has lines, to path; call once.
+    void start(const LineReader &reader, ShownLines lines, const QString &path);
     // Stops the save soon; finished() then tells Cancelled, and nothing is left under the path.
     void cancel();
     bool isRunning() const;
+    // The lines written, once finished() told Saved.
+    qint64 savedLines() const { return m_savedLines; }
 
 Q_SIGNALS:
-    // Lines written so far, of all lines to write.
+    // Lines of the log gone through so far, of all to go through.
     void progressChanged(qint64 done, qint64 total);
     // error: why the file could not be written (the system's words), with Failed.
     void finished(ShownLinesSaver::Outcome outcome, const QString &error);
@@ -59,8 +64,9 @@ private:
     {
         Outcome outcome = Outcome::Saved;
         QString error;
+        qint64 lines = 0;
     };
-    static Result write(const LineReader &reader, const RowSet &rows, const QString &path,
+    static Result write(const LineReader &reader, const ShownLines &lines, const QString &path,
                         const std::atomic<bool> &cancelled,
                         const std::function<void(qint64)> &progress);
     // On the saver's thread: tells what the writing thread left.
@@ -73,6 +79,7 @@ private:
     ThreadWaker *m_waker;
     qint64 m_total = 0;
     qint64 m_toldDone = -1;
+    qint64 m_savedLines = 0;
     // Left by the writing thread for takeReport().
     std::mutex m_mutex;
     qint64 m_done = 0;

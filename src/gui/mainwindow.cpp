@@ -1146,10 +1146,12 @@ void MainWindow::saveShownLines(const QString &path)
         return;
     }
     m_saver = std::make_unique<ShownLinesSaver>();
-    const RowSet rows = proxy->shownRows();
-    const qint64 total = rows.count();
-    m_saveProgress = new QProgressDialog(tr("Saving %Ln line(s)…", nullptr, int(total)),
-                                         tr("Cancel"), 0, 1000, this);
+    ShownLines lines = proxy->shownLines();
+    // Lines the filters have not come to yet are decided while saving.
+    const QString label = lines.predicate
+                              ? tr("Saving the shown lines…")
+                              : tr("Saving %Ln line(s)…", nullptr, lines.decided.count());
+    m_saveProgress = new QProgressDialog(label, tr("Cancel"), 0, 1000, this);
     m_saveProgress->setObjectName(QStringLiteral("saveProgressDialog"));
     m_saveProgress->setWindowTitle(tr("Save shown lines"));
     m_saveProgress->setWindowModality(Qt::WindowModal);
@@ -1162,7 +1164,8 @@ void MainWindow::saveShownLines(const QString &path)
                 m_saveProgress->setValue(all > 0 ? int(done * 1000 / all) : 1000);
             });
     connect(m_saver.get(), &ShownLinesSaver::finished, this,
-            [this, path, total](ShownLinesSaver::Outcome outcome, const QString &error) {
+            [this, path](ShownLinesSaver::Outcome outcome, const QString &error) {
+                const int saved = int(m_saver->savedLines());
                 m_saveProgress->deleteLater();
                 m_saveProgress = nullptr;
                 // Not from within its own signal.
@@ -1170,7 +1173,7 @@ void MainWindow::saveShownLines(const QString &path)
                 switch (outcome) {
                 case ShownLinesSaver::Outcome::Saved:
                     m_ui->statusbar->showMessage(
-                        tr("Saved %Ln line(s) to %1", nullptr, int(total)).arg(path));
+                        tr("Saved %Ln line(s) to %1", nullptr, saved).arg(path));
                     break;
                 case ShownLinesSaver::Outcome::Cancelled:
                     m_ui->statusbar->showMessage(
@@ -1182,5 +1185,5 @@ void MainWindow::saveShownLines(const QString &path)
                     break;
                 }
             });
-    m_saver->start(proxy->logModel()->lineReader(), rows, path);
+    m_saver->start(proxy->logModel()->lineReader(), std::move(lines), path);
 }

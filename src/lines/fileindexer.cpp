@@ -84,6 +84,7 @@ struct FileIndexer::State
     // The text of a file whose size reads as 0 while it holds some, read whole: its lines are
     // read from here.
     std::shared_ptr<SpoolBytes> snapshot;
+    qint64 handedReadToEnd = -1; // and the size it was read to the end of, if it was
 };
 
 FileIndexer::FileIndexer(QObject *parent)
@@ -166,6 +167,7 @@ void FileIndexer::run()
                 state.handedLines = 0;
                 state.handedUnfinished = 0;
                 state.snapshot.reset();
+                state.handedReadToEnd = -1;
                 m_command.newFile = false;
             }
             reread = m_command.reread;
@@ -269,7 +271,8 @@ void FileIndexer::lookAtFile()
             incompleteCharacterBytes(readSample(*state.file, std::max(lineStart, unfinishedEnd - 3),
                                                 std::min<qint64>(3, unfinishedEnd - lineStart)));
     }
-    handOver(showProgress ? size - start : 0, showProgress ? size - start : 0, unfinishedEnd);
+    handOver(showProgress ? size - start : 0, showProgress ? size - start : 0, unfinishedEnd,
+             complete && state.scanner.scanned() == size ? size : -1);
 }
 
 // Whether the file, whose size reads as 0, has a first byte all the same: it then holds text that
@@ -313,7 +316,7 @@ void FileIndexer::readSnapshot()
         }
     }
     const qint64 end = state.snapshot->size();
-    handOver(0, 0, complete && end > state.scanner.index().end() ? end : 0);
+    handOver(0, 0, complete && end > state.scanner.index().end() ? end : 0, complete ? end : -1);
 }
 
 // Whether the file was rewritten in place since the last look: cut shorter, its first or last
@@ -350,7 +353,8 @@ void FileIndexer::takeSamples()
     state.tail = readSample(*state.file, scanned - sample, sample);
 }
 
-void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal, qint64 unfinishedEnd)
+void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal, qint64 unfinishedEnd,
+                           qint64 readToEnd)
 {
     State &state = *m_state;
     const int cuts = state.scanner.takeCuts();
@@ -360,7 +364,8 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal, qint64 unf
     if (unfinishedEnd == 0 && !state.replaced && lines == state.handedLines)
         unfinishedEnd = state.handedUnfinished;
     if (!state.replaced && cuts == 0 && state.readError.isEmpty() && !state.tooManyLines &&
-        progressTotal == 0 && lines == state.handedLines && unfinishedEnd == state.handedUnfinished)
+        progressTotal == 0 && lines == state.handedLines &&
+        unfinishedEnd == state.handedUnfinished && readToEnd == state.handedReadToEnd)
         return;
     // The snapshot is made outside the lock, which the GUI thread takes too.
     std::shared_ptr<const ByteSource> bytes = state.file;
@@ -389,9 +394,11 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal, qint64 unf
             m_report->progressDone = progressDone;
             m_report->progressTotal = progressTotal;
         }
+        m_report->readToEnd = readToEnd;
     }
     state.handedLines = lines;
     state.handedUnfinished = unfinishedEnd;
+    state.handedReadToEnd = readToEnd;
     state.replaced = false;
     state.readError.clear();
     state.tooManyLines = false;

@@ -51,6 +51,9 @@ public:
         // 0 and 0 when no long read ran since.
         qint64 progressDone = 0;
         qint64 progressTotal = 0;
+        // The file's size when the last read reached its end, −1 while the read goes on: the
+        // lines of reader hold everything the file held then.
+        qint64 readToEnd = -1;
     };
 
     // Reads at most this much before it looks for commands and may hand over.
@@ -93,8 +96,9 @@ private:
     bool replacedInPlace(qint64 size, qint64 modified);
     void takeSamples();
     // Hands what was found over, unless a newer file was given meanwhile; with unfinishedEnd
-    // beyond the last line, the text up to it as an unfinished last line.
-    void handOver(qint64 progressDone, qint64 progressTotal, qint64 unfinishedEnd = 0);
+    // beyond the last line, the text up to it as an unfinished last line; readToEnd as in Report.
+    void handOver(qint64 progressDone, qint64 progressTotal, qint64 unfinishedEnd = 0,
+                  qint64 readToEnd = -1);
     bool commandWaiting();
 
     // Standard ones, which ThreadSanitizer understands (Qt's are not instrumented).

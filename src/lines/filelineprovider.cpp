@@ -138,6 +138,7 @@ void FileLineProvider::takeReport()
         setProblem(Problem::None);
     }
     takeIndexReport(*report, m_fileName);
+    setCaughtUp(report->readToEnd >= 0);
     if (report->progressTotal > 0)
         Q_EMIT readProgressChanged(report->progressDone, report->progressTotal);
 }

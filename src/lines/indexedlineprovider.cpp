@@ -38,6 +38,7 @@ void IndexedLineProvider::clearLines()
 {
     const int old = lineCount();
     m_rereadAsked = false;
+    setCaughtUp(false);
     m_cache.setReader(LineReader(), false);
     Q_EMIT lineCountChanged(0, old);
 }

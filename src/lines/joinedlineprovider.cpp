@@ -160,6 +160,8 @@ void JoinedLineProvider::restart()
     m_joiner.reset();
     m_indexer->stopFollowing();
     m_cacheFile.reset();
+    m_joinedEnd = -1;
+    m_indexedEnd = -1;
     clearLines();
     Q_EMIT readProgressChanged(0, 0);
     start();
@@ -171,6 +173,8 @@ void JoinedLineProvider::takeJoinerReport()
     if (!report)
         return;
     m_indexer->look();
+    m_joinedEnd = report->membersRead ? report->written : -1;
+    updateCaughtUp();
     for (const LogJoiner::Damage &damage : report->damage) {
         qWarning() << "Compressed data is damaged after line" << damage.lines << "in"
                    << damage.path;
@@ -197,6 +201,16 @@ void JoinedLineProvider::takeJoinerReport()
 
 void JoinedLineProvider::takeIndexerReport()
 {
-    if (std::optional<FileIndexer::Report> report = m_indexer->take())
+    if (std::optional<FileIndexer::Report> report = m_indexer->take()) {
         takeIndexReport(*report, m_fileName);
+        m_indexedEnd = report->readToEnd;
+        updateCaughtUp();
+    }
+}
+
+// Caught up once the joiner has written every file's text up to its end, and the lines of all
+// it wrote are found.
+void JoinedLineProvider::updateCaughtUp()
+{
+    setCaughtUp(m_joinedEnd >= 0 && m_indexedEnd >= m_joinedEnd);
 }

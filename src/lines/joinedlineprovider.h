@@ -55,6 +55,7 @@ private:
     void restart();
     void takeJoinerReport();
     void takeIndexerReport();
+    void updateCaughtUp();
 
     const QString m_fileName;
     QStringList m_rotatedFiles;
@@ -62,6 +63,10 @@ private:
     // changes.
     bool m_followFile = false;
     bool m_membersRead = false;
+    // The size of the joined text once every file was read up to its end (−1 before), and the
+    // size the indexer read it to the end of (−1 while it reads).
+    qint64 m_joinedEnd = -1;
+    qint64 m_indexedEnd = -1;
     // The file followed, opened when its predecessors were listed; handed to the joiner.
     int m_liveFd = -1;
     std::unique_ptr<FileWatcher> m_watcher;

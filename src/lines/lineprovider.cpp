@@ -16,3 +16,12 @@ void LineProvider::setProblem(Problem problem, const QString &detail)
     m_problemDetail = detail;
     Q_EMIT problemChanged();
 }
+
+void LineProvider::setCaughtUp(bool reached)
+{
+    if (reached == m_caughtUp)
+        return;
+    m_caughtUp = reached;
+    if (m_caughtUp)
+        Q_EMIT caughtUp();
+}

@@ -36,6 +36,11 @@
  * warning() tells the user of a part of the input that could not be read whole (damaged
  * compressed data, lines lost in a rotation); the lines around it are shown all the same.
  *
+ * A file source is caught up (isCaughtUp()) once its lines reach the end of its input as it last
+ * looked at it: until then more of what the input holds now is still to come, as in the first
+ * read of a large or compressed file. caughtUp() announces it, after the lines that brought it
+ * there; lines replaced as a whole start over. Standard input never is: its end is not known.
+ *
  * problem() says why the source has no lines of its input, or stopped reading it; it is what the
  * source also logs, as a value that the window words in the user's language, with the variable
  * part (an error text of the system) in problemDetail(). problemChanged() follows every change;
@@ -73,6 +78,7 @@ public:
     Problem problem() const { return m_problem; }
     // The system's own words for OpenFailed and ReadFailed; empty otherwise.
     QString problemDetail() const { return m_problemDetail; }
+    bool isCaughtUp() const { return m_caughtUp; }
 
 Q_SIGNALS:
     void lineCountChanged(int newCount, int oldCount);
@@ -83,12 +89,16 @@ Q_SIGNALS:
     void problemChanged();
     // A message for the user, in the user's language.
     void warning(const QString &message);
+    void caughtUp();
 
 protected:
     // Emits problemChanged() when the problem or its detail differ from the last.
     void setProblem(Problem problem, const QString &detail = QString());
+    // Emits caughtUp() when the source was not caught up before.
+    void setCaughtUp(bool reached);
 
 private:
     Problem m_problem = Problem::None;
     QString m_problemDetail;
+    bool m_caughtUp = false;
 };

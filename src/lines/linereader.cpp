@@ -47,11 +47,15 @@ LineReader::Status LineReader::readBytes(int first, int count, QByteArray &bytes
         m_bytes->read(m_index.lineStart(first), bytes.data(), bytes.size()) != bytes.size() ||
         m_bytes->isStale())
         return Status::Stale;
-    // As in read(): bytes that are no longer lines mean that the file changed.
+    // As in read(): bytes that are no longer lines mean that the file changed. The unfinished
+    // last line of a file is as it stands, without a newline.
     const qint64 start = m_index.lineStart(first);
     for (int line = first; line < first + count; ++line) {
         const bool newlineEnded = bytes.at(int(m_index.lineEnd(line) - 1 - start)) == '\n';
-        if (!newlineEnded && !m_index.isCut(line) && m_terminators == Terminators::Stripped)
+        const bool unfinished = line == lineCount() - 1 && m_index.isLastLineUnfinished();
+        if (unfinished
+                ? newlineEnded
+                : !newlineEnded && !m_index.isCut(line) && m_terminators == Terminators::Stripped)
             return Status::Stale;
     }
     return Status::Ok;

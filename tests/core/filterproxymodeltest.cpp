@@ -30,6 +30,16 @@ QStringList shownLines(const QAbstractItemModel &model)
     return result;
 }
 
+// The rows of the source that the proxy shows, top to bottom.
+QList<int> sourceRows(const FilterProxyModel &proxy)
+{
+    QList<int> rows;
+    for (int row = 0; row < proxy.rowCount(); ++row) {
+        rows.append(proxy.mapToSource(proxy.index(row, 0)).row());
+    }
+    return rows;
+}
+
 void addFilter(LogFormat &format, const QString &conditionText)
 {
     format.addFilter()->setConditionText(conditionText);
@@ -91,6 +101,7 @@ private Q_SLOTS:
     void scansManyChunksThroughAppendsAndRestarts();
     void otherResetsKeepWhatWasFound();
     void tellsItsProgress();
+    void columnTitlesStayWithoutShownRows_data();
     void columnTitlesStayWithoutShownRows();
     void lastLineChangedInPlaceIsDecidedAgain_data();
     void lastLineChangedInPlaceIsDecidedAgain();
@@ -98,7 +109,6 @@ private Q_SLOTS:
     void marksAreShownWhateverTheFilters();
     void marksChangeWhileTheFiltersRun();
     void shownRowsAreWhatTheViewsHave();
-    void columnsAreTitledWithoutRows();
 };
 
 void FilterProxyModelTest::filterModes_data()
@@ -305,26 +315,36 @@ void FilterProxyModelTest::filtersTheTextWithoutEscapes()
 void FilterProxyModelTest::decidesAsTheTable_data()
 {
     QTest::addColumn<QString>("condition");
+    QTest::addColumn<QList<int>>("matching");
 
-    QTest::newRow("exact") << QStringLiteral("msg = x");
+    // The lines of the test as the table shows them, level and message: 0 ERROR "x", 1 INFO
+    // "x↵", 2 WARN "x�", 3 ERROR "x" (its escape sequences and its lone ESC left out), 4 WARN
+    // "x and more", 5 INFO "y<tab>z", 6 DEBUG "X and more", 7 INFO "😀x", 8 not parsed, 9 WARN "".
+    QTest::newRow("exact") << QStringLiteral("msg = x") << QList<int>{0, 3};
     QTest::newRow("exact on the visible carriage return")
-        << QString(QStringLiteral("msg = \"x") + QChar(0x21B5) + QStringLiteral("\""));
-    QTest::newRow("contains") << QStringLiteral("msg contains y");
+        << QString(QStringLiteral("msg = \"x") + QChar(0x21B5) + QStringLiteral("\""))
+        << QList<int>{1};
+    QTest::newRow("contains") << QStringLiteral("msg contains y") << QList<int>{5};
     QTest::newRow("contains the visible replacement of a control character")
-        << QString(QStringLiteral("msg contains ") + QChar::ReplacementCharacter);
-    QTest::newRow("regex anchored") << QStringLiteral("msg ~ ^x$");
-    QTest::newRow("regex dot over a made-visible character") << QStringLiteral("msg ~ ^x.$");
-    QTest::newRow("regex case switched off inside") << QStringLiteral("msg ~ (?i)^X");
-    QTest::newRow("regex on the tab") << QStringLiteral("msg ~ \\t");
-    QTest::newRow("regex matching everything") << QStringLiteral("msg ~ .*");
-    QTest::newRow("regex on the level") << QStringLiteral("level ~ ^(ERROR|WARN)$");
+        << QString(QStringLiteral("msg contains ") + QChar::ReplacementCharacter) << QList<int>{2};
+    QTest::newRow("regex anchored") << QStringLiteral("msg ~ ^x$") << QList<int>{0, 3};
+    QTest::newRow("regex dot over a made-visible character")
+        << QStringLiteral("msg ~ ^x.$") << QList<int>{1, 2};
+    QTest::newRow("regex case switched off inside")
+        << QStringLiteral("msg ~ (?i)^X") << QList<int>{0, 1, 2, 3, 4, 6};
+    QTest::newRow("regex on the tab") << QStringLiteral("msg ~ \\t") << QList<int>{5};
+    QTest::newRow("regex matching everything")
+        << QStringLiteral("msg ~ .*") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 9};
+    QTest::newRow("regex on the level")
+        << QStringLiteral("level ~ ^(ERROR|WARN)$") << QList<int>{0, 2, 3, 4, 9};
 }
 
-// The filters come to the decision that the table's own test of a line comes to, for every kind
+// The filters come to the decision that the table's display of a line calls for, for every kind
 // of condition and the lines whose display text differs from their text.
 void FilterProxyModelTest::decidesAsTheTable()
 {
     QFETCH(QString, condition);
+    QFETCH(QList<int>, matching);
 
     LogFormat format;
     format.setParserPattern(levelParser);
@@ -346,17 +366,18 @@ void FilterProxyModelTest::decidesAsTheTable()
         QStringLiteral("WARN "),
     };
     Chain chain(lines, &format);
-    QStringList expected;
+    QTRY_VERIFY(!chain.proxy.isFiltering());
+    QCOMPARE(sourceRows(chain.proxy), matching);
+    // Hidden instead of shown: every other line.
+    QList<int> others;
     for (int row = 0; row < lines.size(); ++row) {
-        if (chain.model.lineMatches(row, filter->condition())) {
-            expected.append(chain.model.index(row, 1).data().toString());
+        if (!matching.contains(row)) {
+            others.append(row);
         }
     }
-    QVERIFY(!expected.isEmpty());
-    QCOMPARE(chain.shown(), expected);
-    // Hidden instead of shown: every other line.
     format.setFilterMode(HideMatchingLines);
-    QCOMPARE(chain.shown().size(), lines.size() - expected.size());
+    QTRY_VERIFY(!chain.proxy.isFiltering());
+    QCOMPARE(sourceRows(chain.proxy), others);
 }
 
 // Over many chunks that the threads finish in any order, the rows come in order; lines appended
@@ -378,25 +399,14 @@ void FilterProxyModelTest::scansManyChunksThroughAppendsAndRestarts()
     QSignalSpy inserted(&chain.proxy, &QAbstractItemModel::rowsInserted);
     // Appended while the first lines are being decided.
     chain.source.append(numbered(QStringLiteral("ERROR"), 100000, 3));
-    const auto expectedRows = [&chain, &filter] {
-        QList<int> rows;
-        for (int row = 0; row < chain.model.rowCount(); ++row) {
-            if (chain.model.lineMatches(row, filter->condition())) {
-                rows.append(row);
-            }
+    QList<int> expected;
+    for (int row = 0; row < lines.size() + 3; ++row) {
+        if (row % 7 == 3 || row >= lines.size()) {
+            expected.append(row);
         }
-        return rows;
-    };
-    const auto shownRows = [&chain] {
-        QList<int> rows;
-        for (int row = 0; row < chain.proxy.rowCount(); ++row) {
-            rows.append(chain.proxy.mapToSource(chain.proxy.index(row, 0)).row());
-        }
-        return rows;
-    };
+    }
     QTRY_VERIFY(!chain.proxy.isFiltering());
-    QList<int> expected = expectedRows();
-    QCOMPARE(shownRows(), expected);
+    QCOMPARE(sourceRows(chain.proxy), expected);
     // Always at the end, in order.
     int end = 0;
     for (const QList<QVariant> &insertion : inserted) {
@@ -475,12 +485,21 @@ void FilterProxyModelTest::tellsItsProgress()
 
 // A filter that hides every line, or a log without lines yet, leaves the table's header as it
 // is: the titles come from the log model, not through a first row.
+void FilterProxyModelTest::columnTitlesStayWithoutShownRows_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("every line hidden")
+        << QStringList{QStringLiteral("INFO m0"), QStringLiteral("ERROR m1")};
+    QTest::newRow("no line yet") << QStringList();
+}
+
 void FilterProxyModelTest::columnTitlesStayWithoutShownRows()
 {
+    QFETCH(QStringList, lines);
     LogFormat format;
     format.setParserPattern(levelParser);
     addFilter(format, QStringLiteral("level ~ ."));
-    Chain chain({QStringLiteral("INFO m0"), QStringLiteral("ERROR m1")}, &format);
+    Chain chain(lines, &format);
     QCOMPARE(chain.shown(), QStringList());
     QCOMPARE(chain.proxy.columnCount(), 2);
     QCOMPARE(chain.proxy.headerData(0, Qt::Horizontal).toString(), QStringLiteral("level"));
@@ -674,19 +693,6 @@ void FilterProxyModelTest::shownRowsAreWhatTheViewsHave()
     QCOMPARE(members(), (QList<int>{0, 2, 3}));
     chain.proxy.setShowOnlyMarked(true);
     QCOMPARE(members(), QList<int>{3});
-}
-
-// A filter that hides every line, or lines not read yet, leave the column titles as they are.
-void FilterProxyModelTest::columnsAreTitledWithoutRows()
-{
-    LogFormat format;
-    format.setParserPattern(levelParser);
-    addFilter(format, QStringLiteral("level ~ ."));
-    Chain chain({QStringLiteral("ERROR disk"), QStringLiteral("INFO boot")}, &format);
-    QCOMPARE(chain.shown(), QStringList());
-    QCOMPARE(chain.proxy.columnCount(), 2);
-    QCOMPARE(chain.proxy.headerData(0, Qt::Horizontal).toString(), QStringLiteral("level"));
-    QCOMPARE(chain.proxy.headerData(1, Qt::Horizontal).toString(), QStringLiteral("msg"));
 }
 
 QTEST_GUILESS_MAIN(FilterProxyModelTest)

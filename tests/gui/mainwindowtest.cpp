@@ -1338,16 +1338,18 @@ void MainWindowTest::marksAreDroppedWhenTheLogIsReplaced()
 void MainWindowTest::marksAreKeptWhileTheFileKeepsItsLines_data()
 {
     QTest::addColumn<QStringList>("after");
-    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QList<int>>("kept");
 
     const QStringList lines = numberedLines(0, 10);
-    QTest::newRow("unchanged") << lines << true;
-    QTest::newRow("lines appended") << QStringList(lines + numberedLines(10, 5)) << true;
-    QTest::newRow("truncated before the last mark") << QStringList(lines.mid(0, 5)) << false;
-    QTest::newRow("replaced, same size") << numberedLines(10, 10) << false;
+    QTest::newRow("unchanged") << lines << QList<int>{2, 5};
+    QTest::newRow("lines appended")
+        << QStringList(lines + numberedLines(10, 5)) << QList<int>{2, 5};
+    QTest::newRow("truncated before the last mark")
+        << QStringList(lines.mid(0, 5)) << QList<int>{2};
+    QTest::newRow("replaced, same size") << numberedLines(10, 10) << QList<int>();
     QStringList edited = lines;
     edited[5] = QStringLiteral("LINE 5");
-    QTest::newRow("the marked line rewritten") << edited << false;
+    QTest::newRow("the last marked line rewritten") << edited << QList<int>{2};
 }
 
 // Marks come back with the file in the next window while its lines are the same, by 1-based
@@ -1355,7 +1357,7 @@ void MainWindowTest::marksAreKeptWhileTheFileKeepsItsLines_data()
 void MainWindowTest::marksAreKeptWhileTheFileKeepsItsLines()
 {
     QFETCH(QStringList, after);
-    QFETCH(bool, kept);
+    QFETCH(QList<int>, kept);
 
     Fixture f;
     const QString path = f.writeLog(QStringLiteral("app.log"), numberedLines(0, 10));
@@ -1385,8 +1387,8 @@ void MainWindowTest::marksAreKeptWhileTheFileKeepsItsLines()
         }
         return rows;
     };
-    if (kept) {
-        QTRY_COMPARE(marked(), (QList<int>{2, 5}));
+    if (!kept.isEmpty()) {
+        QTRY_COMPARE(marked(), kept);
     } else {
         QTRY_VERIFY(f.configFile().value(QStringLiteral("lineMarks")).toObject().isEmpty());
         QVERIFY(marked().isEmpty());

@@ -24,13 +24,7 @@
 namespace
 {
 
-QStringList allLines(const LineProvider &provider)
-{
-    QStringList lines;
-    for (int i = 0; i < provider.lineCount(); ++i)
-        lines.append(provider.line(i).toString());
-    return lines;
-}
+using TestSupport::allLines;
 
 QByteArray numberedLines(const char *name, int count)
 {

@@ -85,6 +85,50 @@ private Q_SLOTS:
         QCOMPARE(reader.readBytes(0, 3, raw), LineReader::Status::Stale);
     }
 
+    // The text after a file's last newline is its unfinished last line: read, in bytes too, as
+    // it stands, without a newline. Once its bytes end in a newline, the file changed.
+    void unfinishedLastLineAsItStands_data()
+    {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("unchanged") << QByteArray("a 1\nb 2\nc 3") << false;
+        QTest::newRow("completed and followed by more")
+            << QByteArray("a 1\nb 2\nc 3 more\nd 4\n") << false;
+        QTest::newRow("a newline at its end") << QByteArray("a 1\nb 2\nc \n") << true;
+    }
+    void unfinishedLastLineAsItStands()
+    {
+        QFETCH(QByteArray, after);
+        QFETCH(bool, stale);
+        const QByteArray before = "a 1\nb 2\nc 3";
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(before), qint64(before.size()));
+        QVERIFY(file.flush());
+        auto bytes = std::make_shared<FileBytes>(
+            ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC));
+        LineScanner scanner;
+        QVERIFY(scanner.scan(*bytes, before.size()));
+        const LineReader reader(scanner.index().snapshot(before.size()), bytes,
+                                LineReader::Terminators::Stripped);
+        QCOMPARE(reader.lineCount(), 3);
+        QVERIFY(file.resize(0));
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(after), qint64(after.size()));
+        QVERIFY(file.flush());
+
+        LineReader::Lines lines;
+        QByteArray raw;
+        const LineReader::Status expected =
+            stale ? LineReader::Status::Stale : LineReader::Status::Ok;
+        QCOMPARE(reader.read(1, 2, lines), expected);
+        QCOMPARE(reader.readBytes(1, 2, raw), expected);
+        if (!stale) {
+            QCOMPARE(lineText(lines, 1), QStringLiteral("c 3"));
+            QCOMPARE(raw, QByteArray("b 2\nc 3"));
+        }
+    }
+
     // Readers on several threads read ranges of lines while the lines are still being found and
     // handed over: each reads exactly the lines of its snapshot (ThreadSanitizer checks the
     // sharing).

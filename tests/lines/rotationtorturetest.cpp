@@ -18,6 +18,8 @@
 #include "lines/filelineprovider.h"
 #include "lines/joinedlineprovider.h"
 
+#include "testsupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -54,14 +56,7 @@ QStringList shownLines(const QString &path)
     return lines;
 }
 
-QStringList allLines(const LineProvider &provider)
-{
-    QStringList lines;
-    lines.reserve(provider.lineCount());
-    for (int i = 0; i < provider.lineCount(); ++i)
-        lines.append(provider.line(i).toString());
-    return lines;
-}
+using TestSupport::allLines;
 
 // Where two lists of lines first differ, for the failure message.
 QString firstDifference(const QStringList &actual, const QStringList &expected)

@@ -74,6 +74,7 @@ template<typename Source>
 QStringList allLines(const Source &source)
 {
     QStringList lines;
+    lines.reserve(source.lineCount());
     for (int i = 0; i < source.lineCount(); ++i)
         lines.append(source.line(i).toString());
     return lines;

@@ -16,6 +16,7 @@
 #include "gui/aboutdialog.h"
 #include "gui/findbar.h"
 #include "gui/logview.h"
+#include "gui/notelabel.h"
 #include "gui/thinplaintextedit.h"
 #include "lines/lineprovider.h"
 #include "settings/config.h"
@@ -69,14 +70,6 @@ QStringRef withoutLineBreak(QStringRef line)
     }
     return line;
 }
-
-// A note in the status bar, whole in its tool tip: a long one (a deep path) is cut at the
-// window's edge.
-void setNote(QLabel *label, const QString &text)
-{
-    label->setText(text);
-    label->setToolTip(text);
-}
 } // namespace
 
 MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *parent)
@@ -88,12 +81,12 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_saveWidthsTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
-    m_searchNoteLabel = addStatusLabel(QStringLiteral("searchNoteLabel"), false);
-    m_openProblemLabel = addStatusLabel(QStringLiteral("openProblemLabel"), false);
-    m_formatProblemLabel = addStatusLabel(QStringLiteral("formatProblemLabel"), false);
-    m_readProgress = addStatusLabel(QStringLiteral("readProgressLabel"), true);
-    m_scanProgress = addStatusLabel(QStringLiteral("scanProgressLabel"), true);
-    m_lineCount = addStatusLabel(QStringLiteral("lineCountLabel"), true);
+    m_searchNoteLabel = addStatusNote(QStringLiteral("searchNoteLabel"));
+    m_openProblemLabel = addStatusNote(QStringLiteral("openProblemLabel"));
+    m_formatProblemLabel = addStatusNote(QStringLiteral("formatProblemLabel"));
+    m_readProgress = addStatusLabel(QStringLiteral("readProgressLabel"));
+    m_scanProgress = addStatusLabel(QStringLiteral("scanProgressLabel"));
+    m_lineCount = addStatusLabel(QStringLiteral("lineCountLabel"));
 
     m_ui->openAction->setMenu(m_recentLogsMenu);
     connect(m_ui->openAction, &QAction::triggered, this, &MainWindow::showOpenLogDialog);
@@ -144,7 +137,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
             [this](const SearchResponse &response) {
                 if (response.status == SearchResponse::NoMatch &&
                     m_controller->searchMatchedOnlyHiddenLines()) {
-                    m_searchNoteLabel->setText(tr("Only lines hidden by the filters match"));
+                    m_searchNoteLabel->setNote(tr("Only lines hidden by the filters match"));
                     m_searchNoteLabel->show();
                 }
             });
@@ -192,7 +185,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     connect(m_controller->searcher(), &Searcher::finished, this, &MainWindow::showFindResult);
     // Damaged compressed data: the lines before the damage are shown, and this says so.
     connect(m_controller.get(), &MainController::logWarning, this, [this](const QString &message) {
-        setNote(m_openProblemLabel, message);
+        m_openProblemLabel->setNote(message);
         m_openProblemLabel->show();
     });
 
@@ -222,22 +215,25 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     restoreWindowGeometry();
 }
 
-// A note in the status bar, hidden until there is something to say: a permanent one at the
-// right, or one that takes the room left of them.
-QLabel *MainWindow::addStatusLabel(const QString &name, bool permanent)
+// A label at the right of the status bar, hidden until there is something to say.
+QLabel *MainWindow::addStatusLabel(const QString &name)
 {
     auto *label = new QLabel(m_ui->statusbar);
     label->setObjectName(name);
     label->hide();
-    if (permanent) {
-        m_ui->statusbar->addPermanentWidget(label);
-    } else {
-        // Notes take the room there is and never widen the window: a long one would push it
-        // past the screen.
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        m_ui->statusbar->addWidget(label, 1);
-    }
+    m_ui->statusbar->addPermanentWidget(label);
     return label;
+}
+
+// A note in the status bar, hidden until there is something to say, in the room left of the
+// labels at the right.
+NoteLabel *MainWindow::addStatusNote(const QString &name)
+{
+    auto *note = new NoteLabel(m_ui->statusbar);
+    note->setObjectName(name);
+    note->hide();
+    m_ui->statusbar->addWidget(note, 1);
+    return note;
 }
 
 MainWindow::~MainWindow()
@@ -390,7 +386,7 @@ void MainWindow::showSourceProblem()
         text = tr("Failed to read \"%1\": %2").arg(path, source->problemDetail());
         break;
     }
-    setNote(m_openProblemLabel, text);
+    m_openProblemLabel->setNote(text);
     m_openProblemLabel->setVisible(!text.isEmpty());
 }
 
@@ -429,7 +425,7 @@ void MainWindow::showFormatProblem()
                             .arg(format->parser().errorString())
                             .arg(format->parser().patternErrorOffset()));
     }
-    setNote(m_formatProblemLabel, problems.join(QLatin1String("; ")));
+    m_formatProblemLabel->setNote(problems.join(QLatin1String("; ")));
     m_formatProblemLabel->setVisible(!problems.isEmpty());
 }
 

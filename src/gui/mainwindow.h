@@ -17,6 +17,7 @@ class LogFormat;
 class LogFormatStore;
 class LogFormatWidget;
 class MainController;
+class NoteLabel;
 class QLabel;
 class QMenu;
 class QModelIndex;
@@ -80,7 +81,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QLabel *addStatusLabel(const QString &name, bool permanent);
+    QLabel *addStatusLabel(const QString &name);
+    NoteLabel *addStatusNote(const QString &name);
     void showSourceProblem();
     void onLogFormatChanged();
     void showFormatProblem();
@@ -132,16 +134,16 @@ private:
     QMenu *m_recentLogsMenu;
     // The notes in the status bar (Designer cannot place widgets there), made in the constructor.
     // Why the log last opened cannot be shown, hidden when it can.
-    QLabel *m_openProblemLabel = nullptr;
+    NoteLabel *m_openProblemLabel = nullptr;
     // What is wrong with the current format, or with the one asked for.
-    QLabel *m_formatProblemLabel = nullptr;
+    NoteLabel *m_formatProblemLabel = nullptr;
     // Follows the current format's changes (its parser) for m_formatProblemLabel.
     QMetaObject::Connection m_formatConnection;
     // A format named on the command line that the store does not have.
     QString m_unknownFormatName;
     // After a search that found only lines the filters hide, until the next search or another
     // log.
-    QLabel *m_searchNoteLabel = nullptr;
+    NoteLabel *m_searchNoteLabel = nullptr;
     // While a log is read at length.
     QLabel *m_readProgress = nullptr;
     // While the filters or a search run in the background.

@@ -36,6 +36,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -229,6 +230,17 @@ const QStringList rowMenu = {QStringLiteral("copyAction"),
                              QStringLiteral("goToLineAction"),
                              QStringLiteral("saveShownLinesAction")};
 
+// Lays out the widgets from widget up to its window now, as the layout requests that a change
+// of its size hint posts would do one after the other.
+void layOutUpFrom(QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget->layout()) {
+            widget->layout()->activate();
+        }
+    }
+}
+
 bool lastRowVisible(LogView *view)
 {
     const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
@@ -299,7 +311,8 @@ private Q_SLOTS:
     void sourceProblemsAreShownUntilTheyEnd();
     void logWarningsStayUntilAnotherLogOpens_data();
     void logWarningsStayUntilAnotherLogOpens();
-    void longNoteLeavesTheWindowItsWidth();
+    void notesLeaveTheWindowItsWidth_data();
+    void notesLeaveTheWindowItsWidth();
     void formatProblemsAreShownUntilMended();
     void unknownFormatIsShownUntilTheUserActs();
     void badInputKeepsTheWindowResponsive_data();
@@ -1848,27 +1861,92 @@ void MainWindowTest::logWarningsStayUntilAnotherLogOpens()
     QVERIFY(label->text().isEmpty());
 }
 
-// A note in the status bar as long as a deep path is cut at the window's edge, and the window
-// keeps the width the user gave it (it would otherwise grow past the screen); its tool tip has
-// it whole.
-void MainWindowTest::longNoteLeavesTheWindowItsWidth()
+void MainWindowTest::notesLeaveTheWindowItsWidth_data()
 {
+    QTest::addColumn<bool>("german");
+    QTest::newRow("English") << false;
+    QTest::newRow("German") << true;
+}
+
+// Notes longer than the room they have (a deep path not found, an invalid expression in the
+// find bar, a find that matches only hidden lines) are cut at the window's edge, whole in their
+// tool tips; the window keeps the width the user gave it, with the find bar's close button in
+// it. A window that grew would grow past the screen, and be saved and restored so.
+void MainWindowTest::notesLeaveTheWindowItsWidth()
+{
+    QFETCH(bool, german);
+    QTranslator translator;
+    if (german) {
+        QVERIFY(translator.load(QStringLiteral(TARNVIEW_GERMAN_QM)));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto removeTranslator =
+        qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
     Fixture f;
-    f.window->resize(640, 480);
-    f.show();
-    QCOMPARE(f.window->width(), 640);
+    LogFormat *format = f.useNewFormat();
+    format->addFilter()->setConditionText(QStringLiteral("line contains hidden"));
+    f.openLog({QStringLiteral("shown"), QStringLiteral("hidden")});
+    const int width = 800;
+    f.window->resize(width, 480);
+    f.showActive();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 1);
+    QCOMPARE(f.window->width(), width);
+    auto *close = f.window->findChild<QWidget *>(QStringLiteral("findCloseButton"));
+    // The note is shown (cut when it is long) and whole in its tool tip, and the window is as
+    // wide as it was.
+    const auto check = [&f, close, width](QLabel *note, bool isLong) {
+        layOutUpFrom(note);
+        QStringList wrong;
+        if (!note->isVisible() || note->text().isEmpty()) {
+            wrong.append(QStringLiteral("not shown"));
+        }
+        if (isLong && note->width() >= note->sizeHint().width()) {
+            wrong.append(QStringLiteral("not cut"));
+        }
+        if (note->toolTip() != note->text()) {
+            wrong.append(QStringLiteral("tool tip \"%1\"").arg(note->toolTip()));
+        }
+        if (f.window->width() != width) {
+            wrong.append(QStringLiteral("window %1 wide").arg(f.window->width()));
+        }
+        if (close->isVisible() &&
+            close->mapTo(f.window.get(), close->rect().topRight()).x() >= width) {
+            wrong.append(QStringLiteral("close button outside"));
+        }
+        return wrong.isEmpty()
+                   ? QString()
+                   : note->text() + QStringLiteral(": ") + wrong.join(QStringLiteral(", "));
+    };
+
+    f.action("quickFindAction")->trigger();
+    auto *field = f.window->findChild<QLineEdit *>(QStringLiteral("findField"));
+    // The find bar itself has room.
+    layOutUpFrom(field);
+    QCOMPARE(f.window->width(), width);
+    auto *findNote = f.label("findNote");
+    f.window->findChild<QAbstractButton *>(QStringLiteral("findRegularExpressionButton"))->click();
+    field->setText(QStringLiteral("("));
+    QTest::keyClick(field, Qt::Key_Return);
+    QString wrong = check(findNote, true);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+    f.window->findChild<QAbstractButton *>(QStringLiteral("findRegularExpressionButton"))->click();
+    field->setText(QStringLiteral("hidden"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_VERIFY(!findNote->text().isEmpty());
+    for (QLabel *note : {findNote, f.label("searchNoteLabel")}) {
+        wrong = check(note, false);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
     const QString path =
         f.dir.filePath(QString(200, QLatin1Char('a')) + QLatin1Char('/') +
                        QString(200, QLatin1Char('b')) + QStringLiteral("/app.log"));
-    auto *label = f.label("openProblemLabel");
     f.window->loadLog(path);
-    const QString note = QStringLiteral("\"%1\" not found; waiting for it to appear").arg(path);
-    QTRY_COMPARE(label->text(), note);
-    QVERIFY(label->isVisible());
-    QCoreApplication::processEvents();
-    QCOMPARE(f.window->width(), 640);
-    QVERIFY(label->width() < label->sizeHint().width());
-    QCOMPARE(label->toolTip(), note);
+    QLabel *problem = f.label("openProblemLabel");
+    QTRY_VERIFY(problem->text().contains(path));
+    wrong = check(problem, true);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 // A format file that could not be read and an invalid parser are said in the status bar, with

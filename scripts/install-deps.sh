@@ -26,6 +26,9 @@ if [ "${1:-}" = "--test" ]; then
         gzip bzip2 xz-utils zstd
         # benchmarks (python3 generates their logs), screenshots
         libbenchmark-dev xvfb xauth imagemagick fonts-dejavu-core xdotool python3
+        # a second fixed-width font, one that the font configuration calls proportional, and its
+        # tools (scripts/monospace-tests.sh)
+        fonts-noto-mono fontconfig
     )
 elif [ $# -gt 0 ]; then
     echo "usage: $0 [--test]" >&2

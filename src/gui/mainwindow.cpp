@@ -28,7 +28,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -69,6 +69,21 @@ QStringRef withoutLineBreak(QStringRef line)
         line.chop(1);
     }
     return line;
+}
+
+// Whether the usual characters of a log all take the same width in font, which is what keeps
+// its columns aligned. QFontInfo::fixedPitch() is no answer: the font configuration calls a font
+// with a few double-width characters, such as Noto Sans Mono, proportional.
+bool hasEqualAdvances(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (const char c : {'i', 'W', 'm', '.', ' '}) {
+        if (!qFuzzyCompare(metrics.horizontalAdvance(QLatin1Char(c)), width)) {
+            return false;
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -266,6 +281,20 @@ QRect MainWindow::defaultGeometry(const QRect &availableGeometry)
                                .boundedTo(availableGeometry.size()));
     window.moveCenter(availableGeometry.center());
     return window;
+}
+
+QFont MainWindow::fixedWidthFont(const QFont &desktopFont)
+{
+    if (hasEqualAdvances(desktopFont)) {
+        return desktopFont;
+    }
+    // A platform without a theme (offscreen, some minimal desktops) names no fixed-width font:
+    // the font configuration's is asked for by its generic name.
+    QFont font = desktopFont;
+    font.setFamily(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
 }
 
 // As the window was closed last time, else as it opens the first time. A geometry saved on a
@@ -574,17 +603,9 @@ void MainWindow::showFindResult(const SearchResponse &response)
 
 void MainWindow::applyFont()
 {
-    QFont font;
-    if (m_ui->fixedWidthFontAction->isChecked()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        // A platform without a theme (offscreen, some minimal desktops) names no fixed-width
-        // font: the font configuration's is asked for by its generic name.
-        if (!QFontInfo(font).fixedPitch()) {
-            font.setFamily(QStringLiteral("monospace"));
-            font.setStyleHint(QFont::TypeWriter);
-            font.setFixedPitch(true);
-        }
-    }
+    const QFont font = m_ui->fixedWidthFontAction->isChecked()
+                           ? fixedWidthFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))
+                           : QFont();
     m_ui->treeView->setFont(font);
     m_ui->logLineView->setFont(font);
 }

@@ -76,6 +76,10 @@ public:
     // Where the window opens the first time on a screen with this available area: about two
     // thirds of it, no smaller than 800 × 600 where it has room, in its middle.
     static QRect defaultGeometry(const QRect &availableGeometry);
+    // The font the log is shown in while the fixed-width font is switched on: the desktop's
+    // fixed-width font, or the font configuration's "monospace" where the desktop's is none,
+    // judged by whether the characters of a log all take one width in it.
+    static QFont fixedWidthFont(const QFont &desktopFont);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QJsonArray>
@@ -60,6 +61,7 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -230,6 +232,21 @@ const QStringList rowMenu = {QStringLiteral("copyAction"),
                              QStringLiteral("goToLineAction"),
                              QStringLiteral("saveShownLinesAction")};
 
+// Whether the usual characters of a log take the same width in font, which keeps its columns
+// aligned. (QFontInfo::fixedPitch() says no for some fonts made for that, such as Noto Sans
+// Mono.)
+bool keepsColumnsAligned(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QStringLiteral("0000000000"));
+    const QStringList others = {QStringLiteral("iiiiiiiiii"), QStringLiteral("WWWWWWWWWW"),
+                                QStringLiteral("mmmmmmmmmm"), QStringLiteral(".........."),
+                                QStringLiteral("          ")};
+    return std::all_of(others.cbegin(), others.cend(), [&](const QString &text) {
+        return qFuzzyCompare(metrics.horizontalAdvance(text), width);
+    });
+}
+
 // Lays out the widgets from widget up to its window now, as the layout requests that a change
 // of its size hint posts would do one after the other.
 void layOutUpFrom(QWidget *widget)
@@ -272,6 +289,8 @@ private Q_SLOTS:
     void keyboardAndControlClickSelectionsExtend();
     void linePaneBreaksLinesAtBackslashN();
     void fixedWidthFontIsTheDefaultAndRemembered();
+    void fixedWidthFontKeepsTheDesktopsChoice_data();
+    void fixedWidthFontKeepsTheDesktopsChoice();
     void filteredTableMapsRowsToTheirOwnLines();
     void searchHitMovesTheTableAndThePane();
     void searchLandsOnlyOnShownLines();
@@ -535,17 +554,20 @@ void MainWindowTest::linePaneBreaksLinesAtBackslashN()
 // it off; the choice is in the settings file for the next window.
 void MainWindowTest::fixedWidthFontIsTheDefaultAndRemembered()
 {
-    QVERIFY2(!QFontInfo(QFont()).fixedPitch(), "the test needs a usual font of varying width");
+    if (keepsColumnsAligned(QFont())) {
+        QSKIP("The default font has characters of one width here: switching to a fixed-width "
+              "font cannot be told from staying");
+    }
     Fixture f;
     QAction *fontSwitch = f.action("fixedWidthFontAction");
     QVERIFY(fontSwitch->isCheckable());
     QVERIFY(fontSwitch->isChecked());
-    QVERIFY(QFontInfo(f.view()->font()).fixedPitch());
-    QVERIFY(QFontInfo(f.pane()->font()).fixedPitch());
+    QVERIFY2(keepsColumnsAligned(f.view()->font()), qPrintable(f.view()->font().toString()));
+    QVERIFY2(keepsColumnsAligned(f.pane()->font()), qPrintable(f.pane()->font().toString()));
 
     fontSwitch->trigger();
-    QVERIFY(!QFontInfo(f.view()->font()).fixedPitch());
-    QVERIFY(!QFontInfo(f.pane()->font()).fixedPitch());
+    QVERIFY(!keepsColumnsAligned(f.view()->font()));
+    QVERIFY(!keepsColumnsAligned(f.pane()->font()));
     QCOMPARE(f.configFile()
                  .value(QStringLiteral("mainWindow"))
                  .toObject()
@@ -554,8 +576,32 @@ void MainWindowTest::fixedWidthFontIsTheDefaultAndRemembered()
 
     MainWindow again(&f.config, &f.store);
     QVERIFY(!again.findChild<QAction *>(QStringLiteral("fixedWidthFontAction"))->isChecked());
-    QVERIFY(
-        !QFontInfo(again.findChild<LogView *>(QStringLiteral("treeView"))->font()).fixedPitch());
+    QVERIFY(!keepsColumnsAligned(again.findChild<LogView *>(QStringLiteral("treeView"))->font()));
+}
+
+void MainWindowTest::fixedWidthFontKeepsTheDesktopsChoice_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("fixed-width") << QStringLiteral("DejaVu Sans Mono") << true;
+    QTest::newRow("one width, called proportional") << QStringLiteral("Noto Sans Mono") << true;
+    QTest::newRow("varying width") << QStringLiteral("DejaVu Sans") << false;
+}
+
+// The desktop's fixed-width font is used as it is, at its size, when the characters of a log
+// take one width in it; otherwise the font configuration's "monospace", at that size.
+void MainWindowTest::fixedWidthFontKeepsTheDesktopsChoice()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, kept);
+    const QFont desktop(family, 13);
+    if (QFontInfo(desktop).family() != family) {
+        QSKIP("The font is not installed (scripts/install-deps.sh --test installs it)");
+    }
+    const QFont font = MainWindow::fixedWidthFont(desktop);
+    QCOMPARE(font.family(), kept ? family : QStringLiteral("monospace"));
+    QCOMPARE(font.pointSize(), 13);
+    QVERIFY2(keepsColumnsAligned(font), qPrintable(QFontInfo(font).family()));
 }
 
 void MainWindowTest::filteredTableMapsRowsToTheirOwnLines()

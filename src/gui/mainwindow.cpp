@@ -608,6 +608,12 @@ void MainWindow::applyFont()
                            : QFont();
     m_ui->treeView->setFont(font);
     m_ui->logLineView->setFont(font);
+    // The widths fitted to the cells in the other font would cut them or waste room; the widths
+    // the user gave stay.
+    const QAbstractItemModel *model = m_ui->treeView->model();
+    if (model && model->columnCount() == m_fittedHeaders.size()) {
+        fitColumnWidths();
+    }
 }
 
 // The share read, while a long read runs; the line count beside it tells the lines found so far.
@@ -824,13 +830,20 @@ void MainWindow::fitColumnsToNewHeaders()
     m_fittedFormatName = formatName;
     m_columnWidths = formatName.isEmpty() ? QHash<QString, int>()
                                           : m_controller->config()->columnWidths(formatName);
+    fitColumnWidths();
+    restoreColumnLayout();
+}
+
+// Gives each column of the fitted headers the width the user gave it, or else the width of the
+// lines in view in the table's font. The last column stretches to the edge and holds the rest of
+// the line. A column fitted to its cells takes no more than half of the view, so that one long
+// cell on screen does not push the others out of sight.
+void MainWindow::fitColumnWidths()
+{
     const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
-    // The last column stretches to the edge and holds the rest of the line. A column fitted to
-    // its cells takes no more than half of the view, so that one long cell on screen does not
-    // push the others out of sight.
     const int widest = std::max(1, m_ui->treeView->viewport()->width() / 2);
-    for (int column = 0; column + 1 < model->columnCount(); ++column) {
-        const int width = m_columnWidths.value(headers.at(column));
+    for (int column = 0; column + 1 < m_fittedHeaders.size(); ++column) {
+        const int width = m_columnWidths.value(m_fittedHeaders.at(column));
         if (width > 0) {
             m_ui->treeView->setColumnWidth(column, width);
         } else {
@@ -840,7 +853,6 @@ void MainWindow::fitColumnsToNewHeaders()
             }
         }
     }
-    restoreColumnLayout();
 }
 
 // Puts the columns in the order and hides those the user chose for the fitted format, by their
@@ -930,9 +942,10 @@ void MainWindow::showColumnsMenu(const QPoint &position)
     menu.exec(header->mapToGlobal(position));
 }
 
-// Notes a width the user gave a column of a named format. The header also resizes sections by
-// itself: the stretching last one, and any while it takes in the columns of another format or
-// parser, which it shows before the table has been fitted to them.
+// Notes a width the user gave a column, which fitting the columns again keeps; a named format's
+// widths are saved for the next time. The header also resizes sections by itself: the
+// stretching last one, and any while it takes in the columns of another format or parser, which
+// it shows before the table has been fitted to them.
 void MainWindow::onSectionResized(int column, int oldWidth, int newWidth)
 {
     Q_UNUSED(oldWidth)
@@ -941,15 +954,18 @@ void MainWindow::onSectionResized(int column, int oldWidth, int newWidth)
     if (m_ui->treeView->header()->isSectionHidden(column)) {
         return;
     }
-    if (m_fittingColumns || m_fittedFormatName.isEmpty() || !model ||
-        column + 1 >= m_fittedHeaders.size() || model->columnCount() != m_fittedHeaders.size() ||
+    if (m_fittingColumns || !model || column + 1 >= m_fittedHeaders.size() ||
+        model->columnCount() != m_fittedHeaders.size() ||
         model->headerData(column, Qt::Horizontal).toString() != m_fittedHeaders.at(column) ||
         m_controller->logFormat()->name() != m_fittedFormatName) {
         return;
     }
     m_columnWidths.insert(m_fittedHeaders.at(column), newWidth);
-    m_unsavedWidthsFormatName = m_fittedFormatName;
-    m_saveWidthsTimer->start();
+    // The unnamed format's widths are kept only while its columns are shown.
+    if (!m_fittedFormatName.isEmpty()) {
+        m_unsavedWidthsFormatName = m_fittedFormatName;
+        m_saveWidthsTimer->start();
+    }
 }
 
 void MainWindow::saveColumnWidths()

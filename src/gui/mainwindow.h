@@ -105,6 +105,7 @@ private:
     void showLineCount();
     void showScanProgress();
     void fitColumnsToNewHeaders();
+    void fitColumnWidths();
     void restoreWindowGeometry();
     void onSectionResized(int column, int oldWidth, int newWidth);
     void saveColumnWidths();
@@ -175,7 +176,8 @@ private:
     bool m_fittingColumns = false;
     // The header's sections changed in number since the column layout was last restored.
     bool m_columnLayoutLost = false;
-    // The widths of the fitted format's columns as the user set them, waiting to be saved.
+    // The widths of the fitted format's columns as the user set them, waiting to be saved (those
+    // of a named format).
     QHash<QString, int> m_columnWidths;
     QString m_unsavedWidthsFormatName;
     QTimer *m_saveWidthsTimer;

@@ -291,6 +291,8 @@ private Q_SLOTS:
     void fixedWidthFontIsTheDefaultAndRemembered();
     void fixedWidthFontKeepsTheDesktopsChoice_data();
     void fixedWidthFontKeepsTheDesktopsChoice();
+    void fontSwitchFitsTheColumnsAgain_data();
+    void fontSwitchFitsTheColumnsAgain();
     void filteredTableMapsRowsToTheirOwnLines();
     void searchHitMovesTheTableAndThePane();
     void searchLandsOnlyOnShownLines();
@@ -602,6 +604,50 @@ void MainWindowTest::fixedWidthFontKeepsTheDesktopsChoice()
     QCOMPARE(font.family(), kept ? family : QStringLiteral("monospace"));
     QCOMPARE(font.pointSize(), 13);
     QVERIFY2(keepsColumnsAligned(font), qPrintable(QFontInfo(font).family()));
+}
+
+// The columns fitted to their cells are fitted again when the font switch changes the font, so
+// that no cell is cut in the other font; a width the user gave a column stays.
+void MainWindowTest::fontSwitchFitsTheColumnsAgain_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::newRow("a format of the user's") << true;
+    QTest::newRow("the default format, its parser edited") << false;
+}
+
+void MainWindowTest::fontSwitchFitsTheColumnsAgain()
+{
+    QFETCH(bool, named);
+    Fixture f;
+    const QString parser = QStringLiteral("(?<unit>\\S+) (?<user>\\S+) (?<message>.*)");
+    if (named) {
+        f.useNewFormat()->setParserPattern(parser);
+    }
+    // Wide letters: wider in a font of varying width than in a fixed-width one.
+    const QString unit = QStringLiteral("NetworkManager-WWMMWWMM");
+    f.openLog({unit + QStringLiteral(" root started"), QStringLiteral("cron root done")});
+    f.window->resize(1200, 600);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
+    if (!named) {
+        auto *field = f.window->findChild<QLineEdit *>(QStringLiteral("parserLineEdit"));
+        field->setText(parser);
+        Q_EMIT field->editingFinished();
+        QTRY_COMPARE(f.view()->model()->columnCount(), 3);
+    }
+    const auto unitShown = [&f, &unit] {
+        return f.view()->columnWidth(0) >= f.view()->fontMetrics().horizontalAdvance(unit);
+    };
+    QTRY_VERIFY(unitShown());
+    const int userWidth = f.view()->columnWidth(1) + 25;
+    f.view()->header()->resizeSection(1, userWidth);
+
+    // Off, then on again.
+    for (int use = 0; use < 2; ++use) {
+        f.action("fixedWidthFontAction")->trigger();
+        QTRY_VERIFY2(unitShown(), qPrintable(QString::number(f.view()->columnWidth(0))));
+        QCOMPARE(f.view()->columnWidth(1), userWidth);
+    }
 }
 
 void MainWindowTest::filteredTableMapsRowsToTheirOwnLines()

@@ -15,6 +15,7 @@
 #include "formats/logformat.h"
 #include "gui/aboutdialog.h"
 #include "gui/findbar.h"
+#include "gui/gotolinedialog.h"
 #include "gui/logview.h"
 #include "gui/notelabel.h"
 #include "gui/thinplaintextedit.h"
@@ -31,7 +32,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -1142,13 +1142,9 @@ void MainWindow::showGoToLineDialog()
         m_ui->statusbar->showMessage(tr("No line is shown"), 3000);
         return;
     }
-    // The number can only be one of the log's lines: the field takes no other.
-    bool accepted = false;
-    const int line =
-        QInputDialog::getInt(this, tr("Go to line"), tr("Line number (1 to %L1):").arg(lines),
-                             m_controller->currentRow().value_or(0) + 1, 1, lines, 1, &accepted);
-    if (accepted) {
-        goToLine(line);
+    GoToLineDialog dialog(lines, m_controller->currentRow().value_or(0) + 1, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.line()) {
+        goToLine(*dialog.line());
     }
 }
 

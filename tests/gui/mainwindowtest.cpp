@@ -25,6 +25,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -32,7 +33,6 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,6 +42,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
@@ -318,7 +319,8 @@ private Q_SLOTS:
     void marksAreKeptWhileTheFileKeepsItsLines();
     void goToLineTakesTheNearestShownLine_data();
     void goToLineTakesTheNearestShownLine();
-    void goToLineAsksForANumberInRange();
+    void goToLineTakesWholeNumbers_data();
+    void goToLineTakesWholeNumbers();
     void savesTheShownLinesWithTheirMarks();
     void standardInputTitleAndDialogDirectory();
     void copyGivesEachLineOnce_data();
@@ -1529,22 +1531,78 @@ void MainWindowTest::goToLineTakesTheNearestShownLine()
     QCOMPARE(f.view()->currentIndex().data().toString(), current);
 }
 
-void MainWindowTest::goToLineAsksForANumberInRange()
+void MainWindowTest::goToLineTakesWholeNumbers_data()
 {
+    QTest::addColumn<QString>("typed");
+    // The line gone to, 0 when the dialog refuses the text; whether it says something about it.
+    QTest::addColumn<int>("line");
+    QTest::addColumn<bool>("noted");
+
+    // A log of 44 lines, with line 10 current.
+    QTest::newRow("a line") << QStringLiteral("12") << 12 << false;
+    QTest::newRow("the last line") << QStringLiteral("44") << 44 << false;
+    QTest::newRow("spaces around") << QStringLiteral(" 7 ") << 7 << false;
+    QTest::newRow("one past the last") << QStringLiteral("45") << 44 << true;
+    QTest::newRow("far past the last") << QStringLiteral("999999") << 44 << true;
+    QTest::newRow("more digits than any int")
+        << QStringLiteral("99999999999999999999999") << 44 << true;
+    // As the status bar writes the line count.
+    QTest::newRow("digits grouped as the user's language does")
+        << QLocale().toString(1234) << 44 << true;
+    QTest::newRow("zero") << QStringLiteral("0") << 0 << true;
+    QTest::newRow("negative") << QStringLiteral("-3") << 0 << true;
+    QTest::newRow("an exponent") << QStringLiteral("1e3") << 0 << true;
+    QTest::newRow("a fraction") << QStringLiteral("4.5") << 0 << true;
+    QTest::newRow("letters") << QStringLiteral("twelve") << 0 << true;
+    QTest::newRow("nothing") << QString() << 0 << false;
+}
+
+// Ctrl+G asks for a line number: what is typed stays as typed (no digit is dropped), a number
+// past the end goes to the last line, and anything else is refused with a note in the dialog.
+void MainWindowTest::goToLineTakesWholeNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, line);
+    QFETCH(bool, noted);
+
     Fixture f;
-    f.openLog(numberedLines(0, 50));
+    f.openLog(numberedLines(0, 44));
     f.show();
-    QTRY_COMPARE(f.view()->model()->rowCount(), 50);
-    int maximum = 0;
-    const auto answer = TestSupport::answerDialog<QInputDialog>([&maximum](QInputDialog *dialog) {
-        maximum = dialog->intMaximum();
-        dialog->setIntValue(40);
-        dialog->accept();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 44);
+    QVERIFY(f.window->goToLine(10));
+    QString offered;
+    QString field;
+    QString note;
+    bool okEnabled = false;
+    bool stayedOpen = false;
+    // The dialog's one field, whatever holds it.
+    const auto answer = TestSupport::answerDialog<QDialog>([&](QDialog *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>();
+        offered = edit->text();
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        field = edit->text();
+        auto *label = dialog->findChild<QLabel *>(QStringLiteral("lineNumberNote"));
+        note = label && label->isVisibleTo(dialog) ? label->text() : QString();
+        okEnabled =
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled();
+        // Enter takes the line, or does nothing while OK is disabled.
+        QTest::keyClick(edit, Qt::Key_Return);
+        stayedOpen = dialog->isVisible();
+        if (stayedOpen) {
+            dialog->reject();
+        }
     });
     QTest::keyClick(f.view(), Qt::Key_G, Qt::ControlModifier);
-    QCOMPARE(maximum, 50);
-    QCOMPARE(f.pane()->toPlainText(), numberedLines(39, 1).constFirst());
-    QVERIFY(f.view()->bottomRow() >= 39 && f.view()->topRow() <= 39);
+    QCOMPARE(offered, QStringLiteral("10"));
+    QCOMPARE(field, typed);
+    QCOMPARE(!note.isEmpty(), noted);
+    QCOMPARE(okEnabled, line > 0);
+    QCOMPARE(stayedOpen, line == 0);
+    const int current = line > 0 ? line : 10;
+    QCOMPARE(f.pane()->toPlainText(), numberedLines(current - 1, 1).constFirst());
+    QCOMPARE(f.selectedRows(), QList<int>({current - 1}));
+    QVERIFY(f.view()->bottomRow() >= current - 1 && f.view()->topRow() <= current - 1);
 }
 
 // What the table shows, filtered lines out and marked ones in, each as in the file.

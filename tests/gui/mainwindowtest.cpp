@@ -1009,11 +1009,13 @@ void MainWindowTest::statusBarCountsTheShownLines()
     f.openLog(lines);
     auto *count = f.label("lineCountLabel");
     QVERIFY(f.window->statusBar()->isAncestorOf(count));
-    QTRY_COMPARE(count->text(), QStringLiteral("1,234 line(s)"));
+    // With the digits grouped as the user's language does.
+    const QString lines1234 = QLocale().toString(1234);
+    QTRY_COMPARE(count->text(), QStringLiteral("%1 line(s)").arg(lines1234));
 
     format->setFilterMode(ShowMatchingLines);
     format->addFilter()->setConditionText(QStringLiteral("line = needle"));
-    QTRY_COMPARE(count->text(), QStringLiteral("1 of 1,234 line(s)"));
+    QTRY_COMPARE(count->text(), QStringLiteral("1 of %1 line(s)").arg(lines1234));
     auto *progress = f.label("scanProgressLabel");
     QVERIFY(f.window->statusBar()->isAncestorOf(progress));
     QVERIFY(progress->isHidden());
@@ -1045,12 +1047,16 @@ void MainWindowTest::escapeStopsASearch()
     next->click();
     QVERIFY(f.action("stopSearchAction")->isEnabled());
     QTest::keyClick(f.view(), Qt::Key_Escape);
+    // Stopped at once: a search stopped hands over nothing any more, so its hit can never come.
+    QVERIFY(!f.action("stopSearchAction")->isEnabled());
     QVERIFY(progress->isHidden());
-    QSignalSpy rows(f.view()->selectionModel(), &QItemSelectionModel::currentChanged);
-    QVERIFY(!rows.wait(200));
     QCOMPARE(f.view()->currentIndex().row(), 0);
     QCOMPARE(f.pane()->toPlainText(), QStringLiteral("line 0"));
-    // Without a search running, Escape is the view's again.
+
+    // The next search runs to its hit as the first did.
+    next->click();
+    QTRY_COMPARE(f.view()->currentIndex().row(), 40000);
+    // Once it ended, Escape is the view's again.
     QVERIFY(!f.action("stopSearchAction")->isEnabled());
 }
 

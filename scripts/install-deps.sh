@@ -28,6 +28,9 @@ if [ "${1:-}" = "--test" ]; then
         libbenchmark-dev xvfb xauth imagemagick fonts-dejavu-core xdotool python3
         # the German locale, under which CI runs the suite a second time
         locales
+        # a second fixed-width font, one that the font configuration calls proportional, and its
+        # tools (scripts/monospace-tests.sh)
+        fonts-noto-mono fontconfig
     )
 elif [ $# -gt 0 ]; then
     echo "usage: $0 [--test]" >&2

@@ -133,6 +133,29 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
     </message>
 </context>
 <context>
+    <name>GoToLineDialog</name>
+    <message>
+        <source>Go to line</source>
+        <translation>Gehe zu Zeile</translation>
+    </message>
+    <message>
+        <source>&amp;Line number (1 to %L1):</source>
+        <translation>&amp;Zeilennummer (1 bis %L1):</translation>
+    </message>
+    <message>
+        <source>Not a line number: type digits only</source>
+        <translation>Keine Zeilennummer: nur Ziffern eingeben</translation>
+    </message>
+    <message>
+        <source>Line numbers start at 1</source>
+        <translation>Zeilennummern beginnen bei 1</translation>
+    </message>
+    <message>
+        <source>Past the last line: goes to line %L1</source>
+        <translation>Nach der letzten Zeile: geht zu Zeile %L1</translation>
+    </message>
+</context>
+<context>
     <name>HighlightModel</name>
     <message>
         <source>&lt;empty&gt;</source>
@@ -164,6 +187,17 @@ Freie Software unter der GNU GPL v3 oder neuer</translation>
     <message>
         <source>Text colour</source>
         <translation>Textfarbe</translation>
+    </message>
+</context>
+<context>
+    <name>JoinedLineProvider</name>
+    <message>
+        <source>Compressed data is damaged after line %1 in &quot;%2&quot;</source>
+        <translation>Komprimierte Daten sind nach Zeile %1 in „%2“ beschädigt</translation>
+    </message>
+    <message>
+        <source>Some lines may be missing after line %1: those written before the rotation of &quot;%2&quot; could not be found</source>
+        <translation>Nach Zeile %1 fehlen möglicherweise Zeilen: Die vor der Rotation von „%2“ geschriebenen wurden nicht gefunden</translation>
     </message>
 </context>
 <context>
@@ -359,6 +393,8 @@ Geben Sie einen Namen für ein neues Protokollformat ein, das Ihre Änderung auf
     </message>
 </context>
 <context>
+    </message>
+    <message>
     <name>MainWindow</name>
     <message>
         <source>Open with rotated files…</source>
@@ -571,14 +607,6 @@ Geben Sie einen Namen für ein neues Protokollformat ein, das Ihre Änderung auf
     <message>
         <source>No line is shown</source>
         <translation>Keine Zeile wird angezeigt</translation>
-    </message>
-    <message>
-        <source>Go to line</source>
-        <translation>Gehe zu Zeile</translation>
-    </message>
-    <message>
-        <source>Line number (1 to %L1):</source>
-        <translation>Zeilennummer (1 bis %L1):</translation>
     </message>
     <message>
         <source>Save shown lines as</source>

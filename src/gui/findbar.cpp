@@ -5,7 +5,6 @@
 #include "ui_findbar.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -27,7 +26,7 @@ FindBar::FindBar(QWidget *parent)
             [this] { Q_EMIT findRequested(true); });
     connect(m_ui->findCloseButton, &QToolButton::clicked, this, &QWidget::hide);
     // A note belongs to the find it was about.
-    connect(this, &FindBar::patternChanged, m_ui->findNote, &QLabel::clear);
+    connect(this, &FindBar::patternChanged, m_ui->findNote, [this] { setNote(QString()); });
 }
 
 FindBar::~FindBar() = default;
@@ -56,7 +55,7 @@ void FindBar::open()
 
 void FindBar::setNote(const QString &note)
 {
-    m_ui->findNote->setText(note);
+    m_ui->findNote->setNote(note);
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)

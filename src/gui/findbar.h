@@ -13,7 +13,8 @@ class FindBar;
 
 /**
  * The quick find's bar below the table: a find field, toggles for a regular expression and for
- * case, Previous and Next, a note on the last find, and a button that closes it.
+ * case, Previous and Next, a note on the last find (cut to the room it has, whole in its tool
+ * tip), and a button that closes it.
  *
  * Enter in the field asks for the next match, Shift+Enter for the previous one; Escape closes
  * the bar. It finds nothing itself: the main window, its parent, runs the finds it asks for

@@ -15,8 +15,10 @@
 #include "formats/logformat.h"
 #include "gui/aboutdialog.h"
 #include "gui/findbar.h"
+#include "gui/gotolinedialog.h"
 #include "gui/logview.h"
 #include "gui/mainmenubar.h"
+#include "gui/notelabel.h"
 #include "gui/thinplaintextedit.h"
 #include "lines/lineprovider.h"
 #include "settings/config.h"
@@ -28,10 +30,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -58,12 +59,19 @@ QStringRef withoutNewline(QStringRef line)
     return line;
 }
 
-// A note in the status bar, whole in its tool tip: a long one (a deep path) is cut at the
-// window's edge.
-void setNote(QLabel *label, const QString &text)
+// Whether the usual characters of a log all take the same width in font, which is what keeps
+// its columns aligned. QFontInfo::fixedPitch() is no answer: the font configuration calls a font
+// with a few double-width characters, such as Noto Sans Mono, proportional.
+bool hasEqualAdvances(const QFont &font)
 {
-    label->setText(text);
-    label->setToolTip(text);
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (const char c : {'i', 'W', 'm', '.', ' '}) {
+        if (!qFuzzyCompare(metrics.horizontalAdvance(QLatin1Char(c)), width)) {
+            return false;
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -76,12 +84,12 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_saveWidthsTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
-    m_searchNoteLabel = addStatusLabel(QStringLiteral("searchNoteLabel"), false);
-    m_openProblemLabel = addStatusLabel(QStringLiteral("openProblemLabel"), false);
-    m_formatProblemLabel = addStatusLabel(QStringLiteral("formatProblemLabel"), false);
-    m_readProgress = addStatusLabel(QStringLiteral("readProgressLabel"), true);
-    m_scanProgress = addStatusLabel(QStringLiteral("scanProgressLabel"), true);
-    m_lineCount = addStatusLabel(QStringLiteral("lineCountLabel"), true);
+    m_searchNoteLabel = addStatusNote(QStringLiteral("searchNoteLabel"));
+    m_openProblemLabel = addStatusNote(QStringLiteral("openProblemLabel"));
+    m_formatProblemLabel = addStatusNote(QStringLiteral("formatProblemLabel"));
+    m_readProgress = addStatusLabel(QStringLiteral("readProgressLabel"));
+    m_scanProgress = addStatusLabel(QStringLiteral("scanProgressLabel"));
+    m_lineCount = addStatusLabel(QStringLiteral("lineCountLabel"));
 
     m_ui->openAction->setMenu(m_recentLogsMenu);
     connect(m_ui->openAction, &QAction::triggered, this, &MainWindow::showOpenLogDialog);
@@ -143,7 +151,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
             [this](const SearchResponse &response) {
                 if (response.status == SearchResponse::NoMatch &&
                     m_controller->searchMatchedOnlyHiddenLines()) {
-                    m_searchNoteLabel->setText(tr("Only lines hidden by the filters match"));
+                    m_searchNoteLabel->setNote(tr("Only lines hidden by the filters match"));
                     m_searchNoteLabel->show();
                 }
             });
@@ -191,7 +199,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     connect(m_controller->searcher(), &Searcher::finished, this, &MainWindow::showFindResult);
     // Damaged compressed data: the lines before the damage are shown, and this says so.
     connect(m_controller.get(), &MainController::logWarning, this, [this](const QString &message) {
-        setNote(m_openProblemLabel, message);
+        m_openProblemLabel->setNote(message);
         m_openProblemLabel->show();
     });
 
@@ -221,22 +229,25 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     restoreWindowGeometry();
 }
 
-// A note in the status bar, hidden until there is something to say: a permanent one at the
-// right, or one that takes the room left of them.
-QLabel *MainWindow::addStatusLabel(const QString &name, bool permanent)
+// A label at the right of the status bar, hidden until there is something to say.
+QLabel *MainWindow::addStatusLabel(const QString &name)
 {
     auto *label = new QLabel(m_ui->statusbar);
     label->setObjectName(name);
     label->hide();
-    if (permanent) {
-        m_ui->statusbar->addPermanentWidget(label);
-    } else {
-        // Notes take the room there is and never widen the window: a long one would push it
-        // past the screen.
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        m_ui->statusbar->addWidget(label, 1);
-    }
+    m_ui->statusbar->addPermanentWidget(label);
     return label;
+}
+
+// A note in the status bar, hidden until there is something to say, in the room left of the
+// labels at the right.
+NoteLabel *MainWindow::addStatusNote(const QString &name)
+{
+    auto *note = new NoteLabel(m_ui->statusbar);
+    note->setObjectName(name);
+    note->hide();
+    m_ui->statusbar->addWidget(note, 1);
+    return note;
 }
 
 MainWindow::~MainWindow()
@@ -269,6 +280,20 @@ QRect MainWindow::defaultGeometry(const QRect &availableGeometry)
                                .boundedTo(availableGeometry.size()));
     window.moveCenter(availableGeometry.center());
     return window;
+}
+
+QFont MainWindow::fixedWidthFont(const QFont &desktopFont)
+{
+    if (hasEqualAdvances(desktopFont)) {
+        return desktopFont;
+    }
+    // A platform without a theme (offscreen, some minimal desktops) names no fixed-width font:
+    // the font configuration's is asked for by its generic name.
+    QFont font = desktopFont;
+    font.setFamily(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
 }
 
 // As the window was closed last time, else as it opens the first time. A geometry saved on a
@@ -389,7 +414,7 @@ void MainWindow::showSourceProblem()
         text = tr("Failed to read \"%1\": %2").arg(path, source->problemDetail());
         break;
     }
-    setNote(m_openProblemLabel, text);
+    m_openProblemLabel->setNote(text);
     m_openProblemLabel->setVisible(!text.isEmpty());
 }
 
@@ -428,7 +453,7 @@ void MainWindow::showFormatProblem()
                             .arg(format->parser().errorString())
                             .arg(format->parser().patternErrorOffset()));
     }
-    setNote(m_formatProblemLabel, problems.join(QLatin1String("; ")));
+    m_formatProblemLabel->setNote(problems.join(QLatin1String("; ")));
     m_formatProblemLabel->setVisible(!problems.isEmpty());
 }
 
@@ -577,19 +602,17 @@ void MainWindow::showFindResult(const SearchResponse &response)
 
 void MainWindow::applyFont()
 {
-    QFont font;
-    if (m_ui->fixedWidthFontAction->isChecked()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        // A platform without a theme (offscreen, some minimal desktops) names no fixed-width
-        // font: the font configuration's is asked for by its generic name.
-        if (!QFontInfo(font).fixedPitch()) {
-            font.setFamily(QStringLiteral("monospace"));
-            font.setStyleHint(QFont::TypeWriter);
-            font.setFixedPitch(true);
-        }
-    }
+    const QFont font = m_ui->fixedWidthFontAction->isChecked()
+                           ? fixedWidthFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))
+                           : QFont();
     m_ui->treeView->setFont(font);
     m_ui->logLineView->setFont(font);
+    // The widths fitted to the cells in the other font would cut them or waste room; the widths
+    // the user gave stay.
+    const QAbstractItemModel *model = m_ui->treeView->model();
+    if (model && model->columnCount() == m_fittedHeaders.size()) {
+        fitColumnWidths();
+    }
 }
 
 // The share read, while a long read runs; the line count beside it tells the lines found so far.
@@ -806,13 +829,20 @@ void MainWindow::fitColumnsToNewHeaders()
     m_fittedFormatName = formatName;
     m_columnWidths = formatName.isEmpty() ? QHash<QString, int>()
                                           : m_controller->config()->columnWidths(formatName);
+    fitColumnWidths();
+    restoreColumnLayout();
+}
+
+// Gives each column of the fitted headers the width the user gave it, or else the width of the
+// lines in view in the table's font. The last column stretches to the edge and holds the rest of
+// the line. A column fitted to its cells takes no more than half of the view, so that one long
+// cell on screen does not push the others out of sight.
+void MainWindow::fitColumnWidths()
+{
     const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
-    // The last column stretches to the edge and holds the rest of the line. A column fitted to
-    // its cells takes no more than half of the view, so that one long cell on screen does not
-    // push the others out of sight.
     const int widest = std::max(1, m_ui->treeView->viewport()->width() / 2);
-    for (int column = 0; column + 1 < model->columnCount(); ++column) {
-        const int width = m_columnWidths.value(headers.at(column));
+    for (int column = 0; column + 1 < m_fittedHeaders.size(); ++column) {
+        const int width = m_columnWidths.value(m_fittedHeaders.at(column));
         if (width > 0) {
             m_ui->treeView->setColumnWidth(column, width);
         } else {
@@ -822,7 +852,6 @@ void MainWindow::fitColumnsToNewHeaders()
             }
         }
     }
-    restoreColumnLayout();
 }
 
 // Puts the columns in the order and hides those the user chose for the fitted format, by their
@@ -912,9 +941,10 @@ void MainWindow::showColumnsMenu(const QPoint &position)
     menu.exec(header->mapToGlobal(position));
 }
 
-// Notes a width the user gave a column of a named format. The header also resizes sections by
-// itself: the stretching last one, and any while it takes in the columns of another format or
-// parser, which it shows before the table has been fitted to them.
+// Notes a width the user gave a column, which fitting the columns again keeps; a named format's
+// widths are saved for the next time. The header also resizes sections by itself: the
+// stretching last one, and any while it takes in the columns of another format or parser, which
+// it shows before the table has been fitted to them.
 void MainWindow::onSectionResized(int column, int oldWidth, int newWidth)
 {
     Q_UNUSED(oldWidth)
@@ -923,15 +953,18 @@ void MainWindow::onSectionResized(int column, int oldWidth, int newWidth)
     if (m_ui->treeView->header()->isSectionHidden(column)) {
         return;
     }
-    if (m_fittingColumns || m_fittedFormatName.isEmpty() || !model ||
-        column + 1 >= m_fittedHeaders.size() || model->columnCount() != m_fittedHeaders.size() ||
+    if (m_fittingColumns || !model || column + 1 >= m_fittedHeaders.size() ||
+        model->columnCount() != m_fittedHeaders.size() ||
         model->headerData(column, Qt::Horizontal).toString() != m_fittedHeaders.at(column) ||
         m_controller->logFormat()->name() != m_fittedFormatName) {
         return;
     }
     m_columnWidths.insert(m_fittedHeaders.at(column), newWidth);
-    m_unsavedWidthsFormatName = m_fittedFormatName;
-    m_saveWidthsTimer->start();
+    // The unnamed format's widths are kept only while its columns are shown.
+    if (!m_fittedFormatName.isEmpty()) {
+        m_unsavedWidthsFormatName = m_fittedFormatName;
+        m_saveWidthsTimer->start();
+    }
 }
 
 void MainWindow::saveColumnWidths()
@@ -1114,13 +1147,9 @@ void MainWindow::showGoToLineDialog()
         m_ui->statusbar->showMessage(tr("No line is shown"), 3000);
         return;
     }
-    // The number can only be one of the log's lines: the field takes no other.
-    bool accepted = false;
-    const int line =
-        QInputDialog::getInt(this, tr("Go to line"), tr("Line number (1 to %L1):").arg(lines),
-                             m_controller->currentRow().value_or(0) + 1, 1, lines, 1, &accepted);
-    if (accepted) {
-        goToLine(line);
+    GoToLineDialog dialog(lines, m_controller->currentRow().value_or(0) + 1, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.line()) {
+        goToLine(*dialog.line());
     }
 }
 

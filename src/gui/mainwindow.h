@@ -17,6 +17,7 @@ class LogFormat;
 class LogFormatStore;
 class LogFormatWidget;
 class MainController;
+class NoteLabel;
 class QLabel;
 class QMenu;
 class QModelIndex;
@@ -76,12 +77,17 @@ public:
     // Where the window opens the first time on a screen with this available area: about two
     // thirds of it, no smaller than 800 × 600 where it has room, in its middle.
     static QRect defaultGeometry(const QRect &availableGeometry);
+    // The font the log is shown in while the fixed-width font is switched on: the desktop's
+    // fixed-width font, or the font configuration's "monospace" where the desktop's is none,
+    // judged by whether the characters of a log all take one width in it.
+    static QFont fixedWidthFont(const QFont &desktopFont);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QLabel *addStatusLabel(const QString &name, bool permanent);
+    QLabel *addStatusLabel(const QString &name);
+    NoteLabel *addStatusNote(const QString &name);
     void showSourceProblem();
     void onLogFormatChanged();
     void showFormatProblem();
@@ -100,6 +106,7 @@ private:
     void showLineCount();
     void showScanProgress();
     void fitColumnsToNewHeaders();
+    void fitColumnWidths();
     void restoreWindowGeometry();
     void onSectionResized(int column, int oldWidth, int newWidth);
     void saveColumnWidths();
@@ -134,16 +141,16 @@ private:
     QMenu *m_recentLogsMenu;
     // The notes in the status bar (Designer cannot place widgets there), made in the constructor.
     // Why the log last opened cannot be shown, hidden when it can.
-    QLabel *m_openProblemLabel = nullptr;
+    NoteLabel *m_openProblemLabel = nullptr;
     // What is wrong with the current format, or with the one asked for.
-    QLabel *m_formatProblemLabel = nullptr;
+    NoteLabel *m_formatProblemLabel = nullptr;
     // Follows the current format's changes (its parser) for m_formatProblemLabel.
     QMetaObject::Connection m_formatConnection;
     // A format named on the command line that the store does not have.
     QString m_unknownFormatName;
     // After a search that found only lines the filters hide, until the next search or another
     // log.
-    QLabel *m_searchNoteLabel = nullptr;
+    NoteLabel *m_searchNoteLabel = nullptr;
     // While a log is read at length.
     QLabel *m_readProgress = nullptr;
     // While the filters or a search run in the background.
@@ -171,7 +178,8 @@ private:
     bool m_fittingColumns = false;
     // The header's sections changed in number since the column layout was last restored.
     bool m_columnLayoutLost = false;
-    // The widths of the fitted format's columns as the user set them, waiting to be saved.
+    // The widths of the fitted format's columns as the user set them, waiting to be saved (those
+    // of a named format).
     QHash<QString, int> m_columnWidths;
     QString m_unsavedWidthsFormatName;
     QTimer *m_saveWidthsTimer;

@@ -25,21 +25,24 @@
 #include <QColor>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
@@ -59,6 +62,7 @@
 #include <QTranslator>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -229,6 +233,32 @@ const QStringList rowMenu = {QStringLiteral("copyAction"),
                              QStringLiteral("goToLineAction"),
                              QStringLiteral("saveShownLinesAction")};
 
+// Whether the usual characters of a log take the same width in font, which keeps its columns
+// aligned. (QFontInfo::fixedPitch() says no for some fonts made for that, such as Noto Sans
+// Mono.)
+bool keepsColumnsAligned(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(QStringLiteral("0000000000"));
+    const QStringList others = {QStringLiteral("iiiiiiiiii"), QStringLiteral("WWWWWWWWWW"),
+                                QStringLiteral("mmmmmmmmmm"), QStringLiteral(".........."),
+                                QStringLiteral("          ")};
+    return std::all_of(others.cbegin(), others.cend(), [&](const QString &text) {
+        return qFuzzyCompare(metrics.horizontalAdvance(text), width);
+    });
+}
+
+// Lays out the widgets from widget up to its window now, as the layout requests that a change
+// of its size hint posts would do one after the other.
+void layOutUpFrom(QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget->layout()) {
+            widget->layout()->activate();
+        }
+    }
+}
+
 bool lastRowVisible(LogView *view)
 {
     const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
@@ -260,6 +290,10 @@ private Q_SLOTS:
     void keyboardAndControlClickSelectionsExtend();
     void linePaneBreaksLinesAtBackslashN();
     void fixedWidthFontIsTheDefaultAndRemembered();
+    void fixedWidthFontKeepsTheDesktopsChoice_data();
+    void fixedWidthFontKeepsTheDesktopsChoice();
+    void fontSwitchFitsTheColumnsAgain_data();
+    void fontSwitchFitsTheColumnsAgain();
     void filteredTableMapsRowsToTheirOwnLines();
     void searchHitMovesTheTableAndThePane();
     void searchLandsOnlyOnShownLines();
@@ -285,7 +319,8 @@ private Q_SLOTS:
     void marksAreKeptWhileTheFileKeepsItsLines();
     void goToLineTakesTheNearestShownLine_data();
     void goToLineTakesTheNearestShownLine();
-    void goToLineAsksForANumberInRange();
+    void goToLineTakesWholeNumbers_data();
+    void goToLineTakesWholeNumbers();
     void savesTheShownLinesWithTheirMarks();
     void standardInputTitleAndDialogDirectory();
     void copyGivesEachLineOnce_data();
@@ -299,7 +334,8 @@ private Q_SLOTS:
     void sourceProblemsAreShownUntilTheyEnd();
     void logWarningsStayUntilAnotherLogOpens_data();
     void logWarningsStayUntilAnotherLogOpens();
-    void longNoteLeavesTheWindowItsWidth();
+    void notesLeaveTheWindowItsWidth_data();
+    void notesLeaveTheWindowItsWidth();
     void formatProblemsAreShownUntilMended();
     void unknownFormatIsShownUntilTheUserActs();
     void badInputKeepsTheWindowResponsive_data();
@@ -522,17 +558,20 @@ void MainWindowTest::linePaneBreaksLinesAtBackslashN()
 // it off; the choice is in the settings file for the next window.
 void MainWindowTest::fixedWidthFontIsTheDefaultAndRemembered()
 {
-    QVERIFY2(!QFontInfo(QFont()).fixedPitch(), "the test needs a usual font of varying width");
+    if (keepsColumnsAligned(QFont())) {
+        QSKIP("The default font has characters of one width here: switching to a fixed-width "
+              "font cannot be told from staying");
+    }
     Fixture f;
     QAction *fontSwitch = f.action("fixedWidthFontAction");
     QVERIFY(fontSwitch->isCheckable());
     QVERIFY(fontSwitch->isChecked());
-    QVERIFY(QFontInfo(f.view()->font()).fixedPitch());
-    QVERIFY(QFontInfo(f.pane()->font()).fixedPitch());
+    QVERIFY2(keepsColumnsAligned(f.view()->font()), qPrintable(f.view()->font().toString()));
+    QVERIFY2(keepsColumnsAligned(f.pane()->font()), qPrintable(f.pane()->font().toString()));
 
     fontSwitch->trigger();
-    QVERIFY(!QFontInfo(f.view()->font()).fixedPitch());
-    QVERIFY(!QFontInfo(f.pane()->font()).fixedPitch());
+    QVERIFY(!keepsColumnsAligned(f.view()->font()));
+    QVERIFY(!keepsColumnsAligned(f.pane()->font()));
     QCOMPARE(f.configFile()
                  .value(QStringLiteral("mainWindow"))
                  .toObject()
@@ -541,8 +580,76 @@ void MainWindowTest::fixedWidthFontIsTheDefaultAndRemembered()
 
     MainWindow again(&f.config, &f.store);
     QVERIFY(!again.findChild<QAction *>(QStringLiteral("fixedWidthFontAction"))->isChecked());
-    QVERIFY(
-        !QFontInfo(again.findChild<LogView *>(QStringLiteral("treeView"))->font()).fixedPitch());
+    QVERIFY(!keepsColumnsAligned(again.findChild<LogView *>(QStringLiteral("treeView"))->font()));
+}
+
+void MainWindowTest::fixedWidthFontKeepsTheDesktopsChoice_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("fixed-width") << QStringLiteral("DejaVu Sans Mono") << true;
+    QTest::newRow("one width, called proportional") << QStringLiteral("Noto Sans Mono") << true;
+    QTest::newRow("varying width") << QStringLiteral("DejaVu Sans") << false;
+}
+
+// The desktop's fixed-width font is used as it is, at its size, when the characters of a log
+// take one width in it; otherwise the font configuration's "monospace", at that size.
+void MainWindowTest::fixedWidthFontKeepsTheDesktopsChoice()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, kept);
+    const QFont desktop(family, 13);
+    if (QFontInfo(desktop).family() != family) {
+        QSKIP("The font is not installed (scripts/install-deps.sh --test installs it)");
+    }
+    const QFont font = MainWindow::fixedWidthFont(desktop);
+    QCOMPARE(font.family(), kept ? family : QStringLiteral("monospace"));
+    QCOMPARE(font.pointSize(), 13);
+    QVERIFY2(keepsColumnsAligned(font), qPrintable(QFontInfo(font).family()));
+}
+
+// The columns fitted to their cells are fitted again when the font switch changes the font, so
+// that no cell is cut in the other font; a width the user gave a column stays.
+void MainWindowTest::fontSwitchFitsTheColumnsAgain_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::newRow("a format of the user's") << true;
+    QTest::newRow("the default format, its parser edited") << false;
+}
+
+void MainWindowTest::fontSwitchFitsTheColumnsAgain()
+{
+    QFETCH(bool, named);
+    Fixture f;
+    const QString parser = QStringLiteral("(?<unit>\\S+) (?<user>\\S+) (?<message>.*)");
+    if (named) {
+        f.useNewFormat()->setParserPattern(parser);
+    }
+    // Wide letters: wider in a font of varying width than in a fixed-width one.
+    const QString unit = QStringLiteral("NetworkManager-WWMMWWMM");
+    f.openLog({unit + QStringLiteral(" root started"), QStringLiteral("cron root done")});
+    f.window->resize(1200, 600);
+    f.show();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 2);
+    if (!named) {
+        auto *field = f.window->findChild<QLineEdit *>(QStringLiteral("parserLineEdit"));
+        field->setText(parser);
+        Q_EMIT field->editingFinished();
+        QTRY_COMPARE(f.view()->model()->columnCount(), 3);
+    }
+    const auto unitShown = [&f, &unit] {
+        return f.view()->columnWidth(0) >= f.view()->fontMetrics().horizontalAdvance(unit);
+    };
+    QTRY_VERIFY(unitShown());
+    const int userWidth = f.view()->columnWidth(1) + 25;
+    f.view()->header()->resizeSection(1, userWidth);
+
+    // Off, then on again.
+    for (int use = 0; use < 2; ++use) {
+        f.action("fixedWidthFontAction")->trigger();
+        QTRY_VERIFY2(unitShown(), qPrintable(QString::number(f.view()->columnWidth(0))));
+        QCOMPARE(f.view()->columnWidth(1), userWidth);
+    }
 }
 
 void MainWindowTest::filteredTableMapsRowsToTheirOwnLines()
@@ -902,11 +1009,13 @@ void MainWindowTest::statusBarCountsTheShownLines()
     f.openLog(lines);
     auto *count = f.label("lineCountLabel");
     QVERIFY(f.window->statusBar()->isAncestorOf(count));
-    QTRY_COMPARE(count->text(), QStringLiteral("1,234 line(s)"));
+    // With the digits grouped as the user's language does.
+    const QString lines1234 = QLocale().toString(1234);
+    QTRY_COMPARE(count->text(), QStringLiteral("%1 line(s)").arg(lines1234));
 
     format->setFilterMode(ShowMatchingLines);
     format->addFilter()->setConditionText(QStringLiteral("line = needle"));
-    QTRY_COMPARE(count->text(), QStringLiteral("1 of 1,234 line(s)"));
+    QTRY_COMPARE(count->text(), QStringLiteral("1 of %1 line(s)").arg(lines1234));
     auto *progress = f.label("scanProgressLabel");
     QVERIFY(f.window->statusBar()->isAncestorOf(progress));
     QVERIFY(progress->isHidden());
@@ -938,12 +1047,16 @@ void MainWindowTest::escapeStopsASearch()
     next->click();
     QVERIFY(f.action("stopSearchAction")->isEnabled());
     QTest::keyClick(f.view(), Qt::Key_Escape);
+    // Stopped at once: a search stopped hands over nothing any more, so its hit can never come.
+    QVERIFY(!f.action("stopSearchAction")->isEnabled());
     QVERIFY(progress->isHidden());
-    QSignalSpy rows(f.view()->selectionModel(), &QItemSelectionModel::currentChanged);
-    QVERIFY(!rows.wait(200));
     QCOMPARE(f.view()->currentIndex().row(), 0);
     QCOMPARE(f.pane()->toPlainText(), QStringLiteral("line 0"));
-    // Without a search running, Escape is the view's again.
+
+    // The next search runs to its hit as the first did.
+    next->click();
+    QTRY_COMPARE(f.view()->currentIndex().row(), 40000);
+    // Once it ended, Escape is the view's again.
     QVERIFY(!f.action("stopSearchAction")->isEnabled());
 }
 
@@ -1426,22 +1539,78 @@ void MainWindowTest::goToLineTakesTheNearestShownLine()
     QCOMPARE(f.view()->currentIndex().data().toString(), current);
 }
 
-void MainWindowTest::goToLineAsksForANumberInRange()
+void MainWindowTest::goToLineTakesWholeNumbers_data()
 {
+    QTest::addColumn<QString>("typed");
+    // The line gone to, 0 when the dialog refuses the text; whether it says something about it.
+    QTest::addColumn<int>("line");
+    QTest::addColumn<bool>("noted");
+
+    // A log of 44 lines, with line 10 current.
+    QTest::newRow("a line") << QStringLiteral("12") << 12 << false;
+    QTest::newRow("the last line") << QStringLiteral("44") << 44 << false;
+    QTest::newRow("spaces around") << QStringLiteral(" 7 ") << 7 << false;
+    QTest::newRow("one past the last") << QStringLiteral("45") << 44 << true;
+    QTest::newRow("far past the last") << QStringLiteral("999999") << 44 << true;
+    QTest::newRow("more digits than any int")
+        << QStringLiteral("99999999999999999999999") << 44 << true;
+    // As the status bar writes the line count.
+    QTest::newRow("digits grouped as the user's language does")
+        << QLocale().toString(1234) << 44 << true;
+    QTest::newRow("zero") << QStringLiteral("0") << 0 << true;
+    QTest::newRow("negative") << QStringLiteral("-3") << 0 << true;
+    QTest::newRow("an exponent") << QStringLiteral("1e3") << 0 << true;
+    QTest::newRow("a fraction") << QStringLiteral("4.5") << 0 << true;
+    QTest::newRow("letters") << QStringLiteral("twelve") << 0 << true;
+    QTest::newRow("nothing") << QString() << 0 << false;
+}
+
+// Ctrl+G asks for a line number: what is typed stays as typed (no digit is dropped), a number
+// past the end goes to the last line, and anything else is refused with a note in the dialog.
+void MainWindowTest::goToLineTakesWholeNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, line);
+    QFETCH(bool, noted);
+
     Fixture f;
-    f.openLog(numberedLines(0, 50));
+    f.openLog(numberedLines(0, 44));
     f.show();
-    QTRY_COMPARE(f.view()->model()->rowCount(), 50);
-    int maximum = 0;
-    const auto answer = TestSupport::answerDialog<QInputDialog>([&maximum](QInputDialog *dialog) {
-        maximum = dialog->intMaximum();
-        dialog->setIntValue(40);
-        dialog->accept();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 44);
+    QVERIFY(f.window->goToLine(10));
+    QString offered;
+    QString field;
+    QString note;
+    bool okEnabled = false;
+    bool stayedOpen = false;
+    // The dialog's one field, whatever holds it.
+    const auto answer = TestSupport::answerDialog<QDialog>([&](QDialog *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>();
+        offered = edit->text();
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        field = edit->text();
+        auto *label = dialog->findChild<QLabel *>(QStringLiteral("lineNumberNote"));
+        note = label && label->isVisibleTo(dialog) ? label->text() : QString();
+        okEnabled =
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled();
+        // Enter takes the line, or does nothing while OK is disabled.
+        QTest::keyClick(edit, Qt::Key_Return);
+        stayedOpen = dialog->isVisible();
+        if (stayedOpen) {
+            dialog->reject();
+        }
     });
     QTest::keyClick(f.view(), Qt::Key_G, Qt::ControlModifier);
-    QCOMPARE(maximum, 50);
-    QCOMPARE(f.pane()->toPlainText(), numberedLines(39, 1).constFirst());
-    QVERIFY(f.view()->bottomRow() >= 39 && f.view()->topRow() <= 39);
+    QCOMPARE(offered, QStringLiteral("10"));
+    QCOMPARE(field, typed);
+    QCOMPARE(!note.isEmpty(), noted);
+    QCOMPARE(okEnabled, line > 0);
+    QCOMPARE(stayedOpen, line == 0);
+    const int current = line > 0 ? line : 10;
+    QCOMPARE(f.pane()->toPlainText(), numberedLines(current - 1, 1).constFirst());
+    QCOMPARE(f.selectedRows(), QList<int>({current - 1}));
+    QVERIFY(f.view()->bottomRow() >= current - 1 && f.view()->topRow() <= current - 1);
 }
 
 // What the table shows, filtered lines out and marked ones in, each as in the file.
@@ -1850,27 +2019,92 @@ void MainWindowTest::logWarningsStayUntilAnotherLogOpens()
     QVERIFY(label->text().isEmpty());
 }
 
-// A note in the status bar as long as a deep path is cut at the window's edge, and the window
-// keeps the width the user gave it (it would otherwise grow past the screen); its tool tip has
-// it whole.
-void MainWindowTest::longNoteLeavesTheWindowItsWidth()
+void MainWindowTest::notesLeaveTheWindowItsWidth_data()
 {
+    QTest::addColumn<bool>("german");
+    QTest::newRow("English") << false;
+    QTest::newRow("German") << true;
+}
+
+// Notes longer than the room they have (a deep path not found, an invalid expression in the
+// find bar, a find that matches only hidden lines) are cut at the window's edge, whole in their
+// tool tips; the window keeps the width the user gave it, with the find bar's close button in
+// it. A window that grew would grow past the screen, and be saved and restored so.
+void MainWindowTest::notesLeaveTheWindowItsWidth()
+{
+    QFETCH(bool, german);
+    QTranslator translator;
+    if (german) {
+        QVERIFY(translator.load(QStringLiteral(TARNVIEW_GERMAN_QM)));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto removeTranslator =
+        qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
     Fixture f;
-    f.window->resize(640, 480);
-    f.show();
-    QCOMPARE(f.window->width(), 640);
+    LogFormat *format = f.useNewFormat();
+    format->addFilter()->setConditionText(QStringLiteral("line contains hidden"));
+    f.openLog({QStringLiteral("shown"), QStringLiteral("hidden")});
+    const int width = 800;
+    f.window->resize(width, 480);
+    f.showActive();
+    QTRY_COMPARE(f.view()->model()->rowCount(), 1);
+    QCOMPARE(f.window->width(), width);
+    auto *close = f.window->findChild<QWidget *>(QStringLiteral("findCloseButton"));
+    // The note is shown (cut when it is long) and whole in its tool tip, and the window is as
+    // wide as it was.
+    const auto check = [&f, close, width](QLabel *note, bool isLong) {
+        layOutUpFrom(note);
+        QStringList wrong;
+        if (!note->isVisible() || note->text().isEmpty()) {
+            wrong.append(QStringLiteral("not shown"));
+        }
+        if (isLong && note->width() >= note->sizeHint().width()) {
+            wrong.append(QStringLiteral("not cut"));
+        }
+        if (note->toolTip() != note->text()) {
+            wrong.append(QStringLiteral("tool tip \"%1\"").arg(note->toolTip()));
+        }
+        if (f.window->width() != width) {
+            wrong.append(QStringLiteral("window %1 wide").arg(f.window->width()));
+        }
+        if (close->isVisible() &&
+            close->mapTo(f.window.get(), close->rect().topRight()).x() >= width) {
+            wrong.append(QStringLiteral("close button outside"));
+        }
+        return wrong.isEmpty()
+                   ? QString()
+                   : note->text() + QStringLiteral(": ") + wrong.join(QStringLiteral(", "));
+    };
+
+    f.action("quickFindAction")->trigger();
+    auto *field = f.window->findChild<QLineEdit *>(QStringLiteral("findField"));
+    // The find bar itself has room.
+    layOutUpFrom(field);
+    QCOMPARE(f.window->width(), width);
+    auto *findNote = f.label("findNote");
+    f.window->findChild<QAbstractButton *>(QStringLiteral("findRegularExpressionButton"))->click();
+    field->setText(QStringLiteral("("));
+    QTest::keyClick(field, Qt::Key_Return);
+    QString wrong = check(findNote, true);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+    f.window->findChild<QAbstractButton *>(QStringLiteral("findRegularExpressionButton"))->click();
+    field->setText(QStringLiteral("hidden"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_VERIFY(!findNote->text().isEmpty());
+    for (QLabel *note : {findNote, f.label("searchNoteLabel")}) {
+        wrong = check(note, false);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
     const QString path =
         f.dir.filePath(QString(200, QLatin1Char('a')) + QLatin1Char('/') +
                        QString(200, QLatin1Char('b')) + QStringLiteral("/app.log"));
-    auto *label = f.label("openProblemLabel");
     f.window->loadLog(path);
-    const QString note = QStringLiteral("\"%1\" not found; waiting for it to appear").arg(path);
-    QTRY_COMPARE(label->text(), note);
-    QVERIFY(label->isVisible());
-    QCoreApplication::processEvents();
-    QCOMPARE(f.window->width(), 640);
-    QVERIFY(label->width() < label->sizeHint().width());
-    QCOMPARE(label->toolTip(), note);
+    QLabel *problem = f.label("openProblemLabel");
+    QTRY_VERIFY(problem->text().contains(path));
+    wrong = check(problem, true);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 // A format file that could not be read and an invalid parser are said in the status bar, with

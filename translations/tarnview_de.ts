@@ -355,17 +355,6 @@ Geben Sie einen Namen für ein neues Protokollformat ein, das Ihre Änderung auf
     </message>
 </context>
 <context>
-    <name>JoinedLineProvider</name>
-    <message>
-        <source>Compressed data is damaged after line %1 in &quot;%2&quot;</source>
-        <translation>Komprimierte Daten sind nach Zeile %1 in „%2“ beschädigt</translation>
-    </message>
-    <message>
-        <source>Some lines may be missing after line %1: those written before the rotation of &quot;%2&quot; could not be found</source>
-        <translation>Nach Zeile %1 fehlen möglicherweise Zeilen: Die vor der Rotation von „%2“ geschriebenen wurden nicht gefunden</translation>
-    </message>
-</context>
-<context>
     <name>MainMenuBar</name>
     <message>
         <source>Open &amp;recent</source>
@@ -393,8 +382,6 @@ Geben Sie einen Namen für ein neues Protokollformat ein, das Ihre Änderung auf
     </message>
 </context>
 <context>
-    </message>
-    <message>
     <name>MainWindow</name>
     <message>
         <source>Open with rotated files…</source>

@@ -54,8 +54,10 @@ QStringList qtLines(const QByteArray &bytes)
     QStringList lines;
     int start = 0;
     for (int newline = bytes.indexOf('\n'); newline >= 0; newline = bytes.indexOf('\n', start)) {
+        // A carriage return right before the newline is part of the line end.
+        const int end = newline > start && bytes.at(newline - 1) == '\r' ? newline - 1 : newline;
         const QByteArray line =
-            (start == 0 ? QByteArray() : QByteArray("x")) + bytes.mid(start, newline - start);
+            (start == 0 ? QByteArray() : QByteArray("x")) + bytes.mid(start, end - start);
         const QString text = QString::fromUtf8(line.constData(), line.size());
         lines.append(start == 0 ? text : text.mid(1));
         start = newline + 1;
@@ -155,15 +157,15 @@ private Q_SLOTS:
         }
     }
 
-    // Standard input keeps each line's newline, a cut line gets one, and its last line ends with
-    // the input.
+    // Standard input keeps each line's newline (in place of a CR LF line end too), a cut line
+    // gets one, and its last line ends with the input.
     void keptTerminatorsAndEndedLine()
     {
         for (const int pieceSize : pieceSizes) {
             Input input(10);
             input.feed(QByteArray("one\r\n\ntwo\nlast \xE2\x82"), pieceSize);
             QCOMPARE(input.lines(LineReader::Terminators::Kept),
-                     (QStringList{QStringLiteral("one\r\n"), QStringLiteral("\n"),
+                     (QStringList{QStringLiteral("one\n"), QStringLiteral("\n"),
                                   QStringLiteral("two\n")}));
             QVERIFY(input.scanner.endLine(*input.bytes));
             QStringList lines = input.lines(LineReader::Terminators::Kept);

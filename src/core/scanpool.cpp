@@ -15,7 +15,7 @@ namespace
 // largestRead: a piece of overlong lines never takes more memory than that.
 constexpr int linesPerRead = 256;
 constexpr qint64 largestRead = qint64(1) << 20;
-// Chunks are never larger than this, so neither is a piece.
+// Keeps the doubling of the piece size within an int; a piece is never larger than its chunk.
 constexpr int mostPieceRows = 1 << 20;
 
 // Takes the next piece of at most rows rows off chunk.

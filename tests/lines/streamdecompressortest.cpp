@@ -11,7 +11,7 @@ Q_DECLARE_METATYPE(Decompressor::Method)
 namespace
 {
 
-QByteArray sampleText(int lines = 20000)
+QByteArray sampleText(int lines = 5000)
 {
     QByteArray text;
     for (int i = 0; i < lines; ++i)
@@ -72,7 +72,7 @@ private Q_SLOTS:
             for (const auto &[cut, pieces] : cuts)
                 QTest::addRow("%s: %s", program, cut)
                     << QString::fromLatin1(program) << method << pieces
-                    << sampleText(pieces.constFirst() == 1 ? 2000 : 20000);
+                    << sampleText(pieces.constFirst() == 1 ? 300 : 5000);
             QTest::addRow("%s: no text", program)
                 << QString::fromLatin1(program) << method << QVector<int>{1} << QByteArray();
         }

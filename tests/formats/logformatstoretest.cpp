@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <cerrno>
 
 #include <optional>
 
@@ -537,7 +538,7 @@ void LogFormatStoreTest::deletedFileIsRecreatedOnFirstChange()
     QVERIFY(QFile::remove(path));
 
     m_warnings->expectCritical(
-        QStringLiteral("Could not open \"%1\" \"No such file or directory\"").arg(path));
+        QStringLiteral("Could not open \"%1\" \"%2\"").arg(path, qt_error_string(ENOENT)));
     LogFormat *format = store.logFormatAt(0);
     QCOMPARE(format->name(), QStringLiteral("web"));
     QVERIFY(!QFileInfo::exists(path));
@@ -585,13 +586,13 @@ void LogFormatStoreTest::failedSaveKeepsTheChangeForTheNextSave()
         // Each change tries to save, fails and says so with the system's reason.
         const QRegularExpression warning(
             fault == QLatin1String("full")
-                ? QStringLiteral("^Failed to write changes to \"%1\" \\. Error: \"File too "
-                                 "large\"$")
-                      .arg(QRegularExpression::escape(path))
+                ? QStringLiteral("^Failed to write changes to \"%1\" \\. Error: \"%2\"$")
+                      .arg(QRegularExpression::escape(path),
+                           QRegularExpression::escape(qt_error_string(EFBIG)))
                 : QStringLiteral("^Failed to open \"%1\" for writing\\. Error: \"%2\"$")
                       .arg(QRegularExpression::escape(path),
-                           fault == QLatin1String("file") ? QStringLiteral("Not a directory")
-                                                          : QStringLiteral("Permission denied")));
+                           QRegularExpression::escape(qt_error_string(
+                               fault == QLatin1String("file") ? ENOTDIR : EACCES))));
         m_warnings->expectWarning(warning);
         format->setFilterMode(ShowMatchingLines);
         m_warnings->expectWarning(warning);

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -814,9 +815,8 @@ void LogFormatTest::saveReplacesTheFileAtomically()
 void LogFormatTest::saveFailsToOpen()
 {
     const QString path = m_dir.filePath(QStringLiteral("no/such/dir/x.json"));
-    m_warnings->expectWarning(
-        QStringLiteral("Failed to open \"%1\" for writing. Error: \"No such file or directory\"")
-            .arg(path));
+    m_warnings->expectWarning(QStringLiteral("Failed to open \"%1\" for writing. Error: \"%2\"")
+                                  .arg(path, qt_error_string(ENOENT)));
     QVERIFY(!LogFormat::createDefault()->saveToFile(path));
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("no"))));
 }
@@ -836,8 +836,8 @@ void LogFormatTest::saveFailsToCommit()
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
 
     // The system's reason, also when the write was cut short rather than refused.
-    m_warnings->expectWarning(
-        QStringLiteral("Failed to write changes to \"%1\" . Error: \"File too large\"").arg(path));
+    m_warnings->expectWarning(QStringLiteral("Failed to write changes to \"%1\" . Error: \"%2\"")
+                                  .arg(path, qt_error_string(EFBIG)));
     const bool saved_ok = LogFormat::createDefault()->saveToFile(path);
 
     ::setrlimit(RLIMIT_FSIZE, &saved);

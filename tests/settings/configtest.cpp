@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 #include <memory>
 #include <optional>
@@ -728,7 +729,7 @@ void ConfigTest::failedCommitLeavesFileUnchanged()
 
     // The system's reason, also when the write was cut short rather than refused.
     expectWarning(QStringLiteral("Failed to commit ") + quoted(m_path) +
-                  QStringLiteral(" \"File too large\""));
+                  QStringLiteral(" \"%1\"").arg(qt_error_string(EFBIG)));
     {
         const TestSupport::FileSizeLimit limit(before.size());
         QVERIFY(limit.isActive());

@@ -47,6 +47,7 @@ void StreamDecompressor::push(const char *data, qint64 size)
 
 void StreamDecompressor::end()
 {
+    m_inputEnded = true;
     if (m_stage == Stage::FirstBytes)
         recognise();
     if (m_stage == Stage::Compressed) {
@@ -75,7 +76,7 @@ void StreamDecompressor::recognise()
 
 void StreamDecompressor::decode()
 {
-    if (!m_decoding && m_queue->bytesAvailable() < headerBytes && !m_queue->atEnd())
+    if (!m_decoding && m_queue->bytesAvailable() < headerBytes && !m_inputEnded)
         return;
     m_decoding = true;
     for (qint64 got; (got = m_decompressor->read(m_buffer.data(), m_buffer.size())) > 0;)

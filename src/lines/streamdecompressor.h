@@ -60,5 +60,6 @@ private:
     std::unique_ptr<Decompressor> m_decompressor;
     QByteArray m_buffer;
     bool m_decoding = false;
+    bool m_inputEnded = false;
     bool m_damaged = false;
 };

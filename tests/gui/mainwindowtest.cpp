@@ -1001,7 +1001,10 @@ void MainWindowTest::statusBarCountsTheShownLines()
     QTRY_COMPARE(count->text(), QStringLiteral("1 of %1 line(s)").arg(lines1234));
     auto *progress = f.label("scanProgressLabel");
     QVERIFY(f.window->statusBar()->isAncestorOf(progress));
-    QVERIFY(progress->isHidden());
+    // The filters may still decide about the rows after the one shown; once they are done, their
+    // progress goes and the count stays.
+    QTRY_VERIFY(progress->isHidden());
+    QCOMPARE(count->text(), QStringLiteral("1 of 1,234 line(s)"));
 }
 
 void MainWindowTest::escapeStopsASearch()

@@ -75,6 +75,10 @@ private Q_SLOTS:
                     << sampleText(pieces.constFirst() == 1 ? 300 : 5000);
             QTest::addRow("%s: no text", program)
                 << QString::fromLatin1(program) << method << QVector<int>{1} << QByteArray();
+            // Fewer bytes than the header the decompressor waits for before it reads.
+            QTest::addRow("%s: a short text at once", program)
+                << QString::fromLatin1(program) << method << QVector<int>{1 << 30}
+                << QByteArray("hi\n");
         }
     }
     void compressedStreamInPieces()

@@ -1004,7 +1004,7 @@ void MainWindowTest::statusBarCountsTheShownLines()
     // The filters may still decide about the rows after the one shown; once they are done, their
     // progress goes and the count stays.
     QTRY_VERIFY(progress->isHidden());
-    QCOMPARE(count->text(), QStringLiteral("1 of 1,234 line(s)"));
+    QCOMPARE(count->text(), QStringLiteral("1 of %1 line(s)").arg(lines1234));
 }
 
 void MainWindowTest::escapeStopsASearch()

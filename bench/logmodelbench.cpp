@@ -11,13 +11,13 @@
 //   tarnview_bench_core                                 everything (about a minute)
 //   tarnview_bench_core --benchmark_filter=Filter       the filter passes only
 
-#include "core/conditionpredicate.h"
+#include "scan/conditionpredicate.h"
 #include "core/filterproxymodel.h"
-#include "core/linematcher.h"
-#include "core/lineparser.h"
+#include "scan/linematcher.h"
+#include "scan/lineparser.h"
 #include "core/logmodel.h"
-#include "core/pcrepattern.h"
-#include "core/scanpool.h"
+#include "scan/pcrepattern.h"
+#include "scan/scanpool.h"
 #include "core/searcher.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"

@@ -29,11 +29,11 @@
 //   tarnview_bench_sidebyside run COMMAND…       runs COMMAND, its output dropped; its wall time
 //                                                and peak resident memory
 
-#include "core/conditionpredicate.h"
+#include "scan/conditionpredicate.h"
 #include "core/filterproxymodel.h"
 #include "core/linemarks.h"
 #include "core/logmodel.h"
-#include "core/scanpool.h"
+#include "scan/scanpool.h"
 #include "core/searcher.h"
 #include "core/shownlinessaver.h"
 #include "formats/condition.h"

@@ -12,9 +12,9 @@
 //   flags bit 2      the line is the rest as UTF-16 code units (any, lone surrogates too) instead
 //                    of UTF-8
 
-#include "core/ansitext.h"
-#include "core/lineparser.h"
-#include "core/pcrepattern.h"
+#include "scan/ansitext.h"
+#include "scan/lineparser.h"
+#include "scan/pcrepattern.h"
 
 #include "fuzzsupport.h"
 

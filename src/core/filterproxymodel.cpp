@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filterproxymodel.h"
 
-#include "core/conditionpredicate.h"
+#include "scan/conditionpredicate.h"
 #include "core/linemarks.h"
 #include "core/logmodel.h"
 #include "formats/filter.h"

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/rowscan.h"
-#include "core/rowset.h"
+#include "scan/rowscan.h"
+#include "scan/rowset.h"
 #include "core/shownlines.h"
 #include "formats/logformat.h"
 

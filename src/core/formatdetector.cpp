@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formatdetector.h"
 
-#include "core/ansitext.h"
-#include "core/lineparser.h"
+#include "scan/ansitext.h"
+#include "scan/lineparser.h"
 #include "lines/linedecoder.h"
 #include "lines/lineprovider.h"
 #include "lines/linereader.h"
-#include "lines/threadwaker.h"
+#include "support/threadwaker.h"
 
 #include <QByteArray>
 #include <QFile>

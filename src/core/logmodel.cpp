@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/logmodel.h"
 
-#include "core/ansitext.h"
-#include "core/conditionmatcher.h"
-#include "core/pcrepattern.h"
+#include "scan/ansitext.h"
+#include "scan/conditionmatcher.h"
+#include "scan/pcrepattern.h"
 #include "formats/condition.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/lineparser.h"
+#include "scan/lineparser.h"
 #include "lines/linereader.h"
 
 #include <QAbstractTableModel>

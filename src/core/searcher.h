@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/rowscan.h"
+#include "scan/rowscan.h"
 #include "core/searchresponse.h"
 
 #include <QObject>

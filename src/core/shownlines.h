@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/linepredicate.h"
-#include "core/rowset.h"
+#include "scan/linepredicate.h"
+#include "scan/rowset.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/shownlinessaver.h"
 
-#include "lines/threadwaker.h"
+#include "support/threadwaker.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

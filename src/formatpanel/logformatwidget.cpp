@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formatpanel/logformatwidget.h"
 
-#include "core/itemdelegate.h"
+#include "colour/itemdelegate.h"
 #include "core/maincontroller.h"
 #include "core/searcher.h"
 #include "formatpanel/addhelpaction.h"

@@ -3,10 +3,10 @@
 #include "gui/mainwindow.h"
 
 #include "core/filterproxymodel.h"
-#include "core/findpredicate.h"
-#include "core/itemdelegate.h"
+#include "scan/findpredicate.h"
+#include "colour/itemdelegate.h"
 #include "core/linemarks.h"
-#include "core/lineparser.h"
+#include "scan/lineparser.h"
 #include "core/logmodel.h"
 #include "core/maincontroller.h"
 #include "core/searcher.h"

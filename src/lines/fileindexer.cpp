@@ -5,7 +5,7 @@
 #include "lines/filebytes.h"
 #include "lines/linescanner.h"
 #include "lines/spoolbytes.h"
-#include "lines/threadwaker.h"
+#include "support/threadwaker.h"
 
 #include <QElapsedTimer>
 

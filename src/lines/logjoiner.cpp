@@ -4,7 +4,7 @@
 
 #include "lines/decompressor.h"
 #include "lines/joinedlineprovider.h"
-#include "lines/threadwaker.h"
+#include "support/threadwaker.h"
 #include "support/regularfile.h"
 
 #include <QFile>

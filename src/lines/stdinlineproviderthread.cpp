@@ -5,7 +5,7 @@
 #include "lines/linescanner.h"
 #include "lines/spoolbytes.h"
 #include "lines/streamdecompressor.h"
-#include "lines/threadwaker.h"
+#include "support/threadwaker.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

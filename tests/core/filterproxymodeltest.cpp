@@ -3,7 +3,7 @@
 #include "core/filterproxymodel.h"
 #include "core/linemarks.h"
 #include "core/logmodel.h"
-#include "core/scanpool.h"
+#include "scan/scanpool.h"
 #include "formats/filter.h"
 #include "formats/logformat.h"
 #include "stringlineprovider.h"

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/searcher.h"
 
-#include "core/linepredicate.h"
-#include "core/rowscan.h"
-#include "core/scanpool.h"
+#include "scan/linepredicate.h"
+#include "scan/rowscan.h"
+#include "scan/scanpool.h"
 #include "stringlineprovider.h"
 #include "testsupport.h"
 

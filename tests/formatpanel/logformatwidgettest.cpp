@@ -6,7 +6,7 @@
 #include "colour/customcoloritem.h"
 #include "colour/simplecoloritem.h"
 #include "core/filterproxymodel.h"
-#include "core/itemdelegate.h"
+#include "colour/itemdelegate.h"
 #include "core/maincontroller.h"
 #include "core/searcher.h"
 #include "formatpanel/conditionlineedit.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/logview.h"
 
-#include "core/itemdelegate.h"
+#include "colour/itemdelegate.h"
 
 #include "testsupport.h"
 

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow.h"
 
-#include "core/itemdelegate.h"
+#include "colour/itemdelegate.h"
 #include "core/linemarks.h"
-#include "core/lineparser.h"
+#include "scan/lineparser.h"
 #include "formatpanel/logformatwidget.h"
 #include "formats/colorvalue.h"
 #include "formats/filter.h"

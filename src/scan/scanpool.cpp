@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/scanpool.h"
+#include "scan/scanpool.h"
 
-#include "lines/threadwaker.h"
+#include "support/threadwaker.h"
 
 #include <QThread>
 

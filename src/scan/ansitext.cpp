@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/ansitext.h"
+#include "scan/ansitext.h"
 
 #include <algorithm>
 #include <array>

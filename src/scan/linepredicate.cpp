@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/linepredicate.h"
+#include "scan/linepredicate.h"
 
 LinePredicate::Tester::~Tester() = default;
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/ansitext.h"
-#include "core/linematcher.h"
+#include "scan/ansitext.h"
+#include "scan/linematcher.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/findpredicate.h"
+#include "scan/findpredicate.h"
 
-#include "core/linematcher.h"
-#include "core/lineparser.h"
-#include "core/pcrepattern.h"
+#include "scan/linematcher.h"
+#include "scan/lineparser.h"
+#include "scan/pcrepattern.h"
 
 class FindPredicate::FindTester : public LinePredicate::Tester
 {

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/conditionpredicate.h"
+#include "scan/conditionpredicate.h"
 
-#include "core/lineparser.h"
-#include "core/pcrepattern.h"
 #include "formats/condition.h"
+#include "scan/lineparser.h"
+#include "scan/pcrepattern.h"
 
 #include <QRegularExpression>
 

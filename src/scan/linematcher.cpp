@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/linematcher.h"
+#include "scan/linematcher.h"
 
-#include "core/pcrepattern.h"
+#include "scan/pcrepattern.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>

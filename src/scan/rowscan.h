@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/scanpool.h"
+#include "scan/scanpool.h"
 
 #include <QObject>
 

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/conditionmatcher.h"
+#include "scan/conditionmatcher.h"
 
-#include "core/linematcher.h"
 #include "formats/containscondition.h"
 #include "formats/exactcondition.h"
 #include "formats/regexcondition.h"
+#include "scan/linematcher.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/conditionmatcher.h"
-#include "core/linepredicate.h"
+#include "scan/conditionmatcher.h"
+#include "scan/linepredicate.h"
 
 #include <memory>
 #include <vector>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/linepredicate.h"
 #include "lines/linereader.h"
+#include "scan/linepredicate.h"
 
 #include <QtGlobal>
 

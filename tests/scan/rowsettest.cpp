@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/rowset.h"
+#include "scan/rowset.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/itemdelegate.h"
+#include "colour/itemdelegate.h"
 
 #include "gui/logview.h"
 

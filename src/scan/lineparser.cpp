@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/lineparser.h"
+#include "scan/lineparser.h"
 
-#include "core/conditionmatcher.h"
+#include "scan/conditionmatcher.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -586,7 +586,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("cut short") << QByteArray("short\n");
-        QTest::newRow("same size, lines moved") << QByteArray("x\n").repeated(bigTextLines * 40);
+        // Half as long lines, twice as many: every line after the first starts elsewhere.
+        QTest::newRow("same size, lines moved")
+            << QByteArray(39, 'x').append('\n').repeated(bigTextLines * 2);
     }
     void changedBetweenIndexAndRead()
     {

@@ -2,11 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow.h"
 
-#include "core/filterproxymodel.h"
-#include "scan/findpredicate.h"
 #include "colour/itemdelegate.h"
+#include "core/filterproxymodel.h"
 #include "core/linemarks.h"
-#include "scan/lineparser.h"
 #include "core/logmodel.h"
 #include "core/maincontroller.h"
 #include "core/searcher.h"
@@ -21,6 +19,8 @@
 #include "gui/notelabel.h"
 #include "gui/thinplaintextedit.h"
 #include "lines/lineprovider.h"
+#include "scan/findpredicate.h"
+#include "scan/lineparser.h"
 #include "settings/config.h"
 #include "ui_mainwindow.h"
 
@@ -98,7 +98,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
             &MainWindow::showOpenWithRotatedDialog);
     connect(m_ui->autoScrollAction, &QAction::toggled, this, [this](bool checked) {
         if (checked) {
-            m_ui->treeView->scrollToBottom();
+            m_ui->logView->scrollToBottom();
         }
     });
     connect(m_ui->aboutAction, &QAction::triggered, this, &MainWindow::showAboutDialog);
@@ -187,7 +187,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     // The quick find: Ctrl+Shift+F anywhere in the window, "/" in the table; F3 and Shift+F3
     // find on from anywhere.
     connect(m_ui->quickFindAction, &QAction::triggered, m_ui->findBar, &FindBar::open);
-    auto *slash = new QShortcut(QKeySequence(Qt::Key_Slash), m_ui->treeView, nullptr, nullptr,
+    auto *slash = new QShortcut(QKeySequence(Qt::Key_Slash), m_ui->logView, nullptr, nullptr,
                                 Qt::WidgetShortcut);
     connect(slash, &QShortcut::activated, m_ui->findBar, &FindBar::open);
     connect(m_ui->findNextLineAction, &QAction::triggered, this, [this] { find(true); });
@@ -204,12 +204,12 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     });
 
     setUpLineActions();
-    QHeaderView *header = m_ui->treeView->header();
+    QHeaderView *header = m_ui->logView->header();
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this, &MainWindow::showColumnsMenu);
     connect(header, &QHeaderView::sectionMoved, this, &MainWindow::saveColumnLayout);
     connect(header, &QHeaderView::sectionCountChanged, this, [this] { m_columnLayoutLost = true; });
-    m_ui->treeView->setItemDelegate(new ItemDelegate(m_ui->treeView));
+    m_ui->logView->setItemDelegate(new ItemDelegate(m_ui->logView));
 
     if (auto *openButton =
             qobject_cast<QToolButton *>(m_ui->toolBar->widgetForAction(m_ui->openAction))) {
@@ -220,7 +220,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     m_saveWidthsTimer->setSingleShot(true);
     m_saveWidthsTimer->setInterval(1000);
     connect(m_saveWidthsTimer, &QTimer::timeout, this, &MainWindow::saveColumnWidths);
-    connect(m_ui->treeView->header(), &QHeaderView::sectionResized, this,
+    connect(m_ui->logView->header(), &QHeaderView::sectionResized, this,
             &MainWindow::onSectionResized);
     // The widths set for a format are saved as soon as the table turns to another one.
     connect(m_controller.get(), &MainController::logFormatChanged, this,
@@ -261,7 +261,7 @@ MainWindow::~MainWindow()
     // header lays out its sections (a resize still pending), and this window is no longer there
     // to hear either.
     disconnect(m_ui->findBar, nullptr, this, nullptr);
-    disconnect(m_ui->treeView->header(), nullptr, this, nullptr);
+    disconnect(m_ui->logView->header(), nullptr, this, nullptr);
     // The panel works on the controller, so it goes first, explicitly.
     m_logFormatWidget.reset();
 }
@@ -374,10 +374,10 @@ void MainWindow::openLog(const QString &path, bool withRotated)
                 }),
     };
     m_ui->showOnlyMarkedAction->setChecked(false);
-    m_ui->treeView->setModel(proxy);
+    m_ui->logView->setModel(proxy);
     m_modelConnections.push_back(
         connect(proxy, &QAbstractItemModel::modelReset, this, &MainWindow::onModelReset));
-    m_modelConnections.push_back(connect(m_ui->treeView->selectionModel(),
+    m_modelConnections.push_back(connect(m_ui->logView->selectionModel(),
                                          &QItemSelectionModel::selectionChanged, this,
                                          &MainWindow::onSelectionChanged));
     onSelectionChanged();
@@ -472,7 +472,7 @@ void MainWindow::onSelectionChanged()
     m_restoring = false;
     m_keptSelection.clear();
 
-    const QModelIndex current = m_ui->treeView->selectionModel()->currentIndex();
+    const QModelIndex current = m_ui->logView->selectionModel()->currentIndex();
     if (current.isValid()) {
         m_controller->setCurrentRow(m_controller->filterProxyModel()->mapToSource(current).row());
     } else {
@@ -482,7 +482,7 @@ void MainWindow::onSelectionChanged()
 
 void MainWindow::updateCopyAction()
 {
-    const int count = m_ui->treeView->selectedRowCount();
+    const int count = m_ui->logView->selectedRowCount();
     m_ui->copyAction->setEnabled(count > 0);
     m_ui->copyAction->setText(tr("Copy %n line(s)", nullptr, count));
 }
@@ -500,7 +500,7 @@ void MainWindow::onCurrentRowChanged(std::optional<int> currentRow)
     if (const FilterProxyModel *proxy = m_controller->filterProxyModel()) {
         const QModelIndex logIndex = proxy->sourceModel()->index(*currentRow, 0);
         const QModelIndex viewIndex = proxy->mapFromSource(logIndex);
-        if (viewIndex.isValid() && m_ui->treeView->currentIndex().row() != viewIndex.row()) {
+        if (viewIndex.isValid() && m_ui->logView->currentIndex().row() != viewIndex.row()) {
             selectOnly(viewIndex);
         }
     }
@@ -514,9 +514,9 @@ void MainWindow::onCurrentRowChanged(std::optional<int> currentRow)
 // the row the start of the next Shift range.
 void MainWindow::selectOnly(const QModelIndex &viewIndex)
 {
-    m_ui->treeView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_ui->treeView->setCurrentIndex(viewIndex);
-    m_ui->treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_ui->logView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui->logView->setCurrentIndex(viewIndex);
+    m_ui->logView->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 // Shows a line of the log in the pane, with each backslash-n written as a line break and its
@@ -564,7 +564,7 @@ void MainWindow::find(bool forward)
 // The matches of the find bar's text are marked in the table's cells while the bar is open.
 void MainWindow::markFound()
 {
-    auto *delegate = qobject_cast<ItemDelegate *>(m_ui->treeView->itemDelegate());
+    auto *delegate = qobject_cast<ItemDelegate *>(m_ui->logView->itemDelegate());
     if (!delegate) {
         return;
     }
@@ -574,7 +574,7 @@ void MainWindow::markFound()
             ? FindPredicate::expression(m_ui->findBar->text(), m_ui->findBar->isRegularExpression(),
                                         m_ui->findBar->isCaseSensitive())
             : QRegularExpression());
-    m_ui->treeView->viewport()->update();
+    m_ui->logView->viewport()->update();
 }
 
 void MainWindow::showFindResult(const SearchResponse &response)
@@ -605,11 +605,11 @@ void MainWindow::applyFont()
     const QFont font = m_ui->fixedWidthFontAction->isChecked()
                            ? fixedWidthFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))
                            : QFont();
-    m_ui->treeView->setFont(font);
+    m_ui->logView->setFont(font);
     m_ui->logLineView->setFont(font);
     // The widths fitted to the cells in the other font would cut them or waste room; the widths
     // the user gave stay.
-    const QAbstractItemModel *model = m_ui->treeView->model();
+    const QAbstractItemModel *model = m_ui->logView->model();
     if (model && model->columnCount() == m_fittedHeaders.size()) {
         fitColumnWidths();
     }
@@ -665,7 +665,7 @@ void MainWindow::showLineCount()
 
 void MainWindow::copySelectedLines()
 {
-    const QModelIndexList rows = m_ui->treeView->selectionModel()->selectedRows(0);
+    const QModelIndexList rows = m_ui->logView->selectionModel()->selectedRows(0);
     if (rows.isEmpty()) {
         return;
     }
@@ -687,7 +687,7 @@ void MainWindow::onRowsInserted(const QModelIndex &parent, int first, int last)
         QTimer::singleShot(0, this, &MainWindow::fitColumnsToNewHeaders);
     }
     if (m_ui->autoScrollAction->isChecked()) {
-        QTimer::singleShot(0, this, [this] { m_ui->treeView->scrollToBottom(); });
+        QTimer::singleShot(0, this, [this] { m_ui->logView->scrollToBottom(); });
     }
     if (m_restoring) {
         restoreSelection(first, last);
@@ -707,7 +707,7 @@ void MainWindow::onModelAboutToBeReset()
     }
     const FilterProxyModel *proxy = m_controller->filterProxyModel();
     m_keptSelection.clear();
-    const QItemSelection selection = m_ui->treeView->selectionModel()->selection();
+    const QItemSelection selection = m_ui->logView->selectionModel()->selection();
     for (const QItemSelectionRange &range : selection) {
         const int first = proxy->mapToSource(proxy->index(range.top(), 0)).row();
         const int last = proxy->mapToSource(proxy->index(range.bottom(), 0)).row();
@@ -734,7 +734,7 @@ void MainWindow::restoreSelection(int first, int last)
     if (!m_restoring || first > last) {
         return;
     }
-    QItemSelectionModel *selectionModel = m_ui->treeView->selectionModel();
+    QItemSelectionModel *selectionModel = m_ui->logView->selectionModel();
     const int lastColumn = proxy->columnCount() - 1;
     QItemSelection selection;
     for (const auto &[firstLine, lastLine] : m_keptSelection) {
@@ -757,7 +757,7 @@ void MainWindow::restoreSelection(int first, int last)
         selectionModel->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
         // Deferred, so that the view has taken in the new rows first.
         QTimer::singleShot(0, this, [this] {
-            m_ui->treeView->scrollTo(m_ui->treeView->selectionModel()->currentIndex());
+            m_ui->logView->scrollTo(m_ui->logView->selectionModel()->currentIndex());
         });
     }
     m_selecting = false;
@@ -778,7 +778,7 @@ void MainWindow::finishRestoring()
     }
     const FilterProxyModel *proxy = m_controller->filterProxyModel();
     const std::optional<int> currentRow = m_controller->currentRow();
-    const QModelIndex current = m_ui->treeView->selectionModel()->currentIndex();
+    const QModelIndex current = m_ui->logView->selectionModel()->currentIndex();
     if (currentRow && !current.isValid() && proxy->isDecided(*currentRow)) {
         const int next = proxy->rowAtOrAfter(*currentRow);
         if (next < proxy->rowCount()) {
@@ -794,7 +794,7 @@ void MainWindow::finishRestoring()
     if (!proxy->isFiltering()) {
         m_restoring = false;
         m_keptSelection.clear();
-        if (!m_ui->treeView->selectionModel()->currentIndex().isValid()) {
+        if (!m_ui->logView->selectionModel()->currentIndex().isValid()) {
             onSelectionChanged();
         }
     }
@@ -807,7 +807,7 @@ void MainWindow::finishRestoring()
 // widths the user may have set.
 void MainWindow::fitColumnsToNewHeaders()
 {
-    const QAbstractItemModel *model = m_ui->treeView->model();
+    const QAbstractItemModel *model = m_ui->logView->model();
     if (!model || model->rowCount() == 0) {
         return;
     }
@@ -840,15 +840,15 @@ void MainWindow::fitColumnsToNewHeaders()
 void MainWindow::fitColumnWidths()
 {
     const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
-    const int widest = std::max(1, m_ui->treeView->viewport()->width() / 2);
+    const int widest = std::max(1, m_ui->logView->viewport()->width() / 2);
     for (int column = 0; column + 1 < m_fittedHeaders.size(); ++column) {
         const int width = m_columnWidths.value(m_fittedHeaders.at(column));
         if (width > 0) {
-            m_ui->treeView->setColumnWidth(column, width);
+            m_ui->logView->setColumnWidth(column, width);
         } else {
-            m_ui->treeView->resizeColumnToContents(column);
-            if (m_ui->treeView->columnWidth(column) > widest) {
-                m_ui->treeView->setColumnWidth(column, widest);
+            m_ui->logView->resizeColumnToContents(column);
+            if (m_ui->logView->columnWidth(column) > widest) {
+                m_ui->logView->setColumnWidth(column, widest);
             }
         }
     }
@@ -859,7 +859,7 @@ void MainWindow::fitColumnWidths()
 // ordered ones, and one column is always left shown.
 void MainWindow::restoreColumnLayout()
 {
-    QHeaderView *header = m_ui->treeView->header();
+    QHeaderView *header = m_ui->logView->header();
     const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
     m_columnLayoutLost = false;
     for (int column = 0; column < header->count(); ++column) {
@@ -889,7 +889,7 @@ void MainWindow::restoreColumnLayout()
 
 void MainWindow::saveColumnLayout()
 {
-    const QHeaderView *header = m_ui->treeView->header();
+    const QHeaderView *header = m_ui->logView->header();
     if (m_fittingColumns || m_fittedFormatName.isEmpty() ||
         header->count() != m_fittedHeaders.size()) {
         return;
@@ -911,8 +911,8 @@ void MainWindow::saveColumnLayout()
 // give the whole line. The last column shown cannot be hidden.
 void MainWindow::showColumnsMenu(const QPoint &position)
 {
-    QHeaderView *header = m_ui->treeView->header();
-    const QAbstractItemModel *model = m_ui->treeView->model();
+    QHeaderView *header = m_ui->logView->header();
+    const QAbstractItemModel *model = m_ui->logView->model();
     if (!model || header->count() == 0) {
         return;
     }
@@ -933,7 +933,7 @@ void MainWindow::showColumnsMenu(const QPoint &position)
             }
             header->setSectionHidden(column, !shown);
             if (shown && header->sectionSize(column) == 0) {
-                m_ui->treeView->resizeColumnToContents(column);
+                m_ui->logView->resizeColumnToContents(column);
             }
             saveColumnLayout();
         });
@@ -948,9 +948,9 @@ void MainWindow::showColumnsMenu(const QPoint &position)
 void MainWindow::onSectionResized(int column, int oldWidth, int newWidth)
 {
     Q_UNUSED(oldWidth)
-    const QAbstractItemModel *model = m_ui->treeView->model();
+    const QAbstractItemModel *model = m_ui->logView->model();
     // A column hidden has no width, and gets its own back when shown.
-    if (m_ui->treeView->header()->isSectionHidden(column)) {
+    if (m_ui->logView->header()->isSectionHidden(column)) {
         return;
     }
     if (m_fittingColumns || !model || column + 1 >= m_fittedHeaders.size() ||
@@ -1049,10 +1049,10 @@ void MainWindow::setUpLineActions()
         action->setSeparator(true);
         return action;
     };
-    m_ui->treeView->addActions({m_ui->copyAction, separator(), m_ui->toggleMarkAction,
-                                m_ui->nextMarkAction, m_ui->previousMarkAction,
-                                m_ui->showOnlyMarkedAction, separator(), m_ui->goToLineAction,
-                                m_ui->saveShownLinesAction});
+    m_ui->logView->addActions({m_ui->copyAction, separator(), m_ui->toggleMarkAction,
+                               m_ui->nextMarkAction, m_ui->previousMarkAction,
+                               m_ui->showOnlyMarkedAction, separator(), m_ui->goToLineAction,
+                               m_ui->saveShownLinesAction});
     connect(m_ui->toggleMarkAction, &QAction::triggered, this, &MainWindow::toggleMarks);
     connect(m_ui->nextMarkAction, &QAction::triggered, this, [this] { goToMark(true); });
     connect(m_ui->previousMarkAction, &QAction::triggered, this, [this] { goToMark(false); });
@@ -1075,7 +1075,7 @@ void MainWindow::toggleMarks()
         return;
     }
     std::vector<int> rows;
-    const QItemSelection selection = m_ui->treeView->selectionModel()->selection();
+    const QItemSelection selection = m_ui->logView->selectionModel()->selection();
     for (const QItemSelectionRange &range : selection) {
         for (int row = range.top(); row <= range.bottom(); ++row) {
             const int line = proxy->mapToSource(proxy->index(row, 0)).row();
@@ -1125,7 +1125,7 @@ bool MainWindow::goToLogRow(int row)
     }
     const QModelIndex index = proxy->index(viewRow, 0);
     selectOnly(index);
-    m_ui->treeView->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_ui->logView->scrollTo(index, QAbstractItemView::PositionAtCenter);
     return true;
 }
 

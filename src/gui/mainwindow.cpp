@@ -12,11 +12,13 @@
 #include "formatpanel/logformatwidget.h"
 #include "formats/logformat.h"
 #include "gui/aboutdialog.h"
+#include "gui/columnlayoutkeeper.h"
 #include "gui/findbar.h"
 #include "gui/gotolinedialog.h"
 #include "gui/logview.h"
 #include "gui/mainmenubar.h"
 #include "gui/notelabel.h"
+#include "gui/placekeeper.h"
 #include "gui/thinplaintextedit.h"
 #include "lines/lineprovider.h"
 #include "scan/findpredicate.h"
@@ -32,12 +34,10 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressDialog>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -81,9 +81,16 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_logFormatWidget(std::make_unique<LogFormatWidget>(m_controller.get()))
     , m_recentLogsMenu(new QMenu(this))
-    , m_saveWidthsTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
+    m_placeKeeper =
+        std::make_unique<PlaceKeeper>(m_ui->logView, [this] { return m_controller->currentRow(); });
+    connect(m_placeKeeper.get(), &PlaceKeeper::currentLineChosen, m_controller.get(),
+            &MainController::setCurrentRow);
+    connect(m_placeKeeper.get(), &PlaceKeeper::currentLineShownAgain, this, &MainWindow::showLine);
+    m_columnLayoutKeeper =
+        std::make_unique<ColumnLayoutKeeper>(m_ui->logView, m_controller->config(),
+                                             [this] { return m_controller->logFormat()->name(); });
     m_searchNoteLabel = addStatusNote(QStringLiteral("searchNoteLabel"));
     m_openProblemLabel = addStatusNote(QStringLiteral("openProblemLabel"));
     m_formatProblemLabel = addStatusNote(QStringLiteral("formatProblemLabel"));
@@ -96,11 +103,8 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     connect(m_recentLogsMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentLogsMenu);
     connect(m_ui->openWithRotatedAction, &QAction::triggered, this,
             &MainWindow::showOpenWithRotatedDialog);
-    connect(m_ui->autoScrollAction, &QAction::toggled, this, [this](bool checked) {
-        if (checked) {
-            m_ui->logView->scrollToBottom();
-        }
-    });
+    connect(m_ui->autoScrollAction, &QAction::toggled, m_placeKeeper.get(),
+            &PlaceKeeper::setFollowing);
     connect(m_ui->aboutAction, &QAction::triggered, this, &MainWindow::showAboutDialog);
     for (QAction *action : {m_ui->openAction, m_ui->autoScrollAction}) {
         action->setToolTip(QStringLiteral("%1 (%2)").arg(
@@ -204,11 +208,6 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     });
 
     setUpLineActions();
-    QHeaderView *header = m_ui->logView->header();
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QHeaderView::customContextMenuRequested, this, &MainWindow::showColumnsMenu);
-    connect(header, &QHeaderView::sectionMoved, this, &MainWindow::saveColumnLayout);
-    connect(header, &QHeaderView::sectionCountChanged, this, [this] { m_columnLayoutLost = true; });
     m_ui->logView->setItemDelegate(new ItemDelegate(m_ui->logView));
 
     if (auto *openButton =
@@ -216,15 +215,9 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
         openButton->setPopupMode(QToolButton::MenuButtonPopup);
     }
 
-    // A drag resizes a column many times a second; its widths are saved once it has settled.
-    m_saveWidthsTimer->setSingleShot(true);
-    m_saveWidthsTimer->setInterval(1000);
-    connect(m_saveWidthsTimer, &QTimer::timeout, this, &MainWindow::saveColumnWidths);
-    connect(m_ui->logView->header(), &QHeaderView::sectionResized, this,
-            &MainWindow::onSectionResized);
     // The widths set for a format are saved as soon as the table turns to another one.
-    connect(m_controller.get(), &MainController::logFormatChanged, this,
-            &MainWindow::saveColumnWidths);
+    connect(m_controller.get(), &MainController::logFormatChanged, m_columnLayoutKeeper.get(),
+            &ColumnLayoutKeeper::saveWidths);
 
     restoreWindowGeometry();
 }
@@ -257,18 +250,16 @@ MainWindow::~MainWindow()
         disconnect(connection);
     }
     disconnect(m_controller->searcher(), nullptr, this, nullptr);
-    // The base class's destructor hides the child widgets: the find bar says so, the table's
-    // header lays out its sections (a resize still pending), and this window is no longer there
-    // to hear either.
+    // The base class's destructor hides the child widgets: the find bar says so, and this window
+    // is no longer there to hear it.
     disconnect(m_ui->findBar, nullptr, this, nullptr);
-    disconnect(m_ui->logView->header(), nullptr, this, nullptr);
     // The panel works on the controller, so it goes first, explicitly.
     m_logFormatWidget.reset();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    saveColumnWidths();
+    m_columnLayoutKeeper->saveWidths();
     m_controller->config()->setMainWindowGeometry(saveGeometry(), saveState());
     QMainWindow::closeEvent(event);
 }
@@ -325,12 +316,9 @@ void MainWindow::openLog(const QString &path, bool withRotated)
         disconnect(connection);
     }
     m_modelConnections.clear();
-    m_fittedHeaders.clear();
-    m_keptSelection.clear();
-    m_restoring = false;
+    m_placeKeeper->forget();
+    m_columnLayoutKeeper->forget();
     m_filterProgress = {0, 0};
-    saveColumnWidths();
-    m_fittedFormatName.clear();
 
     m_unknownFormatName.clear();
     m_searchNoteLabel->hide();
@@ -349,16 +337,11 @@ void MainWindow::openLog(const QString &path, bool withRotated)
 
     FilterProxyModel *proxy = m_controller->filterProxyModel();
     m_modelConnections = {
-        connect(proxy, &QAbstractItemModel::rowsInserted, this, &MainWindow::onRowsInserted),
-        connect(proxy, &QAbstractItemModel::modelAboutToBeReset, this,
-                &MainWindow::onModelAboutToBeReset),
+        connect(proxy, &QAbstractItemModel::rowsInserted, this, &MainWindow::showLineCount),
         connect(proxy, &FilterProxyModel::filterProgressChanged, this,
                 [this](qint64 done, qint64 total) {
                     m_filterProgress = {done, total};
                     showScanProgress();
-                    if (done >= total) {
-                        finishRestoring();
-                    }
                 }),
         connect(m_controller->logModel(), &QAbstractItemModel::rowsInserted, this,
                 &MainWindow::showLineCount),
@@ -374,13 +357,15 @@ void MainWindow::openLog(const QString &path, bool withRotated)
                 }),
     };
     m_ui->showOnlyMarkedAction->setChecked(false);
-    m_ui->logView->setModel(proxy);
+    m_placeKeeper->setModel(proxy);
+    m_columnLayoutKeeper->setModel(proxy);
+    // A reset drops the selection without a word.
     m_modelConnections.push_back(
-        connect(proxy, &QAbstractItemModel::modelReset, this, &MainWindow::onModelReset));
+        connect(proxy, &QAbstractItemModel::modelReset, this, &MainWindow::updateCopyAction));
     m_modelConnections.push_back(connect(m_ui->logView->selectionModel(),
                                          &QItemSelectionModel::selectionChanged, this,
-                                         &MainWindow::onSelectionChanged));
-    onSelectionChanged();
+                                         &MainWindow::updateCopyAction));
+    updateCopyAction();
     showLineCount();
     showScanProgress();
 }
@@ -462,24 +447,6 @@ void MainWindow::setLogFormat(LogFormat *logFormat)
     m_controller->setLogFormat(logFormat);
 }
 
-void MainWindow::onSelectionChanged()
-{
-    updateCopyAction();
-    if (m_selecting) {
-        return;
-    }
-    // The user chose rows: the place kept across the last reset is given up.
-    m_restoring = false;
-    m_keptSelection.clear();
-
-    const QModelIndex current = m_ui->logView->selectionModel()->currentIndex();
-    if (current.isValid()) {
-        m_controller->setCurrentRow(m_controller->filterProxyModel()->mapToSource(current).row());
-    } else {
-        m_controller->setCurrentRow(std::nullopt);
-    }
-}
-
 void MainWindow::updateCopyAction()
 {
     const int count = m_ui->logView->selectedRowCount();
@@ -501,22 +468,10 @@ void MainWindow::onCurrentRowChanged(std::optional<int> currentRow)
         const QModelIndex logIndex = proxy->sourceModel()->index(*currentRow, 0);
         const QModelIndex viewIndex = proxy->mapFromSource(logIndex);
         if (viewIndex.isValid() && m_ui->logView->currentIndex().row() != viewIndex.row()) {
-            selectOnly(viewIndex);
+            m_ui->logView->selectOnly(viewIndex);
         }
     }
     showLine(*currentRow);
-}
-
-// Makes a row of the table current and its only selected row, and scrolls to it. The view's own
-// setCurrentIndex() reads the modifier keys held at that moment: with Ctrl held (the user
-// pressing Ctrl+F again) it would toggle the row in or out of the selection, with Shift it would
-// extend the selection. Single selection ignores the keys when no event is given, and still makes
-// the row the start of the next Shift range.
-void MainWindow::selectOnly(const QModelIndex &viewIndex)
-{
-    m_ui->logView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_ui->logView->setCurrentIndex(viewIndex);
-    m_ui->logView->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 // Shows a line of the log in the pane, with each backslash-n written as a line break and its
@@ -607,12 +562,7 @@ void MainWindow::applyFont()
                            : QFont();
     m_ui->logView->setFont(font);
     m_ui->logLineView->setFont(font);
-    // The widths fitted to the cells in the other font would cut them or waste room; the widths
-    // the user gave stay.
-    const QAbstractItemModel *model = m_ui->logView->model();
-    if (model && model->columnCount() == m_fittedHeaders.size()) {
-        fitColumnWidths();
-    }
+    m_columnLayoutKeeper->fitWidthsAgain();
 }
 
 // The share read, while a long read runs; the line count beside it tells the lines found so far.
@@ -677,304 +627,6 @@ void MainWindow::copySelectedLines()
         lines.append(m_controller->lineAsLoggedAt(proxy->mapToSource(row).row()));
     }
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
-}
-
-void MainWindow::onRowsInserted(const QModelIndex &parent, int first, int last)
-{
-    Q_UNUSED(parent)
-    // Both deferred, so that the view has taken in the new rows first.
-    if (first == 0) {
-        QTimer::singleShot(0, this, &MainWindow::fitColumnsToNewHeaders);
-    }
-    if (m_ui->autoScrollAction->isChecked()) {
-        QTimer::singleShot(0, this, [this] { m_ui->logView->scrollToBottom(); });
-    }
-    if (m_restoring) {
-        restoreSelection(first, last);
-        finishRestoring();
-    }
-    showLineCount();
-}
-
-// A reset (another format, an edited highlight or filter, a truncated log) drops the table's
-// selection without announcing it. The selected lines are kept as ranges of log rows, to be
-// selected again as the table shows them; a selection kept from an earlier reset whose filters
-// are still at work stays as it is.
-void MainWindow::onModelAboutToBeReset()
-{
-    if (m_restoring) {
-        return;
-    }
-    const FilterProxyModel *proxy = m_controller->filterProxyModel();
-    m_keptSelection.clear();
-    const QItemSelection selection = m_ui->logView->selectionModel()->selection();
-    for (const QItemSelectionRange &range : selection) {
-        const int first = proxy->mapToSource(proxy->index(range.top(), 0)).row();
-        const int last = proxy->mapToSource(proxy->index(range.bottom(), 0)).row();
-        if (first >= 0 && last >= first) {
-            m_keptSelection.emplace_back(first, last);
-        }
-    }
-    m_restoring = true;
-}
-
-void MainWindow::onModelReset()
-{
-    const int rows = m_controller->filterProxyModel()->rowCount();
-    restoreSelection(0, rows - 1);
-    finishRestoring();
-    QTimer::singleShot(0, this, &MainWindow::fitColumnsToNewHeaders);
-}
-
-// Selects again the kept lines among rows first … last of the table, which the table has just
-// got, and makes the current line current again when it is among them.
-void MainWindow::restoreSelection(int first, int last)
-{
-    const FilterProxyModel *proxy = m_controller->filterProxyModel();
-    if (!m_restoring || first > last) {
-        return;
-    }
-    QItemSelectionModel *selectionModel = m_ui->logView->selectionModel();
-    const int lastColumn = proxy->columnCount() - 1;
-    QItemSelection selection;
-    for (const auto &[firstLine, lastLine] : m_keptSelection) {
-        const int top = std::max(first, proxy->rowAtOrAfter(firstLine));
-        const int bottom = std::min(last, proxy->rowAtOrAfter(lastLine + 1) - 1);
-        if (top <= bottom && lastColumn >= 0) {
-            selection.select(proxy->index(top, 0), proxy->index(bottom, lastColumn));
-        }
-    }
-    const std::optional<int> currentRow = m_controller->currentRow();
-    const QModelIndex current =
-        currentRow ? proxy->mapFromSource(proxy->logModel()->index(*currentRow, 0)) : QModelIndex();
-    const bool currentArrived =
-        current.isValid() && current.row() >= first && current.row() <= last;
-    m_selecting = true;
-    if (!selection.isEmpty()) {
-        selectionModel->select(selection, QItemSelectionModel::Select);
-    }
-    if (currentArrived) {
-        selectionModel->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-        // Deferred, so that the view has taken in the new rows first.
-        QTimer::singleShot(0, this, [this] {
-            m_ui->logView->scrollTo(m_ui->logView->selectionModel()->currentIndex());
-        });
-    }
-    m_selecting = false;
-    updateCopyAction();
-    if (currentArrived) {
-        // A log read again may hold another line there.
-        showLine(*currentRow);
-    }
-}
-
-// Once the filters have decided about the current line: when they hide it, its neighbour (the
-// next line shown, else the one before) becomes current and the only selected line; with no
-// line shown at all, or once the filters are done, the empty selection clears the current row.
-void MainWindow::finishRestoring()
-{
-    if (!m_restoring) {
-        return;
-    }
-    const FilterProxyModel *proxy = m_controller->filterProxyModel();
-    const std::optional<int> currentRow = m_controller->currentRow();
-    const QModelIndex current = m_ui->logView->selectionModel()->currentIndex();
-    if (currentRow && !current.isValid() && proxy->isDecided(*currentRow)) {
-        const int next = proxy->rowAtOrAfter(*currentRow);
-        if (next < proxy->rowCount()) {
-            selectOnly(proxy->index(next, 0));
-        } else if (!proxy->isFiltering() && next > 0) {
-            selectOnly(proxy->index(next - 1, 0));
-        } else if (proxy->isFiltering()) {
-            return;
-        }
-        m_restoring = false;
-        m_keptSelection.clear();
-    }
-    if (!proxy->isFiltering()) {
-        m_restoring = false;
-        m_keptSelection.clear();
-        if (!m_ui->logView->selectionModel()->currentIndex().isValid()) {
-            onSelectionChanged();
-        }
-    }
-}
-
-// Gives the table's columns their widths when the table has got lines with a set of columns it
-// has not been fitted to: after a log is opened, when the format changes, or when the parser's
-// groups change. A column of a named format takes the width the user last gave it, any other
-// one the width of the lines in view. Other resets (a highlight edit, a truncated log) keep the
-// widths the user may have set.
-void MainWindow::fitColumnsToNewHeaders()
-{
-    const QAbstractItemModel *model = m_ui->logView->model();
-    if (!model || model->rowCount() == 0) {
-        return;
-    }
-    QStringList headers;
-    for (int column = 0; column < model->columnCount(); ++column) {
-        headers.append(model->headerData(column, Qt::Horizontal).toString());
-    }
-    const QString formatName = m_controller->logFormat()->name();
-    if (headers == m_fittedHeaders && formatName == m_fittedFormatName) {
-        // Back to these columns before the table was fitted to others: the header made its
-        // sections anew.
-        if (m_columnLayoutLost) {
-            restoreColumnLayout();
-        }
-        return;
-    }
-    saveColumnWidths();
-    m_fittedHeaders = headers;
-    m_fittedFormatName = formatName;
-    m_columnWidths = formatName.isEmpty() ? QHash<QString, int>()
-                                          : m_controller->config()->columnWidths(formatName);
-    fitColumnWidths();
-    restoreColumnLayout();
-}
-
-// Gives each column of the fitted headers the width the user gave it, or else the width of the
-// lines in view in the table's font. The last column stretches to the edge and holds the rest of
-// the line. A column fitted to its cells takes no more than half of the view, so that one long
-// cell on screen does not push the others out of sight.
-void MainWindow::fitColumnWidths()
-{
-    const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
-    const int widest = std::max(1, m_ui->logView->viewport()->width() / 2);
-    for (int column = 0; column + 1 < m_fittedHeaders.size(); ++column) {
-        const int width = m_columnWidths.value(m_fittedHeaders.at(column));
-        if (width > 0) {
-            m_ui->logView->setColumnWidth(column, width);
-        } else {
-            m_ui->logView->resizeColumnToContents(column);
-            if (m_ui->logView->columnWidth(column) > widest) {
-                m_ui->logView->setColumnWidth(column, widest);
-            }
-        }
-    }
-}
-
-// Puts the columns in the order and hides those the user chose for the fitted format, by their
-// titles: a title the parser no longer has is passed over, a new one keeps its place after the
-// ordered ones, and one column is always left shown.
-void MainWindow::restoreColumnLayout()
-{
-    QHeaderView *header = m_ui->logView->header();
-    const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
-    m_columnLayoutLost = false;
-    for (int column = 0; column < header->count(); ++column) {
-        header->setSectionHidden(column, false);
-        header->moveSection(header->visualIndex(column), column);
-    }
-    if (m_fittedFormatName.isEmpty()) {
-        return;
-    }
-    const Config *config = m_controller->config();
-    int visual = 0;
-    const QStringList order = config->columnOrder(m_fittedFormatName);
-    for (const QString &title : order) {
-        const int column = m_fittedHeaders.indexOf(title);
-        if (column >= 0 && header->visualIndex(column) >= visual) {
-            header->moveSection(header->visualIndex(column), visual++);
-        }
-    }
-    const QStringList hidden = config->hiddenColumns(m_fittedFormatName);
-    for (const QString &title : hidden) {
-        const int column = m_fittedHeaders.indexOf(title);
-        if (column >= 0 && header->count() - header->hiddenSectionCount() > 1) {
-            header->setSectionHidden(column, true);
-        }
-    }
-}
-
-void MainWindow::saveColumnLayout()
-{
-    const QHeaderView *header = m_ui->logView->header();
-    if (m_fittingColumns || m_fittedFormatName.isEmpty() ||
-        header->count() != m_fittedHeaders.size()) {
-        return;
-    }
-    QStringList order;
-    QStringList hidden;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int column = header->logicalIndex(visual);
-        order.append(m_fittedHeaders.at(column));
-        if (header->isSectionHidden(column)) {
-            hidden.append(m_fittedHeaders.at(column));
-        }
-    }
-    m_controller->config()->setColumnLayout(m_fittedFormatName, order, hidden);
-}
-
-// The header's context menu: a check box per column, in the order shown, to hide or show it.
-// Hidden columns still count for filters, highlights and searches; the line pane and Copy still
-// give the whole line. The last column shown cannot be hidden.
-void MainWindow::showColumnsMenu(const QPoint &position)
-{
-    QHeaderView *header = m_ui->logView->header();
-    const QAbstractItemModel *model = m_ui->logView->model();
-    if (!model || header->count() == 0) {
-        return;
-    }
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("columnsMenu"));
-    const bool lastShown = header->count() - header->hiddenSectionCount() <= 1;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int column = header->logicalIndex(visual);
-        QAction *action = menu.addAction(model->headerData(column, Qt::Horizontal)
-                                             .toString()
-                                             .replace(QLatin1Char('&'), QLatin1String("&&")));
-        action->setCheckable(true);
-        action->setChecked(!header->isSectionHidden(column));
-        action->setEnabled(header->isSectionHidden(column) || !lastShown);
-        connect(action, &QAction::toggled, this, [this, header, column](bool shown) {
-            if (!shown && header->count() - header->hiddenSectionCount() <= 1) {
-                return;
-            }
-            header->setSectionHidden(column, !shown);
-            if (shown && header->sectionSize(column) == 0) {
-                m_ui->logView->resizeColumnToContents(column);
-            }
-            saveColumnLayout();
-        });
-    }
-    menu.exec(header->mapToGlobal(position));
-}
-
-// Notes a width the user gave a column, which fitting the columns again keeps; a named format's
-// widths are saved for the next time. The header also resizes sections by itself: the
-// stretching last one, and any while it takes in the columns of another format or parser, which
-// it shows before the table has been fitted to them.
-void MainWindow::onSectionResized(int column, int oldWidth, int newWidth)
-{
-    Q_UNUSED(oldWidth)
-    const QAbstractItemModel *model = m_ui->logView->model();
-    // A column hidden has no width, and gets its own back when shown.
-    if (m_ui->logView->header()->isSectionHidden(column)) {
-        return;
-    }
-    if (m_fittingColumns || !model || column + 1 >= m_fittedHeaders.size() ||
-        model->columnCount() != m_fittedHeaders.size() ||
-        model->headerData(column, Qt::Horizontal).toString() != m_fittedHeaders.at(column) ||
-        m_controller->logFormat()->name() != m_fittedFormatName) {
-        return;
-    }
-    m_columnWidths.insert(m_fittedHeaders.at(column), newWidth);
-    // The unnamed format's widths are kept only while its columns are shown.
-    if (!m_fittedFormatName.isEmpty()) {
-        m_unsavedWidthsFormatName = m_fittedFormatName;
-        m_saveWidthsTimer->start();
-    }
-}
-
-void MainWindow::saveColumnWidths()
-{
-    m_saveWidthsTimer->stop();
-    if (m_unsavedWidthsFormatName.isEmpty()) {
-        return;
-    }
-    m_controller->config()->setColumnWidths(m_unsavedWidthsFormatName, m_columnWidths);
-    m_unsavedWidthsFormatName.clear();
 }
 
 void MainWindow::fillRecentLogsMenu()
@@ -1124,7 +776,7 @@ bool MainWindow::goToLogRow(int row)
         }
     }
     const QModelIndex index = proxy->index(viewRow, 0);
-    selectOnly(index);
+    m_ui->logView->selectOnly(index);
     m_ui->logView->scrollTo(index, QAbstractItemView::PositionAtCenter);
     return true;
 }

@@ -2,28 +2,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QHash>
 #include <QMainWindow>
 #include <QMetaObject>
-#include <QStringList>
 
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class ColumnLayoutKeeper;
 class Config;
 class LogFormat;
 class LogFormatStore;
 class LogFormatWidget;
 class MainController;
 class NoteLabel;
+class PlaceKeeper;
 class QLabel;
 class QMenu;
-class QModelIndex;
 class QProgressDialog;
 class ShownLinesSaver;
-class QTimer;
 struct SearchResponse;
 
 namespace Ui
@@ -40,16 +38,17 @@ class MainWindow;
  * find bar below the table (Ctrl+Shift+F, or "/" in the table) finds text in the shown lines.
  * Shift+F10 and the Menu key open the table's context menu at the current line.
  *
- * A change of the filters keeps the user's place: the selection and the current row stay on the
- * same lines while they are shown, and are taken up again as the filters find them shown.
+ * A change of the filters keeps the user's place (PlaceKeeper): the selection and the current row
+ * stay on the same lines while they are shown, and are taken up again as the filters find them
+ * shown. Per log format, the column widths, order and hidden columns the user set are kept
+ * (ColumnLayoutKeeper).
  *
- * Owns the MainController and the panel; the config and the store are not owned and outlive the
- * window. The table shows the controller's filter proxy, so its rows are converted through the
- * proxy before they reach the controller, which deals in lines of the log only.
+ * Owns the MainController, the panel and the keepers; the config and the store are not owned and
+ * outlive the window. The table shows the controller's filter proxy, so its rows are converted
+ * through the proxy before they reach the controller, which deals in lines of the log only.
  *
- * Keeps its geometry, the place of its dock and, per log format, the column widths, order and
- * hidden columns the user set (the header's context menu hides and shows columns) in the
- * settings file, and opens as it was closed, on a screen that is there.
+ * Keeps its geometry and the place of its dock in the settings file, and opens as it was closed,
+ * on a screen that is there.
  */
 class MainWindow : public QMainWindow
 {
@@ -92,27 +91,13 @@ private:
     void onLogFormatChanged();
     void showFormatProblem();
     void openLog(const QString &path, bool withRotated);
-    void onSelectionChanged();
     void updateCopyAction();
     void onCurrentRowChanged(std::optional<int> currentRow);
-    void selectOnly(const QModelIndex &viewIndex);
     void showLine(int row);
     void copySelectedLines();
-    void onRowsInserted(const QModelIndex &parent, int first, int last);
-    void onModelAboutToBeReset();
-    void onModelReset();
-    void restoreSelection(int first, int last);
-    void finishRestoring();
     void showLineCount();
     void showScanProgress();
-    void fitColumnsToNewHeaders();
-    void fitColumnWidths();
     void restoreWindowGeometry();
-    void onSectionResized(int column, int oldWidth, int newWidth);
-    void saveColumnWidths();
-    void showColumnsMenu(const QPoint &position);
-    void restoreColumnLayout();
-    void saveColumnLayout();
     void fillRecentLogsMenu();
     void addRecentLogs(QMenu *menu);
     void showOpenLogDialog();
@@ -138,6 +123,10 @@ private:
     std::unique_ptr<MainController> m_controller;
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<LogFormatWidget> m_logFormatWidget;
+    // Gone before the widgets, which are Qt children: the table's header lays out its sections
+    // as the base class's destructor hides it.
+    std::unique_ptr<PlaceKeeper> m_placeKeeper;
+    std::unique_ptr<ColumnLayoutKeeper> m_columnLayoutKeeper;
     QMenu *m_recentLogsMenu;
     // The notes in the status bar (Designer cannot place widgets there), made in the constructor.
     // Why the log last opened cannot be shown, hidden when it can.
@@ -166,21 +155,4 @@ private:
     std::pair<qint64, qint64> m_searchProgress{0, 0};
     // The filters' progress: rows decided and rows of the log.
     std::pair<qint64, qint64> m_filterProgress{0, 0};
-    // The user's place across a reset of the table, taken up again as the filters show its
-    // lines: the selected lines as ranges of log rows. m_restoring: until the filters decided
-    // about the current line (its neighbour is taken when they hide it).
-    std::vector<std::pair<int, int>> m_keptSelection;
-    bool m_restoring = false;
-    bool m_selecting = false;
-    // The column titles the table's column widths were last fitted to, and the format then.
-    QStringList m_fittedHeaders;
-    QString m_fittedFormatName;
-    bool m_fittingColumns = false;
-    // The header's sections changed in number since the column layout was last restored.
-    bool m_columnLayoutLost = false;
-    // The widths of the fitted format's columns as the user set them, waiting to be saved (those
-    // of a named format).
-    QHash<QString, int> m_columnWidths;
-    QString m_unsavedWidthsFormatName;
-    QTimer *m_saveWidthsTimer;
 };

@@ -17,10 +17,9 @@
 #include "gui/gotolinedialog.h"
 #include "gui/logview.h"
 #include "gui/mainmenubar.h"
-#include "gui/notelabel.h"
 #include "gui/placekeeper.h"
+#include "gui/statusbarreporter.h"
 #include "gui/thinplaintextedit.h"
-#include "lines/lineprovider.h"
 #include "scan/findpredicate.h"
 #include "scan/lineparser.h"
 #include "settings/config.h"
@@ -35,7 +34,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QScreen>
@@ -91,12 +89,7 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     m_columnLayoutKeeper =
         std::make_unique<ColumnLayoutKeeper>(m_ui->logView, m_controller->config(),
                                              [this] { return m_controller->logFormat()->name(); });
-    m_searchNoteLabel = addStatusNote(QStringLiteral("searchNoteLabel"));
-    m_openProblemLabel = addStatusNote(QStringLiteral("openProblemLabel"));
-    m_formatProblemLabel = addStatusNote(QStringLiteral("formatProblemLabel"));
-    m_readProgress = addStatusLabel(QStringLiteral("readProgressLabel"));
-    m_scanProgress = addStatusLabel(QStringLiteral("scanProgressLabel"));
-    m_lineCount = addStatusLabel(QStringLiteral("lineCountLabel"));
+    m_statusBarReporter = std::make_unique<StatusBarReporter>(m_ui->statusbar, m_controller.get());
 
     m_ui->openAction->setMenu(m_recentLogsMenu);
     connect(m_ui->openAction, &QAction::triggered, this, &MainWindow::showOpenLogDialog);
@@ -149,44 +142,14 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
 
     connect(m_controller.get(), &MainController::currentRowChanged, this,
             &MainWindow::onCurrentRowChanged);
-    connect(m_controller.get(), &MainController::readProgressChanged, this,
-            &MainWindow::showReadProgress);
-    connect(m_controller->searcher(), &Searcher::finished, this,
-            [this](const SearchResponse &response) {
-                if (response.status == SearchResponse::NoMatch &&
-                    m_controller->searchMatchedOnlyHiddenLines()) {
-                    m_searchNoteLabel->setNote(tr("Only lines hidden by the filters match"));
-                    m_searchNoteLabel->show();
-                }
-            });
-    connect(m_controller->searcher(), &Searcher::progressChanged, this,
-            [this](qint64 done, qint64 total) {
-                if (done == 0 && total > 0) {
-                    // Another search started.
-                    m_searchNoteLabel->hide();
-                }
-                m_searchProgress = {done, total};
-                m_ui->stopSearchAction->setEnabled(m_controller->searcher()->isSearching());
-                showScanProgress();
-            });
+    connect(m_controller->searcher(), &Searcher::progressChanged, this, [this] {
+        m_ui->stopSearchAction->setEnabled(m_controller->searcher()->isSearching());
+    });
     // Escape stops a search wherever the focus is in the window; while none runs (the action is
     // disabled), the key goes where it would go without.
     connect(m_ui->stopSearchAction, &QAction::triggered, m_controller.get(),
             &MainController::stopSearch);
     addAction(m_ui->stopSearchAction);
-
-    // Why an opened path shows nothing or stopped growing, and what is wrong with the format:
-    // what would otherwise only reach the log. Never a dialog: the notes stay until their
-    // condition ends or the user acts.
-    connect(m_controller.get(), &MainController::lineSourceProblemChanged, this,
-            &MainWindow::showSourceProblem);
-    connect(m_controller.get(), &MainController::logFormatChanged, this,
-            &MainWindow::onLogFormatChanged);
-    connect(m_controller.get(), &MainController::logFormatChosen, this, [this] {
-        m_unknownFormatName.clear();
-        showFormatProblem();
-    });
-    onLogFormatChanged();
 
     // The quick find: Ctrl+Shift+F anywhere in the window, "/" in the table; F3 and Shift+F3
     // find on from anywhere.
@@ -201,11 +164,6 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     connect(m_ui->findBar, &FindBar::patternChanged, this, &MainWindow::markFound);
     connect(m_ui->findBar, &FindBar::visibilityChanged, this, &MainWindow::markFound);
     connect(m_controller->searcher(), &Searcher::finished, this, &MainWindow::showFindResult);
-    // Damaged compressed data: the lines before the damage are shown, and this says so.
-    connect(m_controller.get(), &MainController::logWarning, this, [this](const QString &message) {
-        m_openProblemLabel->setNote(message);
-        m_openProblemLabel->show();
-    });
 
     setUpLineActions();
     m_ui->logView->setItemDelegate(new ItemDelegate(m_ui->logView));
@@ -220,27 +178,6 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
             &ColumnLayoutKeeper::saveWidths);
 
     restoreWindowGeometry();
-}
-
-// A label at the right of the status bar, hidden until there is something to say.
-QLabel *MainWindow::addStatusLabel(const QString &name)
-{
-    auto *label = new QLabel(m_ui->statusbar);
-    label->setObjectName(name);
-    label->hide();
-    m_ui->statusbar->addPermanentWidget(label);
-    return label;
-}
-
-// A note in the status bar, hidden until there is something to say, in the room left of the
-// labels at the right.
-NoteLabel *MainWindow::addStatusNote(const QString &name)
-{
-    auto *note = new NoteLabel(m_ui->statusbar);
-    note->setObjectName(name);
-    note->hide();
-    m_ui->statusbar->addWidget(note, 1);
-    return note;
 }
 
 MainWindow::~MainWindow()
@@ -318,17 +255,14 @@ void MainWindow::openLog(const QString &path, bool withRotated)
     m_modelConnections.clear();
     m_placeKeeper->forget();
     m_columnLayoutKeeper->forget();
-    m_filterProgress = {0, 0};
+    m_statusBarReporter->forgetLog();
 
-    m_unknownFormatName.clear();
-    m_searchNoteLabel->hide();
     if (withRotated) {
         m_controller->loadLogWithRotated(path);
     } else {
         m_controller->loadLog(path);
     }
-    showSourceProblem();
-    showFormatProblem();
+    m_statusBarReporter->followLog();
     QString shownPath = m_controller->isStdin() ? QStringLiteral("<stdin>") : path;
     if (m_controller->isRotatedSet()) {
         shownPath = tr("%1 (+%2 rotated)").arg(path).arg(m_controller->rotatedFileCount());
@@ -337,16 +271,6 @@ void MainWindow::openLog(const QString &path, bool withRotated)
 
     FilterProxyModel *proxy = m_controller->filterProxyModel();
     m_modelConnections = {
-        connect(proxy, &QAbstractItemModel::rowsInserted, this, &MainWindow::showLineCount),
-        connect(proxy, &FilterProxyModel::filterProgressChanged, this,
-                [this](qint64 done, qint64 total) {
-                    m_filterProgress = {done, total};
-                    showScanProgress();
-                }),
-        connect(m_controller->logModel(), &QAbstractItemModel::rowsInserted, this,
-                &MainWindow::showLineCount),
-        connect(m_controller->logModel(), &QAbstractItemModel::modelReset, this,
-                &MainWindow::showLineCount),
         // The unfinished last line grew: the pane shows it as it is now.
         connect(m_controller->logModel(), &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
@@ -366,80 +290,11 @@ void MainWindow::openLog(const QString &path, bool withRotated)
                                          &QItemSelectionModel::selectionChanged, this,
                                          &MainWindow::updateCopyAction));
     updateCopyAction();
-    showLineCount();
-    showScanProgress();
-}
-
-// The line source logs why it has no lines of the path or stopped reading it; the user learns
-// it here, with what to do where there is something. The note goes when the condition ends.
-void MainWindow::showSourceProblem()
-{
-    const LineProvider *source = m_controller->lineProvider();
-    const QString path = m_controller->logPath();
-    QString text;
-    switch (source ? source->problem() : LineProvider::Problem::None) {
-    case LineProvider::Problem::None:
-        break;
-    case LineProvider::Problem::NotFound:
-        text = tr("\"%1\" not found; waiting for it to appear").arg(path);
-        break;
-    case LineProvider::Problem::Directory:
-        text = tr("\"%1\" is a directory; open a log file in it").arg(path);
-        break;
-    case LineProvider::Problem::NotRegularFile:
-        text = tr("\"%1\" is not a regular file; to read a pipe, use \"-\"").arg(path);
-        break;
-    case LineProvider::Problem::NoPermission:
-        text = tr("No permission to read \"%1\"").arg(path);
-        break;
-    case LineProvider::Problem::OpenFailed:
-        text = tr("Failed to open \"%1\": %2").arg(path, source->problemDetail());
-        break;
-    case LineProvider::Problem::ReadFailed:
-        text = tr("Failed to read \"%1\": %2").arg(path, source->problemDetail());
-        break;
-    }
-    m_openProblemLabel->setNote(text);
-    m_openProblemLabel->setVisible(!text.isEmpty());
-}
-
-void MainWindow::onLogFormatChanged()
-{
-    disconnect(m_formatConnection);
-    if (LogFormat *format = m_controller->logFormat()) {
-        m_formatConnection =
-            connect(format, &LogFormat::changed, this, &MainWindow::showFormatProblem);
-    }
-    showFormatProblem();
 }
 
 void MainWindow::reportUnknownLogFormat(const QString &name)
 {
-    m_unknownFormatName = name;
-    showFormatProblem();
-}
-
-// A format asked for that is not there, a format file that could not be read (its format is the
-// default until it is saved), a parser that is not a valid regular expression (each line is then
-// shown whole): each until it is mended or the user chooses another format.
-void MainWindow::showFormatProblem()
-{
-    QStringList problems;
-    if (!m_unknownFormatName.isEmpty()) {
-        problems.append(tr("No log format named \"%1\"").arg(m_unknownFormatName));
-    }
-    const LogFormat *format = m_controller->logFormat();
-    if (format && !format->fileError().isEmpty()) {
-        problems.append(tr("Could not read the log format file \"%1\": %2")
-                            .arg(format->filePath(), format->fileError()));
-    }
-    if (format && !format->parser().isValid()) {
-        problems.append(tr("Invalid parser regex: %1 at position %2")
-                            .arg(format->parser().errorString())
-                            .arg(format->parser().patternErrorOffset()));
-    }
-    m_formatProblemLabel->setNote(problems.join(QLatin1String("; ")));
-    m_formatProblemLabel->setVisible(!problems.isEmpty());
+    m_statusBarReporter->reportUnknownLogFormat(name);
 }
 
 void MainWindow::setLogFormat(LogFormat *logFormat)
@@ -563,54 +418,6 @@ void MainWindow::applyFont()
     m_ui->logView->setFont(font);
     m_ui->logLineView->setFont(font);
     m_columnLayoutKeeper->fitWidthsAgain();
-}
-
-// The share read, while a long read runs; the line count beside it tells the lines found so far.
-void MainWindow::showReadProgress(qint64 done, qint64 total)
-{
-    if (total <= 0 || done >= total || !m_controller->logModel()) {
-        m_readProgress->hide();
-        return;
-    }
-    m_readProgress->setText(tr("Reading… %1 %").arg(int(done * 100 / total)));
-    m_readProgress->show();
-}
-
-// A search running, else the filters deciding about rows: how far it got.
-void MainWindow::showScanProgress()
-{
-    const FilterProxyModel *proxy = m_controller->filterProxyModel();
-    const auto percent = [](qint64 done, qint64 total) { return int(done * 100 / total); };
-    const auto [searched, toSearch] = m_searchProgress;
-    if (toSearch > 0 && searched < toSearch) {
-        m_scanProgress->setText(tr("Searching… %1 %").arg(percent(searched, toSearch)));
-        m_scanProgress->show();
-    } else if (proxy && proxy->isFiltering() && m_filterProgress.second > 0) {
-        m_scanProgress->setText(
-            tr("Filtering… %1 %").arg(percent(m_filterProgress.first, m_filterProgress.second)));
-        m_scanProgress->show();
-    } else {
-        m_scanProgress->hide();
-    }
-    showLineCount();
-}
-
-// The lines shown of all the log's lines.
-void MainWindow::showLineCount()
-{
-    const FilterProxyModel *proxy = m_controller->filterProxyModel();
-    if (!proxy) {
-        m_lineCount->hide();
-        return;
-    }
-    const int total = proxy->logModel()->rowCount();
-    const int shown = proxy->rowCount();
-    if (shown == total && !proxy->isFiltering()) {
-        m_lineCount->setText(tr("%Ln line(s)", nullptr, total));
-    } else {
-        m_lineCount->setText(tr("%L1 of %Ln line(s)", nullptr, total).arg(shown));
-    }
-    m_lineCount->show();
 }
 
 void MainWindow::copySelectedLines()

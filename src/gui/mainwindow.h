@@ -16,9 +16,8 @@ class LogFormat;
 class LogFormatStore;
 class LogFormatWidget;
 class MainController;
-class NoteLabel;
 class PlaceKeeper;
-class QLabel;
+class StatusBarReporter;
 class QMenu;
 class QProgressDialog;
 class ShownLinesSaver;
@@ -85,25 +84,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QLabel *addStatusLabel(const QString &name);
-    NoteLabel *addStatusNote(const QString &name);
-    void showSourceProblem();
-    void onLogFormatChanged();
-    void showFormatProblem();
     void openLog(const QString &path, bool withRotated);
     void updateCopyAction();
     void onCurrentRowChanged(std::optional<int> currentRow);
     void showLine(int row);
     void copySelectedLines();
-    void showLineCount();
-    void showScanProgress();
     void restoreWindowGeometry();
     void fillRecentLogsMenu();
     void addRecentLogs(QMenu *menu);
     void showOpenLogDialog();
     void showOpenWithRotatedDialog();
     void showAboutDialog();
-    void showReadProgress(qint64 done, qint64 total);
     void applyFont();
     // The quick find: the next (forward) or previous shown line that the find bar's text
     // matches, from the current line on, with wrap-around.
@@ -127,32 +118,11 @@ private:
     // as the base class's destructor hides it.
     std::unique_ptr<PlaceKeeper> m_placeKeeper;
     std::unique_ptr<ColumnLayoutKeeper> m_columnLayoutKeeper;
+    std::unique_ptr<StatusBarReporter> m_statusBarReporter;
     QMenu *m_recentLogsMenu;
-    // The notes in the status bar (Designer cannot place widgets there), made in the constructor.
-    // Why the log last opened cannot be shown, hidden when it can.
-    NoteLabel *m_openProblemLabel = nullptr;
-    // What is wrong with the current format, or with the one asked for.
-    NoteLabel *m_formatProblemLabel = nullptr;
-    // Follows the current format's changes (its parser) for m_formatProblemLabel.
-    QMetaObject::Connection m_formatConnection;
-    // A format named on the command line that the store does not have.
-    QString m_unknownFormatName;
-    // After a search that found only lines the filters hide, until the next search or another
-    // log.
-    NoteLabel *m_searchNoteLabel = nullptr;
-    // While a log is read at length.
-    QLabel *m_readProgress = nullptr;
-    // While the filters or a search run in the background.
-    QLabel *m_scanProgress = nullptr;
-    // While a log is open: the lines shown, of all lines.
-    QLabel *m_lineCount = nullptr;
     // The save running, and its progress; null when none runs.
     std::unique_ptr<ShownLinesSaver> m_saver;
     QProgressDialog *m_saveProgress = nullptr;
     // Made on the models and the selection model that the next loadLog replaces.
     std::vector<QMetaObject::Connection> m_modelConnections;
-    // The search's progress: rows tested in order and rows to test, 0 and 0 when none runs.
-    std::pair<qint64, qint64> m_searchProgress{0, 0};
-    // The filters' progress: rows decided and rows of the log.
-    std::pair<qint64, qint64> m_filterProgress{0, 0};
 };

@@ -33,18 +33,19 @@ class MainWindow;
  * bar with every action (MainMenuBar), a tool bar with the common ones (Open with the recent
  * files, Auto scroll, the format panel switch, the font switch, About), the log format panel in
  * a dock and a status bar that says why a path opened cannot be shown, how far reading,
- * filtering or a search got, and how many lines are shown of how many. Escape stops a search. A
- * find bar below the table (Ctrl+Shift+F, or "/" in the table) finds text in the shown lines.
- * Shift+F10 and the Menu key open the table's context menu at the current line.
+ * filtering or a search got, and how many lines are shown of how many (StatusBarReporter). Escape
+ * stops a search. A find bar below the table (Ctrl+Shift+F, or "/" in the table) finds text in the
+ * shown lines. Shift+F10 and the Menu key open the table's context menu at the current line.
  *
  * A change of the filters keeps the user's place (PlaceKeeper): the selection and the current row
  * stay on the same lines while they are shown, and are taken up again as the filters find them
  * shown. Per log format, the column widths, order and hidden columns the user set are kept
  * (ColumnLayoutKeeper).
  *
- * Owns the MainController, the panel and the keepers; the config and the store are not owned and
- * outlive the window. The table shows the controller's filter proxy, so its rows are converted
- * through the proxy before they reach the controller, which deals in lines of the log only.
+ * Owns the MainController, the panel, the keepers and the reporter; the config and the store are
+ * not owned and outlive the window. The table shows the controller's filter proxy, so its rows are
+ * converted through the proxy before they reach the controller, which deals in lines of the log
+ * only.
  *
  * Keeps its geometry and the place of its dock in the settings file, and opens as it was closed,
  * on a screen that is there.

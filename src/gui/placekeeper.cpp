@@ -9,6 +9,8 @@
 #include <QItemSelectionModel>
 #include <QTimer>
 
+#include <algorithm>
+
 PlaceKeeper::PlaceKeeper(LogView *view, std::function<std::optional<int>()> currentLine,
                          QObject *parent)
     : QObject(parent)

@@ -470,38 +470,8 @@ Geben Sie einen Namen für ein neues Protokollformat ein, das Ihre Änderung auf
         </translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a regular file; to read a pipe, use &quot;-&quot;</source>
-        <translation>&quot;%1&quot; ist keine reguläre Datei; um eine Pipe zu lesen, verwenden Sie &quot;-&quot;</translation>
-    </message>
-    <message>
         <source>Stop search</source>
         <translation>Suche abbrechen</translation>
-    </message>
-    <message>
-        <source>Reading… %1 %</source>
-        <translation>Lese… %1 %</translation>
-    </message>
-    <message>
-        <source>Searching… %1 %</source>
-        <translation>Suche… %1 %</translation>
-    </message>
-    <message>
-        <source>Filtering… %1 %</source>
-        <translation>Filtere… %1 %</translation>
-    </message>
-    <message numerus="yes">
-        <source>%Ln line(s)</source>
-        <translation>
-            <numerusform>%Ln Zeile</numerusform>
-            <numerusform>%Ln Zeilen</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%L1 of %Ln line(s)</source>
-        <translation>
-            <numerusform>%L1 von %Ln Zeile</numerusform>
-            <numerusform>%L1 von %Ln Zeilen</numerusform>
-        </translation>
     </message>
     <message>
         <source>Only lines hidden by the filters match</source>
@@ -514,38 +484,6 @@ Geben Sie einen Namen für ein neues Protokollformat ein, das Ihre Änderung auf
     <message>
         <source>Show the log in a fixed-width font, so that its columns keep their alignment</source>
         <translation>Das Protokoll in einer Schrift mit fester Breite zeigen, damit seine Spalten ausgerichtet bleiben</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; not found; waiting for it to appear</source>
-        <translation>„%1“ nicht gefunden; es wird gewartet, bis die Datei erscheint</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; is a directory; open a log file in it</source>
-        <translation>„%1“ ist ein Verzeichnis; öffnen Sie eine Protokolldatei darin</translation>
-    </message>
-    <message>
-        <source>No permission to read &quot;%1&quot;</source>
-        <translation>Keine Berechtigung, „%1“ zu lesen</translation>
-    </message>
-    <message>
-        <source>Failed to open &quot;%1&quot;: %2</source>
-        <translation>„%1“ konnte nicht geöffnet werden: %2</translation>
-    </message>
-    <message>
-        <source>Failed to read &quot;%1&quot;: %2</source>
-        <translation>„%1“ konnte nicht gelesen werden: %2</translation>
-    </message>
-    <message>
-        <source>No log format named &quot;%1&quot;</source>
-        <translation>Kein Protokollformat namens „%1“</translation>
-    </message>
-    <message>
-        <source>Could not read the log format file &quot;%1&quot;: %2</source>
-        <translation>Die Protokollformatdatei „%1“ konnte nicht gelesen werden: %2</translation>
-    </message>
-    <message>
-        <source>Invalid parser regex: %1 at position %2</source>
-        <translation>Ungültiger regulärer Ausdruck des Parsers: %1 an Position %2</translation>
     </message>
     <message>
         <source>Invalid regular expression: %1 at position %2</source>
@@ -670,6 +608,75 @@ Geben Sie einen Namen für ein neues Protokollformat ein, das Ihre Änderung auf
     <message>
         <source>the log changed while its lines were being saved</source>
         <translation>das Protokoll hat sich beim Speichern seiner Zeilen geändert</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBarReporter</name>
+    <message>
+        <source>Only lines hidden by the filters match</source>
+        <translation>Nur von den Filtern ausgeblendete Zeilen passen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; not found; waiting for it to appear</source>
+        <translation>„%1“ nicht gefunden; es wird gewartet, bis die Datei erscheint</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a directory; open a log file in it</source>
+        <translation>„%1“ ist ein Verzeichnis; öffnen Sie eine Protokolldatei darin</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a regular file; to read a pipe, use &quot;-&quot;</source>
+        <translation>&quot;%1&quot; ist keine reguläre Datei; um eine Pipe zu lesen, verwenden Sie &quot;-&quot;</translation>
+    </message>
+    <message>
+        <source>No permission to read &quot;%1&quot;</source>
+        <translation>Keine Berechtigung, „%1“ zu lesen</translation>
+    </message>
+    <message>
+        <source>Failed to open &quot;%1&quot;: %2</source>
+        <translation>„%1“ konnte nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Failed to read &quot;%1&quot;: %2</source>
+        <translation>„%1“ konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>No log format named &quot;%1&quot;</source>
+        <translation>Kein Protokollformat namens „%1“</translation>
+    </message>
+    <message>
+        <source>Could not read the log format file &quot;%1&quot;: %2</source>
+        <translation>Die Protokollformatdatei „%1“ konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Invalid parser regex: %1 at position %2</source>
+        <translation>Ungültiger regulärer Ausdruck des Parsers: %1 an Position %2</translation>
+    </message>
+    <message>
+        <source>Reading… %1 %</source>
+        <translation>Lese… %1 %</translation>
+    </message>
+    <message>
+        <source>Searching… %1 %</source>
+        <translation>Suche… %1 %</translation>
+    </message>
+    <message>
+        <source>Filtering… %1 %</source>
+        <translation>Filtere… %1 %</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln line(s)</source>
+        <translation>
+            <numerusform>%Ln Zeile</numerusform>
+            <numerusform>%Ln Zeilen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%L1 of %Ln line(s)</source>
+        <translation>
+            <numerusform>%L1 von %Ln Zeile</numerusform>
+            <numerusform>%L1 von %Ln Zeilen</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -125,6 +125,18 @@ void LogView::resizeColumnToContents(int column)
     m_header->resizeSection(column, qMax(contents, title));
 }
 
+// setCurrentIndex() reads the modifier keys held at that moment: with Ctrl held (the user
+// pressing Ctrl+F again) it would toggle the row in or out of the selection, with Shift it would
+// extend the selection. Single selection ignores the keys when no event is given, and still makes
+// the row the start of the next Shift range.
+void LogView::selectOnly(const QModelIndex &index)
+{
+    const SelectionMode mode = selectionMode();
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setCurrentIndex(index);
+    setSelectionMode(mode);
+}
+
 int LogView::selectedRowCount() const
 {
     const QItemSelectionModel *selection = selectionModel();

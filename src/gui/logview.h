@@ -47,6 +47,10 @@ public:
     // not measured.
     void resizeColumnToContents(int column);
 
+    // Makes a row current and the only selected row, and scrolls to it, whatever modifier keys
+    // are held.
+    void selectOnly(const QModelIndex &index);
+
     // The rows whose every column is selected, counted from the selection's ranges, not row by
     // row: a selection of millions of rows is counted at once.
     int selectedRowCount() const;

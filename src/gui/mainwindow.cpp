@@ -2,11 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/mainwindow.h"
 
-#include "core/filterproxymodel.h"
-#include "scan/findpredicate.h"
 #include "colour/itemdelegate.h"
+#include "core/filterproxymodel.h"
 #include "core/linemarks.h"
-#include "scan/lineparser.h"
 #include "core/logmodel.h"
 #include "core/maincontroller.h"
 #include "core/searcher.h"
@@ -14,13 +12,16 @@
 #include "formatpanel/logformatwidget.h"
 #include "formats/logformat.h"
 #include "gui/aboutdialog.h"
+#include "gui/columnlayoutkeeper.h"
 #include "gui/findbar.h"
 #include "gui/gotolinedialog.h"
 #include "gui/logview.h"
 #include "gui/mainmenubar.h"
-#include "gui/notelabel.h"
+#include "gui/placekeeper.h"
+#include "gui/statusbarreporter.h"
 #include "gui/thinplaintextedit.h"
-#include "lines/lineprovider.h"
+#include "scan/findpredicate.h"
+#include "scan/lineparser.h"
 #include "settings/config.h"
 #include "ui_mainwindow.h"
 
@@ -32,12 +33,9 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QMenu>
 #include <QProgressDialog>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -81,26 +79,25 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     , m_ui(std::make_unique<Ui::MainWindow>())
     , m_logFormatWidget(std::make_unique<LogFormatWidget>(m_controller.get()))
     , m_recentLogsMenu(new QMenu(this))
-    , m_saveWidthsTimer(new QTimer(this))
 {
     m_ui->setupUi(this);
-    m_searchNoteLabel = addStatusNote(QStringLiteral("searchNoteLabel"));
-    m_openProblemLabel = addStatusNote(QStringLiteral("openProblemLabel"));
-    m_formatProblemLabel = addStatusNote(QStringLiteral("formatProblemLabel"));
-    m_readProgress = addStatusLabel(QStringLiteral("readProgressLabel"));
-    m_scanProgress = addStatusLabel(QStringLiteral("scanProgressLabel"));
-    m_lineCount = addStatusLabel(QStringLiteral("lineCountLabel"));
+    m_placeKeeper =
+        std::make_unique<PlaceKeeper>(m_ui->logView, [this] { return m_controller->currentRow(); });
+    connect(m_placeKeeper.get(), &PlaceKeeper::currentLineChosen, m_controller.get(),
+            &MainController::setCurrentRow);
+    connect(m_placeKeeper.get(), &PlaceKeeper::currentLineShownAgain, this, &MainWindow::showLine);
+    m_columnLayoutKeeper =
+        std::make_unique<ColumnLayoutKeeper>(m_ui->logView, m_controller->config(),
+                                             [this] { return m_controller->logFormat()->name(); });
+    m_statusBarReporter = std::make_unique<StatusBarReporter>(m_ui->statusbar, m_controller.get());
 
     m_ui->openAction->setMenu(m_recentLogsMenu);
     connect(m_ui->openAction, &QAction::triggered, this, &MainWindow::showOpenLogDialog);
     connect(m_recentLogsMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentLogsMenu);
     connect(m_ui->openWithRotatedAction, &QAction::triggered, this,
             &MainWindow::showOpenWithRotatedDialog);
-    connect(m_ui->autoScrollAction, &QAction::toggled, this, [this](bool checked) {
-        if (checked) {
-            m_ui->treeView->scrollToBottom();
-        }
-    });
+    connect(m_ui->autoScrollAction, &QAction::toggled, m_placeKeeper.get(),
+            &PlaceKeeper::setFollowing);
     connect(m_ui->aboutAction, &QAction::triggered, this, &MainWindow::showAboutDialog);
     for (QAction *action : {m_ui->openAction, m_ui->autoScrollAction}) {
         action->setToolTip(QStringLiteral("%1 (%2)").arg(
@@ -145,49 +142,19 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
 
     connect(m_controller.get(), &MainController::currentRowChanged, this,
             &MainWindow::onCurrentRowChanged);
-    connect(m_controller.get(), &MainController::readProgressChanged, this,
-            &MainWindow::showReadProgress);
-    connect(m_controller->searcher(), &Searcher::finished, this,
-            [this](const SearchResponse &response) {
-                if (response.status == SearchResponse::NoMatch &&
-                    m_controller->searchMatchedOnlyHiddenLines()) {
-                    m_searchNoteLabel->setNote(tr("Only lines hidden by the filters match"));
-                    m_searchNoteLabel->show();
-                }
-            });
-    connect(m_controller->searcher(), &Searcher::progressChanged, this,
-            [this](qint64 done, qint64 total) {
-                if (done == 0 && total > 0) {
-                    // Another search started.
-                    m_searchNoteLabel->hide();
-                }
-                m_searchProgress = {done, total};
-                m_ui->stopSearchAction->setEnabled(m_controller->searcher()->isSearching());
-                showScanProgress();
-            });
+    connect(m_controller->searcher(), &Searcher::progressChanged, this, [this] {
+        m_ui->stopSearchAction->setEnabled(m_controller->searcher()->isSearching());
+    });
     // Escape stops a search wherever the focus is in the window; while none runs (the action is
     // disabled), the key goes where it would go without.
     connect(m_ui->stopSearchAction, &QAction::triggered, m_controller.get(),
             &MainController::stopSearch);
     addAction(m_ui->stopSearchAction);
 
-    // Why an opened path shows nothing or stopped growing, and what is wrong with the format:
-    // what would otherwise only reach the log. Never a dialog: the notes stay until their
-    // condition ends or the user acts.
-    connect(m_controller.get(), &MainController::lineSourceProblemChanged, this,
-            &MainWindow::showSourceProblem);
-    connect(m_controller.get(), &MainController::logFormatChanged, this,
-            &MainWindow::onLogFormatChanged);
-    connect(m_controller.get(), &MainController::logFormatChosen, this, [this] {
-        m_unknownFormatName.clear();
-        showFormatProblem();
-    });
-    onLogFormatChanged();
-
     // The quick find: Ctrl+Shift+F anywhere in the window, "/" in the table; F3 and Shift+F3
     // find on from anywhere.
     connect(m_ui->quickFindAction, &QAction::triggered, m_ui->findBar, &FindBar::open);
-    auto *slash = new QShortcut(QKeySequence(Qt::Key_Slash), m_ui->treeView, nullptr, nullptr,
+    auto *slash = new QShortcut(QKeySequence(Qt::Key_Slash), m_ui->logView, nullptr, nullptr,
                                 Qt::WidgetShortcut);
     connect(slash, &QShortcut::activated, m_ui->findBar, &FindBar::open);
     connect(m_ui->findNextLineAction, &QAction::triggered, this, [this] { find(true); });
@@ -197,57 +164,20 @@ MainWindow::MainWindow(Config *config, LogFormatStore *logFormatStore, QWidget *
     connect(m_ui->findBar, &FindBar::patternChanged, this, &MainWindow::markFound);
     connect(m_ui->findBar, &FindBar::visibilityChanged, this, &MainWindow::markFound);
     connect(m_controller->searcher(), &Searcher::finished, this, &MainWindow::showFindResult);
-    // Damaged compressed data: the lines before the damage are shown, and this says so.
-    connect(m_controller.get(), &MainController::logWarning, this, [this](const QString &message) {
-        m_openProblemLabel->setNote(message);
-        m_openProblemLabel->show();
-    });
 
     setUpLineActions();
-    QHeaderView *header = m_ui->treeView->header();
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QHeaderView::customContextMenuRequested, this, &MainWindow::showColumnsMenu);
-    connect(header, &QHeaderView::sectionMoved, this, &MainWindow::saveColumnLayout);
-    connect(header, &QHeaderView::sectionCountChanged, this, [this] { m_columnLayoutLost = true; });
-    m_ui->treeView->setItemDelegate(new ItemDelegate(m_ui->treeView));
+    m_ui->logView->setItemDelegate(new ItemDelegate(m_ui->logView));
 
     if (auto *openButton =
             qobject_cast<QToolButton *>(m_ui->toolBar->widgetForAction(m_ui->openAction))) {
         openButton->setPopupMode(QToolButton::MenuButtonPopup);
     }
 
-    // A drag resizes a column many times a second; its widths are saved once it has settled.
-    m_saveWidthsTimer->setSingleShot(true);
-    m_saveWidthsTimer->setInterval(1000);
-    connect(m_saveWidthsTimer, &QTimer::timeout, this, &MainWindow::saveColumnWidths);
-    connect(m_ui->treeView->header(), &QHeaderView::sectionResized, this,
-            &MainWindow::onSectionResized);
     // The widths set for a format are saved as soon as the table turns to another one.
-    connect(m_controller.get(), &MainController::logFormatChanged, this,
-            &MainWindow::saveColumnWidths);
+    connect(m_controller.get(), &MainController::logFormatChanged, m_columnLayoutKeeper.get(),
+            &ColumnLayoutKeeper::saveWidths);
 
     restoreWindowGeometry();
-}
-
-// A label at the right of the status bar, hidden until there is something to say.
-QLabel *MainWindow::addStatusLabel(const QString &name)
-{
-    auto *label = new QLabel(m_ui->statusbar);
-    label->setObjectName(name);
-    label->hide();
-    m_ui->statusbar->addPermanentWidget(label);
-    return label;
-}
-
-// A note in the status bar, hidden until there is something to say, in the room left of the
-// labels at the right.
-NoteLabel *MainWindow::addStatusNote(const QString &name)
-{
-    auto *note = new NoteLabel(m_ui->statusbar);
-    note->setObjectName(name);
-    note->hide();
-    m_ui->statusbar->addWidget(note, 1);
-    return note;
 }
 
 MainWindow::~MainWindow()
@@ -257,18 +187,16 @@ MainWindow::~MainWindow()
         disconnect(connection);
     }
     disconnect(m_controller->searcher(), nullptr, this, nullptr);
-    // The base class's destructor hides the child widgets: the find bar says so, the table's
-    // header lays out its sections (a resize still pending), and this window is no longer there
-    // to hear either.
+    // The base class's destructor hides the child widgets: the find bar says so, and this window
+    // is no longer there to hear it.
     disconnect(m_ui->findBar, nullptr, this, nullptr);
-    disconnect(m_ui->treeView->header(), nullptr, this, nullptr);
     // The panel works on the controller, so it goes first, explicitly.
     m_logFormatWidget.reset();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    saveColumnWidths();
+    m_columnLayoutKeeper->saveWidths();
     m_controller->config()->setMainWindowGeometry(saveGeometry(), saveState());
     QMainWindow::closeEvent(event);
 }
@@ -325,22 +253,16 @@ void MainWindow::openLog(const QString &path, bool withRotated)
         disconnect(connection);
     }
     m_modelConnections.clear();
-    m_fittedHeaders.clear();
-    m_keptSelection.clear();
-    m_restoring = false;
-    m_filterProgress = {0, 0};
-    saveColumnWidths();
-    m_fittedFormatName.clear();
+    m_placeKeeper->forget();
+    m_columnLayoutKeeper->forget();
+    m_statusBarReporter->forgetLog();
 
-    m_unknownFormatName.clear();
-    m_searchNoteLabel->hide();
     if (withRotated) {
         m_controller->loadLogWithRotated(path);
     } else {
         m_controller->loadLog(path);
     }
-    showSourceProblem();
-    showFormatProblem();
+    m_statusBarReporter->followLog();
     QString shownPath = m_controller->isStdin() ? QStringLiteral("<stdin>") : path;
     if (m_controller->isRotatedSet()) {
         shownPath = tr("%1 (+%2 rotated)").arg(path).arg(m_controller->rotatedFileCount());
@@ -349,21 +271,6 @@ void MainWindow::openLog(const QString &path, bool withRotated)
 
     FilterProxyModel *proxy = m_controller->filterProxyModel();
     m_modelConnections = {
-        connect(proxy, &QAbstractItemModel::rowsInserted, this, &MainWindow::onRowsInserted),
-        connect(proxy, &QAbstractItemModel::modelAboutToBeReset, this,
-                &MainWindow::onModelAboutToBeReset),
-        connect(proxy, &FilterProxyModel::filterProgressChanged, this,
-                [this](qint64 done, qint64 total) {
-                    m_filterProgress = {done, total};
-                    showScanProgress();
-                    if (done >= total) {
-                        finishRestoring();
-                    }
-                }),
-        connect(m_controller->logModel(), &QAbstractItemModel::rowsInserted, this,
-                &MainWindow::showLineCount),
-        connect(m_controller->logModel(), &QAbstractItemModel::modelReset, this,
-                &MainWindow::showLineCount),
         // The unfinished last line grew: the pane shows it as it is now.
         connect(m_controller->logModel(), &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
@@ -374,87 +281,20 @@ void MainWindow::openLog(const QString &path, bool withRotated)
                 }),
     };
     m_ui->showOnlyMarkedAction->setChecked(false);
-    m_ui->treeView->setModel(proxy);
+    m_placeKeeper->setModel(proxy);
+    m_columnLayoutKeeper->setModel(proxy);
+    // A reset drops the selection without a word.
     m_modelConnections.push_back(
-        connect(proxy, &QAbstractItemModel::modelReset, this, &MainWindow::onModelReset));
-    m_modelConnections.push_back(connect(m_ui->treeView->selectionModel(),
+        connect(proxy, &QAbstractItemModel::modelReset, this, &MainWindow::updateCopyAction));
+    m_modelConnections.push_back(connect(m_ui->logView->selectionModel(),
                                          &QItemSelectionModel::selectionChanged, this,
-                                         &MainWindow::onSelectionChanged));
-    onSelectionChanged();
-    showLineCount();
-    showScanProgress();
-}
-
-// The line source logs why it has no lines of the path or stopped reading it; the user learns
-// it here, with what to do where there is something. The note goes when the condition ends.
-void MainWindow::showSourceProblem()
-{
-    const LineProvider *source = m_controller->lineProvider();
-    const QString path = m_controller->logPath();
-    QString text;
-    switch (source ? source->problem() : LineProvider::Problem::None) {
-    case LineProvider::Problem::None:
-        break;
-    case LineProvider::Problem::NotFound:
-        text = tr("\"%1\" not found; waiting for it to appear").arg(path);
-        break;
-    case LineProvider::Problem::Directory:
-        text = tr("\"%1\" is a directory; open a log file in it").arg(path);
-        break;
-    case LineProvider::Problem::NotRegularFile:
-        text = tr("\"%1\" is not a regular file; to read a pipe, use \"-\"").arg(path);
-        break;
-    case LineProvider::Problem::NoPermission:
-        text = tr("No permission to read \"%1\"").arg(path);
-        break;
-    case LineProvider::Problem::OpenFailed:
-        text = tr("Failed to open \"%1\": %2").arg(path, source->problemDetail());
-        break;
-    case LineProvider::Problem::ReadFailed:
-        text = tr("Failed to read \"%1\": %2").arg(path, source->problemDetail());
-        break;
-    }
-    m_openProblemLabel->setNote(text);
-    m_openProblemLabel->setVisible(!text.isEmpty());
-}
-
-void MainWindow::onLogFormatChanged()
-{
-    disconnect(m_formatConnection);
-    if (LogFormat *format = m_controller->logFormat()) {
-        m_formatConnection =
-            connect(format, &LogFormat::changed, this, &MainWindow::showFormatProblem);
-    }
-    showFormatProblem();
+                                         &MainWindow::updateCopyAction));
+    updateCopyAction();
 }
 
 void MainWindow::reportUnknownLogFormat(const QString &name)
 {
-    m_unknownFormatName = name;
-    showFormatProblem();
-}
-
-// A format asked for that is not there, a format file that could not be read (its format is the
-// default until it is saved), a parser that is not a valid regular expression (each line is then
-// shown whole): each until it is mended or the user chooses another format.
-void MainWindow::showFormatProblem()
-{
-    QStringList problems;
-    if (!m_unknownFormatName.isEmpty()) {
-        problems.append(tr("No log format named \"%1\"").arg(m_unknownFormatName));
-    }
-    const LogFormat *format = m_controller->logFormat();
-    if (format && !format->fileError().isEmpty()) {
-        problems.append(tr("Could not read the log format file \"%1\": %2")
-                            .arg(format->filePath(), format->fileError()));
-    }
-    if (format && !format->parser().isValid()) {
-        problems.append(tr("Invalid parser regex: %1 at position %2")
-                            .arg(format->parser().errorString())
-                            .arg(format->parser().patternErrorOffset()));
-    }
-    m_formatProblemLabel->setNote(problems.join(QLatin1String("; ")));
-    m_formatProblemLabel->setVisible(!problems.isEmpty());
+    m_statusBarReporter->reportUnknownLogFormat(name);
 }
 
 void MainWindow::setLogFormat(LogFormat *logFormat)
@@ -462,27 +302,9 @@ void MainWindow::setLogFormat(LogFormat *logFormat)
     m_controller->setLogFormat(logFormat);
 }
 
-void MainWindow::onSelectionChanged()
-{
-    updateCopyAction();
-    if (m_selecting) {
-        return;
-    }
-    // The user chose rows: the place kept across the last reset is given up.
-    m_restoring = false;
-    m_keptSelection.clear();
-
-    const QModelIndex current = m_ui->treeView->selectionModel()->currentIndex();
-    if (current.isValid()) {
-        m_controller->setCurrentRow(m_controller->filterProxyModel()->mapToSource(current).row());
-    } else {
-        m_controller->setCurrentRow(std::nullopt);
-    }
-}
-
 void MainWindow::updateCopyAction()
 {
-    const int count = m_ui->treeView->selectedRowCount();
+    const int count = m_ui->logView->selectedRowCount();
     m_ui->copyAction->setEnabled(count > 0);
     m_ui->copyAction->setText(tr("Copy %n line(s)", nullptr, count));
 }
@@ -500,23 +322,11 @@ void MainWindow::onCurrentRowChanged(std::optional<int> currentRow)
     if (const FilterProxyModel *proxy = m_controller->filterProxyModel()) {
         const QModelIndex logIndex = proxy->sourceModel()->index(*currentRow, 0);
         const QModelIndex viewIndex = proxy->mapFromSource(logIndex);
-        if (viewIndex.isValid() && m_ui->treeView->currentIndex().row() != viewIndex.row()) {
-            selectOnly(viewIndex);
+        if (viewIndex.isValid() && m_ui->logView->currentIndex().row() != viewIndex.row()) {
+            m_ui->logView->selectOnly(viewIndex);
         }
     }
     showLine(*currentRow);
-}
-
-// Makes a row of the table current and its only selected row, and scrolls to it. The view's own
-// setCurrentIndex() reads the modifier keys held at that moment: with Ctrl held (the user
-// pressing Ctrl+F again) it would toggle the row in or out of the selection, with Shift it would
-// extend the selection. Single selection ignores the keys when no event is given, and still makes
-// the row the start of the next Shift range.
-void MainWindow::selectOnly(const QModelIndex &viewIndex)
-{
-    m_ui->treeView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_ui->treeView->setCurrentIndex(viewIndex);
-    m_ui->treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 // Shows a line of the log in the pane, with each backslash-n written as a line break and its
@@ -564,7 +374,7 @@ void MainWindow::find(bool forward)
 // The matches of the find bar's text are marked in the table's cells while the bar is open.
 void MainWindow::markFound()
 {
-    auto *delegate = qobject_cast<ItemDelegate *>(m_ui->treeView->itemDelegate());
+    auto *delegate = qobject_cast<ItemDelegate *>(m_ui->logView->itemDelegate());
     if (!delegate) {
         return;
     }
@@ -574,7 +384,7 @@ void MainWindow::markFound()
             ? FindPredicate::expression(m_ui->findBar->text(), m_ui->findBar->isRegularExpression(),
                                         m_ui->findBar->isCaseSensitive())
             : QRegularExpression());
-    m_ui->treeView->viewport()->update();
+    m_ui->logView->viewport()->update();
 }
 
 void MainWindow::showFindResult(const SearchResponse &response)
@@ -605,67 +415,14 @@ void MainWindow::applyFont()
     const QFont font = m_ui->fixedWidthFontAction->isChecked()
                            ? fixedWidthFont(QFontDatabase::systemFont(QFontDatabase::FixedFont))
                            : QFont();
-    m_ui->treeView->setFont(font);
+    m_ui->logView->setFont(font);
     m_ui->logLineView->setFont(font);
-    // The widths fitted to the cells in the other font would cut them or waste room; the widths
-    // the user gave stay.
-    const QAbstractItemModel *model = m_ui->treeView->model();
-    if (model && model->columnCount() == m_fittedHeaders.size()) {
-        fitColumnWidths();
-    }
-}
-
-// The share read, while a long read runs; the line count beside it tells the lines found so far.
-void MainWindow::showReadProgress(qint64 done, qint64 total)
-{
-    if (total <= 0 || done >= total || !m_controller->logModel()) {
-        m_readProgress->hide();
-        return;
-    }
-    m_readProgress->setText(tr("Reading… %1 %").arg(int(done * 100 / total)));
-    m_readProgress->show();
-}
-
-// A search running, else the filters deciding about rows: how far it got.
-void MainWindow::showScanProgress()
-{
-    const FilterProxyModel *proxy = m_controller->filterProxyModel();
-    const auto percent = [](qint64 done, qint64 total) { return int(done * 100 / total); };
-    const auto [searched, toSearch] = m_searchProgress;
-    if (toSearch > 0 && searched < toSearch) {
-        m_scanProgress->setText(tr("Searching… %1 %").arg(percent(searched, toSearch)));
-        m_scanProgress->show();
-    } else if (proxy && proxy->isFiltering() && m_filterProgress.second > 0) {
-        m_scanProgress->setText(
-            tr("Filtering… %1 %").arg(percent(m_filterProgress.first, m_filterProgress.second)));
-        m_scanProgress->show();
-    } else {
-        m_scanProgress->hide();
-    }
-    showLineCount();
-}
-
-// The lines shown of all the log's lines.
-void MainWindow::showLineCount()
-{
-    const FilterProxyModel *proxy = m_controller->filterProxyModel();
-    if (!proxy) {
-        m_lineCount->hide();
-        return;
-    }
-    const int total = proxy->logModel()->rowCount();
-    const int shown = proxy->rowCount();
-    if (shown == total && !proxy->isFiltering()) {
-        m_lineCount->setText(tr("%Ln line(s)", nullptr, total));
-    } else {
-        m_lineCount->setText(tr("%L1 of %Ln line(s)", nullptr, total).arg(shown));
-    }
-    m_lineCount->show();
+    m_columnLayoutKeeper->fitWidthsAgain();
 }
 
 void MainWindow::copySelectedLines()
 {
-    const QModelIndexList rows = m_ui->treeView->selectionModel()->selectedRows(0);
+    const QModelIndexList rows = m_ui->logView->selectionModel()->selectedRows(0);
     if (rows.isEmpty()) {
         return;
     }
@@ -677,304 +434,6 @@ void MainWindow::copySelectedLines()
         lines.append(m_controller->lineAsLoggedAt(proxy->mapToSource(row).row()));
     }
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
-}
-
-void MainWindow::onRowsInserted(const QModelIndex &parent, int first, int last)
-{
-    Q_UNUSED(parent)
-    // Both deferred, so that the view has taken in the new rows first.
-    if (first == 0) {
-        QTimer::singleShot(0, this, &MainWindow::fitColumnsToNewHeaders);
-    }
-    if (m_ui->autoScrollAction->isChecked()) {
-        QTimer::singleShot(0, this, [this] { m_ui->treeView->scrollToBottom(); });
-    }
-    if (m_restoring) {
-        restoreSelection(first, last);
-        finishRestoring();
-    }
-    showLineCount();
-}
-
-// A reset (another format, an edited highlight or filter, a truncated log) drops the table's
-// selection without announcing it. The selected lines are kept as ranges of log rows, to be
-// selected again as the table shows them; a selection kept from an earlier reset whose filters
-// are still at work stays as it is.
-void MainWindow::onModelAboutToBeReset()
-{
-    if (m_restoring) {
-        return;
-    }
-    const FilterProxyModel *proxy = m_controller->filterProxyModel();
-    m_keptSelection.clear();
-    const QItemSelection selection = m_ui->treeView->selectionModel()->selection();
-    for (const QItemSelectionRange &range : selection) {
-        const int first = proxy->mapToSource(proxy->index(range.top(), 0)).row();
-        const int last = proxy->mapToSource(proxy->index(range.bottom(), 0)).row();
-        if (first >= 0 && last >= first) {
-            m_keptSelection.emplace_back(first, last);
-        }
-    }
-    m_restoring = true;
-}
-
-void MainWindow::onModelReset()
-{
-    const int rows = m_controller->filterProxyModel()->rowCount();
-    restoreSelection(0, rows - 1);
-    finishRestoring();
-    QTimer::singleShot(0, this, &MainWindow::fitColumnsToNewHeaders);
-}
-
-// Selects again the kept lines among rows first … last of the table, which the table has just
-// got, and makes the current line current again when it is among them.
-void MainWindow::restoreSelection(int first, int last)
-{
-    const FilterProxyModel *proxy = m_controller->filterProxyModel();
-    if (!m_restoring || first > last) {
-        return;
-    }
-    QItemSelectionModel *selectionModel = m_ui->treeView->selectionModel();
-    const int lastColumn = proxy->columnCount() - 1;
-    QItemSelection selection;
-    for (const auto &[firstLine, lastLine] : m_keptSelection) {
-        const int top = std::max(first, proxy->rowAtOrAfter(firstLine));
-        const int bottom = std::min(last, proxy->rowAtOrAfter(lastLine + 1) - 1);
-        if (top <= bottom && lastColumn >= 0) {
-            selection.select(proxy->index(top, 0), proxy->index(bottom, lastColumn));
-        }
-    }
-    const std::optional<int> currentRow = m_controller->currentRow();
-    const QModelIndex current =
-        currentRow ? proxy->mapFromSource(proxy->logModel()->index(*currentRow, 0)) : QModelIndex();
-    const bool currentArrived =
-        current.isValid() && current.row() >= first && current.row() <= last;
-    m_selecting = true;
-    if (!selection.isEmpty()) {
-        selectionModel->select(selection, QItemSelectionModel::Select);
-    }
-    if (currentArrived) {
-        selectionModel->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-        // Deferred, so that the view has taken in the new rows first.
-        QTimer::singleShot(0, this, [this] {
-            m_ui->treeView->scrollTo(m_ui->treeView->selectionModel()->currentIndex());
-        });
-    }
-    m_selecting = false;
-    updateCopyAction();
-    if (currentArrived) {
-        // A log read again may hold another line there.
-        showLine(*currentRow);
-    }
-}
-
-// Once the filters have decided about the current line: when they hide it, its neighbour (the
-// next line shown, else the one before) becomes current and the only selected line; with no
-// line shown at all, or once the filters are done, the empty selection clears the current row.
-void MainWindow::finishRestoring()
-{
-    if (!m_restoring) {
-        return;
-    }
-    const FilterProxyModel *proxy = m_controller->filterProxyModel();
-    const std::optional<int> currentRow = m_controller->currentRow();
-    const QModelIndex current = m_ui->treeView->selectionModel()->currentIndex();
-    if (currentRow && !current.isValid() && proxy->isDecided(*currentRow)) {
-        const int next = proxy->rowAtOrAfter(*currentRow);
-        if (next < proxy->rowCount()) {
-            selectOnly(proxy->index(next, 0));
-        } else if (!proxy->isFiltering() && next > 0) {
-            selectOnly(proxy->index(next - 1, 0));
-        } else if (proxy->isFiltering()) {
-            return;
-        }
-        m_restoring = false;
-        m_keptSelection.clear();
-    }
-    if (!proxy->isFiltering()) {
-        m_restoring = false;
-        m_keptSelection.clear();
-        if (!m_ui->treeView->selectionModel()->currentIndex().isValid()) {
-            onSelectionChanged();
-        }
-    }
-}
-
-// Gives the table's columns their widths when the table has got lines with a set of columns it
-// has not been fitted to: after a log is opened, when the format changes, or when the parser's
-// groups change. A column of a named format takes the width the user last gave it, any other
-// one the width of the lines in view. Other resets (a highlight edit, a truncated log) keep the
-// widths the user may have set.
-void MainWindow::fitColumnsToNewHeaders()
-{
-    const QAbstractItemModel *model = m_ui->treeView->model();
-    if (!model || model->rowCount() == 0) {
-        return;
-    }
-    QStringList headers;
-    for (int column = 0; column < model->columnCount(); ++column) {
-        headers.append(model->headerData(column, Qt::Horizontal).toString());
-    }
-    const QString formatName = m_controller->logFormat()->name();
-    if (headers == m_fittedHeaders && formatName == m_fittedFormatName) {
-        // Back to these columns before the table was fitted to others: the header made its
-        // sections anew.
-        if (m_columnLayoutLost) {
-            restoreColumnLayout();
-        }
-        return;
-    }
-    saveColumnWidths();
-    m_fittedHeaders = headers;
-    m_fittedFormatName = formatName;
-    m_columnWidths = formatName.isEmpty() ? QHash<QString, int>()
-                                          : m_controller->config()->columnWidths(formatName);
-    fitColumnWidths();
-    restoreColumnLayout();
-}
-
-// Gives each column of the fitted headers the width the user gave it, or else the width of the
-// lines in view in the table's font. The last column stretches to the edge and holds the rest of
-// the line. A column fitted to its cells takes no more than half of the view, so that one long
-// cell on screen does not push the others out of sight.
-void MainWindow::fitColumnWidths()
-{
-    const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
-    const int widest = std::max(1, m_ui->treeView->viewport()->width() / 2);
-    for (int column = 0; column + 1 < m_fittedHeaders.size(); ++column) {
-        const int width = m_columnWidths.value(m_fittedHeaders.at(column));
-        if (width > 0) {
-            m_ui->treeView->setColumnWidth(column, width);
-        } else {
-            m_ui->treeView->resizeColumnToContents(column);
-            if (m_ui->treeView->columnWidth(column) > widest) {
-                m_ui->treeView->setColumnWidth(column, widest);
-            }
-        }
-    }
-}
-
-// Puts the columns in the order and hides those the user chose for the fitted format, by their
-// titles: a title the parser no longer has is passed over, a new one keeps its place after the
-// ordered ones, and one column is always left shown.
-void MainWindow::restoreColumnLayout()
-{
-    QHeaderView *header = m_ui->treeView->header();
-    const QScopedValueRollback<bool> fitting(m_fittingColumns, true);
-    m_columnLayoutLost = false;
-    for (int column = 0; column < header->count(); ++column) {
-        header->setSectionHidden(column, false);
-        header->moveSection(header->visualIndex(column), column);
-    }
-    if (m_fittedFormatName.isEmpty()) {
-        return;
-    }
-    const Config *config = m_controller->config();
-    int visual = 0;
-    const QStringList order = config->columnOrder(m_fittedFormatName);
-    for (const QString &title : order) {
-        const int column = m_fittedHeaders.indexOf(title);
-        if (column >= 0 && header->visualIndex(column) >= visual) {
-            header->moveSection(header->visualIndex(column), visual++);
-        }
-    }
-    const QStringList hidden = config->hiddenColumns(m_fittedFormatName);
-    for (const QString &title : hidden) {
-        const int column = m_fittedHeaders.indexOf(title);
-        if (column >= 0 && header->count() - header->hiddenSectionCount() > 1) {
-            header->setSectionHidden(column, true);
-        }
-    }
-}
-
-void MainWindow::saveColumnLayout()
-{
-    const QHeaderView *header = m_ui->treeView->header();
-    if (m_fittingColumns || m_fittedFormatName.isEmpty() ||
-        header->count() != m_fittedHeaders.size()) {
-        return;
-    }
-    QStringList order;
-    QStringList hidden;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int column = header->logicalIndex(visual);
-        order.append(m_fittedHeaders.at(column));
-        if (header->isSectionHidden(column)) {
-            hidden.append(m_fittedHeaders.at(column));
-        }
-    }
-    m_controller->config()->setColumnLayout(m_fittedFormatName, order, hidden);
-}
-
-// The header's context menu: a check box per column, in the order shown, to hide or show it.
-// Hidden columns still count for filters, highlights and searches; the line pane and Copy still
-// give the whole line. The last column shown cannot be hidden.
-void MainWindow::showColumnsMenu(const QPoint &position)
-{
-    QHeaderView *header = m_ui->treeView->header();
-    const QAbstractItemModel *model = m_ui->treeView->model();
-    if (!model || header->count() == 0) {
-        return;
-    }
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("columnsMenu"));
-    const bool lastShown = header->count() - header->hiddenSectionCount() <= 1;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int column = header->logicalIndex(visual);
-        QAction *action = menu.addAction(model->headerData(column, Qt::Horizontal)
-                                             .toString()
-                                             .replace(QLatin1Char('&'), QLatin1String("&&")));
-        action->setCheckable(true);
-        action->setChecked(!header->isSectionHidden(column));
-        action->setEnabled(header->isSectionHidden(column) || !lastShown);
-        connect(action, &QAction::toggled, this, [this, header, column](bool shown) {
-            if (!shown && header->count() - header->hiddenSectionCount() <= 1) {
-                return;
-            }
-            header->setSectionHidden(column, !shown);
-            if (shown && header->sectionSize(column) == 0) {
-                m_ui->treeView->resizeColumnToContents(column);
-            }
-            saveColumnLayout();
-        });
-    }
-    menu.exec(header->mapToGlobal(position));
-}
-
-// Notes a width the user gave a column, which fitting the columns again keeps; a named format's
-// widths are saved for the next time. The header also resizes sections by itself: the
-// stretching last one, and any while it takes in the columns of another format or parser, which
-// it shows before the table has been fitted to them.
-void MainWindow::onSectionResized(int column, int oldWidth, int newWidth)
-{
-    Q_UNUSED(oldWidth)
-    const QAbstractItemModel *model = m_ui->treeView->model();
-    // A column hidden has no width, and gets its own back when shown.
-    if (m_ui->treeView->header()->isSectionHidden(column)) {
-        return;
-    }
-    if (m_fittingColumns || !model || column + 1 >= m_fittedHeaders.size() ||
-        model->columnCount() != m_fittedHeaders.size() ||
-        model->headerData(column, Qt::Horizontal).toString() != m_fittedHeaders.at(column) ||
-        m_controller->logFormat()->name() != m_fittedFormatName) {
-        return;
-    }
-    m_columnWidths.insert(m_fittedHeaders.at(column), newWidth);
-    // The unnamed format's widths are kept only while its columns are shown.
-    if (!m_fittedFormatName.isEmpty()) {
-        m_unsavedWidthsFormatName = m_fittedFormatName;
-        m_saveWidthsTimer->start();
-    }
-}
-
-void MainWindow::saveColumnWidths()
-{
-    m_saveWidthsTimer->stop();
-    if (m_unsavedWidthsFormatName.isEmpty()) {
-        return;
-    }
-    m_controller->config()->setColumnWidths(m_unsavedWidthsFormatName, m_columnWidths);
-    m_unsavedWidthsFormatName.clear();
 }
 
 void MainWindow::fillRecentLogsMenu()
@@ -1049,10 +508,10 @@ void MainWindow::setUpLineActions()
         action->setSeparator(true);
         return action;
     };
-    m_ui->treeView->addActions({m_ui->copyAction, separator(), m_ui->toggleMarkAction,
-                                m_ui->nextMarkAction, m_ui->previousMarkAction,
-                                m_ui->showOnlyMarkedAction, separator(), m_ui->goToLineAction,
-                                m_ui->saveShownLinesAction});
+    m_ui->logView->addActions({m_ui->copyAction, separator(), m_ui->toggleMarkAction,
+                               m_ui->nextMarkAction, m_ui->previousMarkAction,
+                               m_ui->showOnlyMarkedAction, separator(), m_ui->goToLineAction,
+                               m_ui->saveShownLinesAction});
     connect(m_ui->toggleMarkAction, &QAction::triggered, this, &MainWindow::toggleMarks);
     connect(m_ui->nextMarkAction, &QAction::triggered, this, [this] { goToMark(true); });
     connect(m_ui->previousMarkAction, &QAction::triggered, this, [this] { goToMark(false); });
@@ -1075,7 +534,7 @@ void MainWindow::toggleMarks()
         return;
     }
     std::vector<int> rows;
-    const QItemSelection selection = m_ui->treeView->selectionModel()->selection();
+    const QItemSelection selection = m_ui->logView->selectionModel()->selection();
     for (const QItemSelectionRange &range : selection) {
         for (int row = range.top(); row <= range.bottom(); ++row) {
             const int line = proxy->mapToSource(proxy->index(row, 0)).row();
@@ -1124,8 +583,8 @@ bool MainWindow::goToLogRow(int row)
         }
     }
     const QModelIndex index = proxy->index(viewRow, 0);
-    selectOnly(index);
-    m_ui->treeView->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_ui->logView->selectOnly(index);
+    m_ui->logView->scrollTo(index, QAbstractItemView::PositionAtCenter);
     return true;
 }
 

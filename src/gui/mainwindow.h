@@ -2,28 +2,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QHash>
 #include <QMainWindow>
 #include <QMetaObject>
-#include <QStringList>
 
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class ColumnLayoutKeeper;
 class Config;
 class LogFormat;
 class LogFormatStore;
 class LogFormatWidget;
 class MainController;
-class NoteLabel;
-class QLabel;
+class PlaceKeeper;
+class StatusBarReporter;
 class QMenu;
-class QModelIndex;
 class QProgressDialog;
 class ShownLinesSaver;
-class QTimer;
 struct SearchResponse;
 
 namespace Ui
@@ -36,20 +33,22 @@ class MainWindow;
  * bar with every action (MainMenuBar), a tool bar with the common ones (Open with the recent
  * files, Auto scroll, the format panel switch, the font switch, About), the log format panel in
  * a dock and a status bar that says why a path opened cannot be shown, how far reading,
- * filtering or a search got, and how many lines are shown of how many. Escape stops a search. A
- * find bar below the table (Ctrl+Shift+F, or "/" in the table) finds text in the shown lines.
- * Shift+F10 and the Menu key open the table's context menu at the current line.
+ * filtering or a search got, and how many lines are shown of how many (StatusBarReporter). Escape
+ * stops a search. A find bar below the table (Ctrl+Shift+F, or "/" in the table) finds text in the
+ * shown lines. Shift+F10 and the Menu key open the table's context menu at the current line.
  *
- * A change of the filters keeps the user's place: the selection and the current row stay on the
- * same lines while they are shown, and are taken up again as the filters find them shown.
+ * A change of the filters keeps the user's place (PlaceKeeper): the selection and the current row
+ * stay on the same lines while they are shown, and are taken up again as the filters find them
+ * shown. Per log format, the column widths, order and hidden columns the user set are kept
+ * (ColumnLayoutKeeper).
  *
- * Owns the MainController and the panel; the config and the store are not owned and outlive the
- * window. The table shows the controller's filter proxy, so its rows are converted through the
- * proxy before they reach the controller, which deals in lines of the log only.
+ * Owns the MainController, the panel, the keepers and the reporter; the config and the store are
+ * not owned and outlive the window. The table shows the controller's filter proxy, so its rows are
+ * converted through the proxy before they reach the controller, which deals in lines of the log
+ * only.
  *
- * Keeps its geometry, the place of its dock and, per log format, the column widths, order and
- * hidden columns the user set (the header's context menu hides and shows columns) in the
- * settings file, and opens as it was closed, on a screen that is there.
+ * Keeps its geometry and the place of its dock in the settings file, and opens as it was closed,
+ * on a screen that is there.
  */
 class MainWindow : public QMainWindow
 {
@@ -86,39 +85,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QLabel *addStatusLabel(const QString &name);
-    NoteLabel *addStatusNote(const QString &name);
-    void showSourceProblem();
-    void onLogFormatChanged();
-    void showFormatProblem();
     void openLog(const QString &path, bool withRotated);
-    void onSelectionChanged();
     void updateCopyAction();
     void onCurrentRowChanged(std::optional<int> currentRow);
-    void selectOnly(const QModelIndex &viewIndex);
     void showLine(int row);
     void copySelectedLines();
-    void onRowsInserted(const QModelIndex &parent, int first, int last);
-    void onModelAboutToBeReset();
-    void onModelReset();
-    void restoreSelection(int first, int last);
-    void finishRestoring();
-    void showLineCount();
-    void showScanProgress();
-    void fitColumnsToNewHeaders();
-    void fitColumnWidths();
     void restoreWindowGeometry();
-    void onSectionResized(int column, int oldWidth, int newWidth);
-    void saveColumnWidths();
-    void showColumnsMenu(const QPoint &position);
-    void restoreColumnLayout();
-    void saveColumnLayout();
     void fillRecentLogsMenu();
     void addRecentLogs(QMenu *menu);
     void showOpenLogDialog();
     void showOpenWithRotatedDialog();
     void showAboutDialog();
-    void showReadProgress(qint64 done, qint64 total);
     void applyFont();
     // The quick find: the next (forward) or previous shown line that the find bar's text
     // matches, from the current line on, with wrap-around.
@@ -138,49 +115,15 @@ private:
     std::unique_ptr<MainController> m_controller;
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<LogFormatWidget> m_logFormatWidget;
+    // Gone before the widgets, which are Qt children: the table's header lays out its sections
+    // as the base class's destructor hides it.
+    std::unique_ptr<PlaceKeeper> m_placeKeeper;
+    std::unique_ptr<ColumnLayoutKeeper> m_columnLayoutKeeper;
+    std::unique_ptr<StatusBarReporter> m_statusBarReporter;
     QMenu *m_recentLogsMenu;
-    // The notes in the status bar (Designer cannot place widgets there), made in the constructor.
-    // Why the log last opened cannot be shown, hidden when it can.
-    NoteLabel *m_openProblemLabel = nullptr;
-    // What is wrong with the current format, or with the one asked for.
-    NoteLabel *m_formatProblemLabel = nullptr;
-    // Follows the current format's changes (its parser) for m_formatProblemLabel.
-    QMetaObject::Connection m_formatConnection;
-    // A format named on the command line that the store does not have.
-    QString m_unknownFormatName;
-    // After a search that found only lines the filters hide, until the next search or another
-    // log.
-    NoteLabel *m_searchNoteLabel = nullptr;
-    // While a log is read at length.
-    QLabel *m_readProgress = nullptr;
-    // While the filters or a search run in the background.
-    QLabel *m_scanProgress = nullptr;
-    // While a log is open: the lines shown, of all lines.
-    QLabel *m_lineCount = nullptr;
     // The save running, and its progress; null when none runs.
     std::unique_ptr<ShownLinesSaver> m_saver;
     QProgressDialog *m_saveProgress = nullptr;
     // Made on the models and the selection model that the next loadLog replaces.
     std::vector<QMetaObject::Connection> m_modelConnections;
-    // The search's progress: rows tested in order and rows to test, 0 and 0 when none runs.
-    std::pair<qint64, qint64> m_searchProgress{0, 0};
-    // The filters' progress: rows decided and rows of the log.
-    std::pair<qint64, qint64> m_filterProgress{0, 0};
-    // The user's place across a reset of the table, taken up again as the filters show its
-    // lines: the selected lines as ranges of log rows. m_restoring: until the filters decided
-    // about the current line (its neighbour is taken when they hide it).
-    std::vector<std::pair<int, int>> m_keptSelection;
-    bool m_restoring = false;
-    bool m_selecting = false;
-    // The column titles the table's column widths were last fitted to, and the format then.
-    QStringList m_fittedHeaders;
-    QString m_fittedFormatName;
-    bool m_fittingColumns = false;
-    // The header's sections changed in number since the column layout was last restored.
-    bool m_columnLayoutLost = false;
-    // The widths of the fitted format's columns as the user set them, waiting to be saved (those
-    // of a named format).
-    QHash<QString, int> m_columnWidths;
-    QString m_unsavedWidthsFormatName;
-    QTimer *m_saveWidthsTimer;
 };

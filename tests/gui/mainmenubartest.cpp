@@ -43,7 +43,7 @@ struct Fixture
     LogFormatStore store{dir.filePath(QStringLiteral("logformats"))};
     std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(&config, &store);
 
-    LogView *view() const { return window->findChild<LogView *>(QStringLiteral("treeView")); }
+    LogView *view() const { return window->findChild<LogView *>(QStringLiteral("logView")); }
     QAction *action(const char *name) const
     {
         return window->findChild<QAction *>(QString::fromLatin1(name));

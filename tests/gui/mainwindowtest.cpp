@@ -4,7 +4,6 @@
 
 #include "colour/itemdelegate.h"
 #include "core/linemarks.h"
-#include "scan/lineparser.h"
 #include "formatpanel/logformatwidget.h"
 #include "formats/colorvalue.h"
 #include "formats/filter.h"
@@ -12,6 +11,7 @@
 #include "formats/logformat.h"
 #include "formats/logformatstore.h"
 #include "gui/logview.h"
+#include "scan/lineparser.h"
 #include "settings/config.h"
 
 #include "formatsamples.h"
@@ -92,7 +92,7 @@ struct Fixture
     LogFormatStore store{dir.filePath(QStringLiteral("logformats"))};
     std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(&config, &store);
 
-    LogView *view() const { return window->findChild<LogView *>(QStringLiteral("treeView")); }
+    LogView *view() const { return window->findChild<LogView *>(QStringLiteral("logView")); }
     QPlainTextEdit *pane() const
     {
         return window->findChild<QPlainTextEdit *>(QStringLiteral("logLineView"));
@@ -579,7 +579,7 @@ void MainWindowTest::fixedWidthFontIsTheDefaultAndRemembered()
 
     MainWindow again(&f.config, &f.store);
     QVERIFY(!again.findChild<QAction *>(QStringLiteral("fixedWidthFontAction"))->isChecked());
-    QVERIFY(!keepsColumnsAligned(again.findChild<LogView *>(QStringLiteral("treeView"))->font()));
+    QVERIFY(!keepsColumnsAligned(again.findChild<LogView *>(QStringLiteral("logView"))->font()));
 }
 
 void MainWindowTest::fixedWidthFontKeepsTheDesktopsChoice_data()
@@ -2115,7 +2115,7 @@ void MainWindowTest::formatProblemsAreShownUntilMended()
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Invalid Json in")));
     window.loadLog(path);
     auto *label = window.findChild<QLabel *>(QStringLiteral("formatProblemLabel"));
-    auto *view = window.findChild<LogView *>(QStringLiteral("treeView"));
+    auto *view = window.findChild<LogView *>(QStringLiteral("logView"));
     QVERIFY(!label->isVisibleTo(&window));
 
     window.setLogFormat(store.byName(QStringLiteral("broken")));
@@ -2264,7 +2264,7 @@ void MainWindowTest::opensALogWithTheBuiltInFormatThatFits()
     window.loadLog(path);
     // As at start-up with a -f name no format has: the guess does not silence the note.
     window.reportUnknownLogFormat(QStringLiteral("nope"));
-    auto *view = window.findChild<LogView *>(QStringLiteral("treeView"));
+    auto *view = window.findChild<LogView *>(QStringLiteral("logView"));
     QTRY_COMPARE(view->model()->columnCount(), 6);
     QStringList headers;
     for (int column = 0; column < view->model()->columnCount(); ++column)

@@ -2,12 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formatdetector.h"
 
-#include "scan/ansitext.h"
-#include "scan/lineparser.h"
 #include "lines/linedecoder.h"
 #include "lines/lineprovider.h"
 #include "lines/linereader.h"
-#include "support/threadwaker.h"
+#include "scan/ansitext.h"
+#include "scan/lineparser.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -29,10 +28,8 @@ constexpr qint64 ReadChunkBytes = 64 * 1024;
 
 FormatDetector::FormatDetector(QObject *parent)
     : QObject(parent)
-    , m_waker(new ThreadWaker(this))
-{
-    connect(m_waker, &ThreadWaker::woken, this, &FormatDetector::deliverResult);
-}
+    , m_handOver(this, &FormatDetector::deliverResult)
+{}
 
 FormatDetector::~FormatDetector()
 {
@@ -64,7 +61,12 @@ void FormatDetector::detect(const LineProvider &lineProvider, const QStringList 
 
 void FormatDetector::cancel()
 {
-    ++m_generation;
+    m_handOver.newRound();
+    stopWorker();
+}
+
+void FormatDetector::stopWorker()
+{
     m_cancelled = true;
     if (m_worker.joinable()) {
         m_worker.join();
@@ -75,32 +77,25 @@ void FormatDetector::cancel()
 void FormatDetector::start(std::function<QStringList(const std::atomic_bool &)> readLines,
                            const QStringList &parsers)
 {
-    cancel();
-    const quint64 generation = m_generation;
-    m_worker = std::thread([this, generation, readLines = std::move(readLines), parsers] {
+    stopWorker();
+    const quint64 round = m_handOver.newRound();
+    m_worker = std::thread([this, round, readLines = std::move(readLines), parsers] {
         const QStringList lines = readLines(m_cancelled);
         const int best = bestParser(lines, parsers, m_cancelled);
         if (m_cancelled) {
             return;
         }
-        {
-            const std::lock_guard<std::mutex> lock(m_resultMutex);
-            m_result = Result{generation, best, lines.size()};
-        }
-        // The detector waits for this thread before it is destroyed, so the waker is there.
-        m_waker->wake();
+        // The detector waits for this thread before it is destroyed, so the hand-over is there.
+        m_handOver.post(round, [best, count = int(lines.size())](Result &result) {
+            result = Result{best, count};
+        });
     });
 }
 
 void FormatDetector::deliverResult()
 {
-    std::optional<Result> result;
-    {
-        const std::lock_guard<std::mutex> lock(m_resultMutex);
-        result = std::exchange(m_result, std::nullopt);
-    }
-    // A result left by a detection abandoned since is dropped.
-    if (result && result->generation == m_generation) {
+    // A result of a detection abandoned since was dropped with its round.
+    if (const std::optional<Result> result = m_handOver.take()) {
         Q_EMIT detected(result->parserIndex, result->lineCount);
     }
 }

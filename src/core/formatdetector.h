@@ -2,18 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/handover.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
-#include <mutex>
-#include <optional>
 #include <thread>
 
 class LineProvider;
-class ThreadWaker;
 
 /**
  * Tells which of a list of parsers fits a log, from the log's first lines: the one that matches
@@ -64,23 +63,18 @@ Q_SIGNALS:
 private:
     struct Result
     {
-        quint64 generation;
-        int parserIndex;
-        int lineCount;
+        int parserIndex = -1;
+        int lineCount = 0;
     };
 
     void start(std::function<QStringList(const std::atomic_bool &)> readLines,
                const QStringList &parsers);
+    void stopWorker();
     void deliverResult();
 
     std::thread m_worker;
     std::atomic_bool m_cancelled{false};
-    // Tells the result of the detection last started from those of earlier ones, which may
-    // still be on their way.
-    quint64 m_generation = 0;
-    // The hand-over: the worker leaves its result here and wakes the detector's thread, which
-    // takes it.
-    ThreadWaker *m_waker;
-    std::mutex m_resultMutex;
-    std::optional<Result> m_result;
+    // A round per detection, so that the result of an abandoned one, which may still be on its
+    // way, is dropped.
+    HandOver<Result> m_handOver;
 };

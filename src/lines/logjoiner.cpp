@@ -4,7 +4,6 @@
 
 #include "lines/decompressor.h"
 #include "lines/joinedlineprovider.h"
-#include "support/threadwaker.h"
 #include "support/regularfile.h"
 
 #include <QFile>
@@ -100,9 +99,8 @@ LogJoiner::LogJoiner(const QStringList &members, const QString &liveFile, int li
     , m_liveFile(liveFile)
     , m_out(out)
     , m_openedLive(live)
-    , m_waker(new ThreadWaker(this))
+    , m_handOver(this, &LogJoiner::reportReady)
 {
-    connect(m_waker, &ThreadWaker::woken, this, &LogJoiner::reportReady);
     m_thread = std::thread([this] { run(); });
 }
 
@@ -126,8 +124,7 @@ void LogJoiner::look()
 
 std::optional<LogJoiner::Report> LogJoiner::take()
 {
-    std::unique_lock<std::mutex> locker(m_mutex);
-    return std::exchange(m_report, std::nullopt);
+    return m_handOver.take();
 }
 
 void LogJoiner::run()
@@ -714,29 +711,21 @@ void LogJoiner::endLine()
         write("\n", 1);
 }
 
-// Hands the state over; the GUI thread is woken only when it took the last one.
+// Hands the state over: the counts replace those waiting, what happened adds to it.
 void LogJoiner::publish()
 {
-    bool announce = false;
-    {
-        std::unique_lock<std::mutex> locker(m_mutex);
-        if (!m_report) {
-            m_report = Report();
-            announce = true;
-        }
-        m_report->written = m_state.written;
-        m_report->progressDone = m_state.progressDone;
-        m_report->progressTotal = m_state.progressTotal;
-        m_report->membersRead = m_state.membersRead;
+    m_handOver.post([this](Report &report) {
+        report.written = m_state.written;
+        report.progressDone = m_state.progressDone;
+        report.progressTotal = m_state.progressTotal;
+        report.membersRead = m_state.membersRead;
         for (Damage &damage : m_state.damage)
-            m_report->damage.push_back(std::move(damage));
-        m_report->lostAfter.insert(m_report->lostAfter.end(), m_state.lostAfter.begin(),
-                                   m_state.lostAfter.end());
-        m_report->errors += m_state.errors;
-    }
+            report.damage.push_back(std::move(damage));
+        report.lostAfter.insert(report.lostAfter.end(), m_state.lostAfter.begin(),
+                                m_state.lostAfter.end());
+        report.errors += m_state.errors;
+    });
     m_state.lostAfter.clear();
     m_state.damage.clear();
     m_state.errors.clear();
-    if (announce)
-        m_waker->wake();
 }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/handover.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,8 +16,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-
-class ThreadWaker;
 
 /**
  * Writes the text of a log made of several files into one file, on a thread of its own: first
@@ -153,14 +153,13 @@ private:
     const QString m_liveFile;
     const int m_out;
     const int m_openedLive;
-    ThreadWaker *m_waker;
     std::atomic<bool> m_stop{false};
 
     // Standard ones, which ThreadSanitizer understands.
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    bool m_look = false;            // guarded by m_mutex
-    std::optional<Report> m_report; // guarded by m_mutex
+    bool m_look = false; // guarded by m_mutex
+    HandOver<Report> m_handOver;
 
     // Owned by the thread.
     Report m_state;

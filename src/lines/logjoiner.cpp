@@ -75,21 +75,15 @@ qint64 newlinesIn(const char *data, qint64 size)
 
 struct LogJoiner::Live
 {
-    int fd = -1;
+    LiveState state = LiveState::Unopened;
+    int fd = -1; // open from Reading on
     struct stat identity = {};
     Mark read; // how far it was copied
     // While nothing was read from it: where the text read before it ended, in a rotated file,
     // and the newest rotated file then, which tells when the rotation moved on.
     std::optional<Mark> before;
     struct stat chain = {};
-    bool walk = false; // a walk over the rotated files from before is to be finished
-    // Renamed away: read on until the new file is taken (held; when it last grew), then read to
-    // its end and the rotated files walked from where it ended (renamed).
-    bool held = false;
-    bool renamed = false;
-    bool beforeInNext = false; // renamed: before is where the file now at the path goes on
-    bool fromRenamed = false;  // renamed: what was read last is in it
-    std::chrono::steady_clock::time_point grew;
+    std::chrono::steady_clock::time_point grew; // when it last grew, or was found held
 };
 
 LogJoiner::LogJoiner(const QStringList &members, const QString &liveFile, int live, int out,
@@ -149,9 +143,10 @@ void LogJoiner::run()
         readMember(m_members.at(i), m_liveFile.isEmpty() && i == m_members.size() - 1);
     if (!m_memberEnd.tail.isEmpty())
         live.before = m_memberEnd;
-    if (m_openedLive >= 0 && ::fstat(m_openedLive, &live.identity) == 0)
+    if (m_openedLive >= 0 && ::fstat(m_openedLive, &live.identity) == 0) {
         live.fd = m_openedLive;
-    else if (m_openedLive >= 0)
+        live.state = LiveState::Reading;
+    } else if (m_openedLive >= 0)
         ::close(m_openedLive);
     if (!m_liveFile.isEmpty() && !m_stop.load())
         followLive(live);
@@ -166,6 +161,11 @@ void LogJoiner::run()
     }
     if (live.fd >= 0)
         ::close(live.fd);
+}
+
+bool LogJoiner::isRenamed(LiveState state)
+{
+    return state == LiveState::RenamedFromIt || state == LiveState::RenamedFromMark;
 }
 
 bool LogJoiner::waitForLook()
@@ -254,17 +254,18 @@ void LogJoiner::followLive(Live &live)
     m_lookSoon = false;
     // A new file at the path is read at once: a few rounds at most, however quickly it turns.
     for (int round = 0; round < 4 && !m_stop.load() && !m_writeFailed; ++round) {
-        if (live.fd < 0) {
+        if (live.state == LiveState::Unopened || live.state == LiveState::UnopenedAfterCopy) {
             struct stat status;
             const int fd = RegularFile::openForReading(m_liveFile, &status);
             if (fd < 0)
                 return;
             Live next;
+            next.state = LiveState::Reading;
             next.fd = fd;
             next.identity = status;
             // Its start was read from a copy of it: reading goes on after that, where a
             // truncation meanwhile shows.
-            if (live.beforeInNext)
+            if (live.state == LiveState::UnopenedAfterCopy)
                 next.read = std::move(*live.before);
             else
                 next.before = std::move(live.before);
@@ -274,23 +275,24 @@ void LogJoiner::followLive(Live &live)
         struct stat status;
         if (::fstat(live.fd, &status) != 0)
             return;
-        if (!live.walk && !live.renamed) {
+        if (live.state == LiveState::Reading || live.state == LiveState::Held) {
             if (live.read.offset > 0 &&
                 (status.st_size < live.read.offset || !copiedTailStays(live))) {
                 // Copied away and truncated: the rest is in the copy.
                 live.chain = newestRotated();
                 live.before = std::exchange(live.read, Mark());
-                live.walk = true;
+                live.state = LiveState::Walking;
             } else if (live.read.offset == 0 && live.before) {
                 // Nothing read from this file yet, so a truncation does not show in it: the
                 // rotated files tell whether it was copied away (maybe more than once) meanwhile.
                 const struct stat chain = newestRotated();
-                live.walk = !sameStamp(chain, live.chain);
+                if (!sameStamp(chain, live.chain))
+                    live.state = LiveState::Walking;
                 live.chain = chain;
             }
         }
         // A walk cut short goes on from where it got to before anything else is read.
-        if (live.walk) {
+        if (live.state == LiveState::Walking) {
             const Walk walk = catchUp(live, *live.before, false);
             if (walk == Walk::Later) {
                 m_lookSoon = true;
@@ -298,10 +300,10 @@ void LogJoiner::followLive(Live &live)
             }
             if (walk == Walk::InLive)
                 live.read = *std::exchange(live.before, std::nullopt);
-            live.walk = false;
+            live.state = LiveState::Reading;
         }
         // Renamed and switched from: its walk is under way, what it gets now has no place.
-        if (!live.renamed && !copyFromLive(live))
+        if (!isRenamed(live.state) && !copyFromLive(live))
             return;
         struct stat atPath;
         if (::stat(path.constData(), &atPath) != 0 || sameFile(atPath, live.identity))
@@ -319,10 +321,10 @@ void LogJoiner::followLive(Live &live)
 // the files rotated after it, and true is returned: the new one is to be opened.
 bool LogJoiner::switchFromRenamed(Live &live, const struct stat &atPath)
 {
-    if (!live.renamed) {
+    if (!isRenamed(live.state)) {
         const auto now = std::chrono::steady_clock::now();
-        if (!live.held) {
-            live.held = true;
+        if (live.state != LiveState::Held) {
+            live.state = LiveState::Held;
             live.grew = now;
         }
         if (atPath.st_size == 0 && now - live.grew < renamedQuiet)
@@ -330,30 +332,30 @@ bool LogJoiner::switchFromRenamed(Live &live, const struct stat &atPath)
         // Read from since it was last rotated (or nothing was read before it): the text goes on
         // in it. Otherwise it may have been copied and truncated before it was renamed, and the
         // walk reads it in its place after that copy.
-        live.fromRenamed = live.read.offset > 0 || !live.before;
-        if (live.fromRenamed) {
+        const bool fromRenamed = live.read.offset > 0 || !live.before;
+        if (fromRenamed) {
             if (!copyFromLive(live))
                 return true; // stopped
             // Copied and truncated before it was renamed: the next look walks from the copy.
             if (!liveStillContinues(live))
                 return false;
         }
-        live.renamed = true;
+        live.state = fromRenamed ? LiveState::RenamedFromIt : LiveState::RenamedFromMark;
         live.chain = newestRotated();
         if (live.read.offset > 0)
             live.before = live.read;
     }
     Mark mark = live.before.value_or(Mark());
     const Mark start = mark;
-    const Walk walk = catchUp(live, mark, live.fromRenamed);
+    const Walk walk = catchUp(live, mark, live.state == LiveState::RenamedFromIt);
     live.before = std::move(mark);
     if (walk == Walk::Later) {
         // Cut short after reading on: the next walk goes on from there, found by its text.
         if (live.before->offset != start.offset || live.before->tail != start.tail)
-            live.fromRenamed = false;
+            live.state = LiveState::RenamedFromMark;
         return false;
     }
-    live.beforeInNext = walk == Walk::InLive;
+    live.state = walk == Walk::InLive ? LiveState::UnopenedAfterCopy : LiveState::Unopened;
     ::close(live.fd);
     live.fd = -1;
     return true;
@@ -469,7 +471,7 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool fromRenamed)
         publish();
         // Renamed away with nothing read from it: it is that next text, then the newer files.
         const auto renamedFile = std::find_if(chain.cbegin(), chain.cend(), [&live](const auto &f) {
-            return live.renamed && sameFile(f.status, live.identity);
+            return isRenamed(live.state) && sameFile(f.status, live.identity);
         });
         if (renamedFile == chain.cend()) {
             closeAll();
@@ -479,7 +481,7 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool fromRenamed)
     }
     // The file the text goes on in: the live one, or when it was renamed away the one now at the
     // path, which may have been copied away too meanwhile.
-    const int next = live.renamed ? RegularFile::openForReading(m_liveFile) : live.fd;
+    const int next = isRenamed(live.state) ? RegularFile::openForReading(m_liveFile) : live.fd;
     // Writes a rotated file's text from its start (up to to, −1: its end); mark follows it.
     const auto readFrom = [this, &mark](int fd, qint64 to) {
         Scan written;
@@ -494,7 +496,7 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool fromRenamed)
         if (sameFile(file.status, live.identity)) {
             // The live file itself, renamed meanwhile: it is read from its start as the live
             // file. Renamed and switched from: here is its place.
-            if (!live.renamed)
+            if (!isRenamed(live.state))
                 break;
             readFrom(file.fd, -1);
             continue;
@@ -523,7 +525,7 @@ LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool fromRenamed)
         if (scan.damaged)
             m_state.damage.push_back({file.path, scan.lines});
     }
-    if (live.renamed && next >= 0)
+    if (isRenamed(live.state) && next >= 0)
         ::close(next);
     closeAll();
     publish();

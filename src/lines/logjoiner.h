@@ -102,6 +102,29 @@ private:
         qint64 offset = 0;
         QByteArray tail;
     };
+    // The states the live file can be in.
+    enum class LiveState
+    {
+        // None open: the file at the path is opened next; the text read before it ends at
+        // before, if anywhere.
+        Unopened,
+        // None open: the start of the file at the path was read from a copy of it, which ended
+        // at before: it is opened next and read on from there.
+        UnopenedAfterCopy,
+        // Read as it grows.
+        Reading,
+        // Copied away and truncated, or rotated while it was not looked at: the walk over the
+        // rotated files from before is finished before it is read on.
+        Walking,
+        // Renamed away, the file now at the path not taken yet: read on while it grows.
+        Held,
+        // Renamed away and switched from: read to its end through the descriptor held, and the
+        // rotated files walked from there.
+        RenamedFromIt,
+        // Renamed away and switched from: the rotated files walked from before, found by its
+        // text.
+        RenamedFromMark,
+    };
     struct Live;
     // How a walk over the rotated files went.
     enum class Walk
@@ -131,6 +154,7 @@ private:
     };
 
     void run();
+    static bool isRenamed(LiveState state);
     void readMember(const QString &path, bool last);
     void followLive(Live &live);
     bool switchFromRenamed(Live &live, const struct stat &atPath);

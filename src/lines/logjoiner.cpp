@@ -3,7 +3,6 @@
 #include "lines/logjoiner.h"
 
 #include "lines/decompressor.h"
-#include "lines/joinedlineprovider.h"
 #include "support/regularfile.h"
 
 #include <QFile>
@@ -12,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
 #include <fcntl.h>
@@ -22,8 +20,6 @@
 namespace
 {
 
-// How many of the last bytes read from the live file are kept to recognise it rewritten.
-constexpr int tailBytes = 4096;
 // The live file is looked at this often also without a change notification, so that a missed
 // one delays its lines at most this long.
 constexpr std::chrono::milliseconds lookAgain(1000);
@@ -31,44 +27,10 @@ constexpr std::chrono::milliseconds lookAgain(1000);
 constexpr std::chrono::milliseconds lookSoon(200);
 // A renamed file is read on until the new file has data or it has not grown for this long.
 constexpr std::chrono::milliseconds renamedQuiet(2000);
-// A compressed file changed this recently, and cut short, may still be being written.
-constexpr time_t writtenRecently = 2;
 
 QString errnoString(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The same file, unchanged.
-bool sameStamp(const struct stat &a, const struct stat &b)
-{
-    return sameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-// Whether fd, read as status before, changed meanwhile or was changed a moment ago.
-bool stillWritten(int fd, const struct stat &before)
-{
-    struct stat now;
-    return ::fstat(fd, &now) != 0 || !sameStamp(now, before) ||
-           now.st_mtim.tv_sec >= ::time(nullptr) - writtenRecently;
-}
-
-// The newlines in data: memchr, which glibc vectorises, is many times faster than a byte loop
-// over the text of a log, whose lines are long enough.
-qint64 newlinesIn(const char *data, qint64 size)
-{
-    qint64 count = 0;
-    const char *end = data + size;
-    for (const char *p = data;
-         (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
-        ++count;
-    return count;
 }
 
 } // namespace
@@ -93,6 +55,17 @@ LogJoiner::LogJoiner(const QStringList &members, const QString &liveFile, int li
     , m_liveFile(liveFile)
     , m_out(out)
     , m_openedLive(live)
+    , m_walk(liveFile, m_stop,
+             {[this](const char *data, qint64 size) { return write(data, size); },
+              [this](const QString &path, qint64 lines) {
+                  m_state.damage.push_back({path, lines});
+              },
+              [this] {
+                  // The next text follows at once: what was written in between is lost to the
+                  // set.
+                  m_state.lostAfter.push_back(m_lines + (m_lastByte != '\n' ? 1 : 0));
+                  publish();
+              }})
     , m_handOver(this, &LogJoiner::reportReady)
 {
     m_thread = std::thread([this] { run(); });
@@ -138,7 +111,7 @@ void LogJoiner::run()
     // ends where the newest of them ends.
     Live live;
     if (!m_liveFile.isEmpty())
-        live.chain = newestRotated();
+        live.chain = m_walk.newest();
     for (int i = 0; i < m_members.size() && !m_stop.load(); ++i)
         readMember(m_members.at(i), m_liveFile.isEmpty() && i == m_members.size() - 1);
     if (!m_memberEnd.tail.isEmpty())
@@ -214,7 +187,7 @@ void LogJoiner::readMember(const QString &path, bool last)
         any = true;
         const char *data = m_buffer.data();
         m_memberEnd.offset += size;
-        keepTail(m_memberEnd, data, size);
+        m_memberEnd.keepTail(data, size);
         qint64 whole = size;
         if (decompressor) {
             const auto *lastNewline =
@@ -279,26 +252,26 @@ void LogJoiner::followLive(Live &live)
             if (live.read.offset > 0 &&
                 (status.st_size < live.read.offset || !copiedTailStays(live))) {
                 // Copied away and truncated: the rest is in the copy.
-                live.chain = newestRotated();
+                live.chain = m_walk.newest();
                 live.before = std::exchange(live.read, Mark());
                 live.state = LiveState::Walking;
             } else if (live.read.offset == 0 && live.before) {
                 // Nothing read from this file yet, so a truncation does not show in it: the
                 // rotated files tell whether it was copied away (maybe more than once) meanwhile.
-                const struct stat chain = newestRotated();
-                if (!sameStamp(chain, live.chain))
+                const struct stat chain = m_walk.newest();
+                if (!RotatedFileWalk::sameStamp(chain, live.chain))
                     live.state = LiveState::Walking;
                 live.chain = chain;
             }
         }
         // A walk cut short goes on from where it got to before anything else is read.
         if (live.state == LiveState::Walking) {
-            const Walk walk = catchUp(live, *live.before, false);
-            if (walk == Walk::Later) {
+            const RotatedFileWalk::Outcome walk = walkRotated(live, *live.before, false);
+            if (walk == RotatedFileWalk::Outcome::Later) {
                 m_lookSoon = true;
                 return;
             }
-            if (walk == Walk::InLive)
+            if (walk == RotatedFileWalk::Outcome::InLive)
                 live.read = *std::exchange(live.before, std::nullopt);
             live.state = LiveState::Reading;
         }
@@ -306,7 +279,8 @@ void LogJoiner::followLive(Live &live)
         if (!isRenamed(live.state) && !copyFromLive(live))
             return;
         struct stat atPath;
-        if (::stat(path.constData(), &atPath) != 0 || sameFile(atPath, live.identity))
+        if (::stat(path.constData(), &atPath) != 0 ||
+            RotatedFileWalk::sameFile(atPath, live.identity))
             return; // still the file at the path, or none there yet: the old one is kept
         if (!switchFromRenamed(live, atPath)) {
             m_lookSoon = true;
@@ -341,21 +315,23 @@ bool LogJoiner::switchFromRenamed(Live &live, const struct stat &atPath)
                 return false;
         }
         live.state = fromRenamed ? LiveState::RenamedFromIt : LiveState::RenamedFromMark;
-        live.chain = newestRotated();
+        live.chain = m_walk.newest();
         if (live.read.offset > 0)
             live.before = live.read;
     }
     Mark mark = live.before.value_or(Mark());
     const Mark start = mark;
-    const Walk walk = catchUp(live, mark, live.state == LiveState::RenamedFromIt);
+    const RotatedFileWalk::Outcome walk =
+        walkRotated(live, mark, live.state == LiveState::RenamedFromIt);
     live.before = std::move(mark);
-    if (walk == Walk::Later) {
+    if (walk == RotatedFileWalk::Outcome::Later) {
         // Cut short after reading on: the next walk goes on from there, found by its text.
         if (live.before->offset != start.offset || live.before->tail != start.tail)
             live.state = LiveState::RenamedFromMark;
         return false;
     }
-    live.state = walk == Walk::InLive ? LiveState::UnopenedAfterCopy : LiveState::Unopened;
+    live.state = walk == RotatedFileWalk::Outcome::InLive ? LiveState::UnopenedAfterCopy
+                                                          : LiveState::Unopened;
     ::close(live.fd);
     live.fd = -1;
     return true;
@@ -379,7 +355,7 @@ bool LogJoiner::liveStillContinues(const Live &live) const
 {
     if (live.read.offset > 0)
         return copiedTailStays(live);
-    return !live.before || sameStamp(newestRotated(), live.chain);
+    return !live.before || RotatedFileWalk::sameStamp(m_walk.newest(), live.chain);
 }
 
 // Copies the live file from where it was read to its end (the end when it was looked at).
@@ -407,7 +383,7 @@ bool LogJoiner::copyFromLive(Live &live)
         if (!write(m_buffer.data(), got))
             return false;
         live.read.offset += got;
-        keepTail(live.read, m_buffer.data(), got);
+        live.read.keepTail(m_buffer.data(), got);
         live.before.reset();
         live.grew = std::chrono::steady_clock::now();
         if (!m_state.membersRead)
@@ -417,272 +393,13 @@ bool LogJoiner::copyFromLive(Live &live)
     return true;
 }
 
-// Finds where the text read so far went among the rotated files: the file whose text holds
-// mark's tail just before mark's offset, or with fromRenamed the live file itself, renamed away
-// and read to its end through its descriptor. Reads the rest of it and then every newer rotated
-// file, up to the live file (or, renamed away and switched from, through it to the file now at
-// the path), moving mark along. Found nowhere, the lines after the text so far are reported as
-// maybe missing.
-LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool fromRenamed)
+// The walk over the rotated files, with what it found handed over.
+RotatedFileWalk::Outcome LogJoiner::walkRotated(const Live &live, Mark &mark, bool fromRenamed)
 {
-    if (!fromRenamed && mark.tail.isEmpty())
-        return Walk::NotFound;
-    std::vector<RotatedFile> chain;
-    if (!openChain(chain))
-        return Walk::Later;
-    const auto closeAll = [&chain] {
-        for (const RotatedFile &file : chain)
-            ::close(file.fd);
-    };
-    int found = -1;
-    for (int i = 0; i < int(chain.size()) && found < 0; ++i) {
-        const RotatedFile &file = chain.at(size_t(i));
-        if (m_stop.load() || m_writeFailed)
-            break;
-        if (fromRenamed && sameFile(file.status, live.identity)) {
-            found = i;
-            break;
-        }
-        Scan scan;
-        if (mark.tail.isEmpty() || !scanText(file.fd, &mark, -1, -1, scan))
-            continue;
-        // A compressed file cut short while it is still being written is no damage yet.
-        if (scan.damaged && stillWritten(file.fd, file.status)) {
-            closeAll();
-            return Walk::Later;
-        }
-        if (scan.matches) {
-            found = i;
-            const qint64 to = scan.damaged ? scan.wholeLines : scan.size;
-            Scan rest;
-            if (to > mark.offset && scanText(file.fd, nullptr, mark.offset, to, rest))
-                mark = rest.end;
-            if (scan.damaged)
-                m_state.damage.push_back({file.path, scan.lines});
-        }
-    }
-    if (found < 0) {
-        if (m_stop.load() || m_writeFailed) {
-            closeAll();
-            return Walk::NotFound;
-        }
-        // The next text follows at once: what was written in between is lost to the set.
-        m_state.lostAfter.push_back(m_lines + (m_lastByte != '\n' ? 1 : 0));
-        publish();
-        // Renamed away with nothing read from it: it is that next text, then the newer files.
-        const auto renamedFile = std::find_if(chain.cbegin(), chain.cend(), [&live](const auto &f) {
-            return isRenamed(live.state) && sameFile(f.status, live.identity);
-        });
-        if (renamedFile == chain.cend()) {
-            closeAll();
-            return Walk::NotFound;
-        }
-        found = int(renamedFile - chain.cbegin()) + 1;
-    }
-    // The file the text goes on in: the live one, or when it was renamed away the one now at the
-    // path, which may have been copied away too meanwhile.
-    const int next = isRenamed(live.state) ? RegularFile::openForReading(m_liveFile) : live.fd;
-    // Writes a rotated file's text from its start (up to to, −1: its end); mark follows it.
-    const auto readFrom = [this, &mark](int fd, qint64 to) {
-        Scan written;
-        const bool any = scanText(fd, nullptr, 0, to, written) && written.end.offset > 0;
-        if (any)
-            mark = written.end;
-        return any;
-    };
-    Walk walk = Walk::Done;
-    for (int j = found - 1; j >= 0 && !m_stop.load() && !m_writeFailed; --j) {
-        const RotatedFile &file = chain.at(size_t(j));
-        if (sameFile(file.status, live.identity)) {
-            // The live file itself, renamed meanwhile: it is read from its start as the live
-            // file. Renamed and switched from: here is its place.
-            if (!isRenamed(live.state))
-                break;
-            readFrom(file.fd, -1);
-            continue;
-        }
-        // A copy of that file, made or being made, which is not truncated yet: its text is the
-        // start of that file's, and that file is read on from where the copy ends. The
-        // truncation that follows shows there, and the next walk goes on in the copy. Such a
-        // copy is the newest rotated file; an older one that happens to start like that file
-        // (a few bytes, written between two rotations) is an earlier copy and read whole.
-        if (j == 0 && next >= 0 && isCopyOf(file.fd, next)) {
-            if (readFrom(file.fd, -1))
-                walk = Walk::InLive;
-            break;
-        }
-        Scan scan;
-        if (Decompressor::methodOfDescriptor(file.fd) != Decompressor::Method::None) {
-            // Checked whole before anything is written, so that one still being written is taken
-            // only once it is complete.
-            if (!scanText(file.fd, nullptr, -1, -1, scan) ||
-                (scan.damaged && stillWritten(file.fd, file.status))) {
-                walk = Walk::Later;
-                break;
-            }
-        }
-        readFrom(file.fd, scan.damaged ? scan.wholeLines : -1);
-        if (scan.damaged)
-            m_state.damage.push_back({file.path, scan.lines});
-    }
-    if (isRenamed(live.state) && next >= 0)
-        ::close(next);
-    closeAll();
+    const RotatedFileWalk::Outcome outcome =
+        m_walk.walk({live.fd, live.identity, isRenamed(live.state)}, mark, fromRenamed);
     publish();
-    return walk;
-}
-
-// Opens the rotated files, newest first, and checks that they did not move on meanwhile, so that
-// they are read as one state of the rotation however it turns later. False when they kept moving.
-bool LogJoiner::openChain(std::vector<RotatedFile> &chain)
-{
-    for (int attempt = 0; attempt < 3 && !m_stop.load(); ++attempt) {
-        const QStringList paths = rotatedNewestFirst();
-        bool steady = true;
-        for (const QString &path : paths) {
-            RotatedFile file{path, RegularFile::openForReading(path), {}};
-            if (file.fd < 0 || ::fstat(file.fd, &file.status) != 0) {
-                if (file.fd >= 0)
-                    ::close(file.fd);
-                steady = false;
-                break;
-            }
-            chain.push_back(std::move(file));
-        }
-        if (steady && rotatedNewestFirst() == paths) {
-            for (const RotatedFile &file : chain) {
-                struct stat now;
-                if (::stat(QFile::encodeName(file.path).constData(), &now) != 0 ||
-                    !sameFile(now, file.status)) {
-                    steady = false;
-                    break;
-                }
-            }
-            if (steady)
-                return true;
-        }
-        for (const RotatedFile &file : chain)
-            ::close(file.fd);
-        chain.clear();
-    }
-    return false;
-}
-
-// Reads the text of the rotated file fd from its start (decompressed when it is compressed):
-// whether expected is in it, how long it is, and from from up to to (−1: its end) writes it to
-// the joined text. Returns false when stopped or when the file cannot be read.
-bool LogJoiner::scanText(int fd, const Mark *expected, qint64 from, qint64 to, Scan &scan)
-{
-    const Decompressor::Method method = Decompressor::methodOfDescriptor(fd);
-    const qint64 tailStart = expected ? expected->offset - expected->tail.size() : 0;
-    if (method == Decompressor::Method::None && from < 0) {
-        // A plain file is only compared where the mark is.
-        struct stat status;
-        if (::fstat(fd, &status) != 0)
-            return false;
-        scan.size = status.st_size;
-        if (expected && status.st_size >= expected->offset) {
-            QByteArray there(expected->tail.size(), Qt::Uninitialized);
-            scan.matches =
-                ::pread(fd, there.data(), size_t(there.size()), tailStart) == there.size() &&
-                there == expected->tail;
-        }
-        return true;
-    }
-    QFile file;
-    std::optional<Decompressor> decompressor;
-    if (method != Decompressor::Method::None) {
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !file.seek(0))
-            return false;
-        decompressor.emplace(&file, method);
-    }
-    bool differs = false;
-    qint64 pos = 0;
-    for (;;) {
-        if (m_stop.load() || m_writeFailed)
-            return false;
-        qint64 want = blockBytes;
-        if (to >= 0)
-            want = std::min(want, to - pos);
-        if (want <= 0)
-            break;
-        const qint64 got = decompressor ? decompressor->read(m_buffer.data(), want)
-                                        : ::pread(fd, m_buffer.data(), size_t(want), pos);
-        if (got <= 0)
-            break;
-        const char *data = m_buffer.data();
-        if (expected && !differs) {
-            const qint64 a = std::max(pos, tailStart);
-            const qint64 b = std::min(pos + got, expected->offset);
-            differs =
-                a < b && std::memcmp(data + (a - pos), expected->tail.constData() + (a - tailStart),
-                                     size_t(b - a)) != 0;
-        }
-        if (const auto *lastNewline =
-                static_cast<const char *>(::memrchr(data, '\n', size_t(got)))) {
-            scan.lines += newlinesIn(data, got);
-            scan.wholeLines = pos + (lastNewline + 1 - data);
-        }
-        if (from >= 0 && pos + got > from) {
-            const qint64 begin = std::max(from, pos);
-            if (!write(data + (begin - pos), pos + got - begin))
-                return false;
-        }
-        keepTail(scan.end, data, got);
-        pos += got;
-        // Compared, and nothing to write: the rest of a file that is not it does not matter.
-        if (differs && from < 0)
-            break;
-    }
-    scan.size = pos;
-    scan.end.offset = pos;
-    scan.damaged = decompressor && decompressor->isDamaged();
-    scan.matches = expected && !differs && pos >= expected->offset;
-    return true;
-}
-
-// Whether fd, a plain rotated file, is the start of the file original as it is now: a copy being
-// made of it, or made and not truncated yet.
-bool LogJoiner::isCopyOf(int fd, int original)
-{
-    struct stat copy;
-    struct stat status;
-    if (Decompressor::methodOfDescriptor(fd) != Decompressor::Method::None ||
-        ::fstat(fd, &copy) != 0 || ::fstat(original, &status) != 0 || copy.st_size == 0 ||
-        copy.st_size > status.st_size)
-        return false; // an empty one holds nothing, and the files newer than it are still read
-    const qint64 size = std::min<qint64>(copy.st_size, tailBytes);
-    QByteArray a(int(size), Qt::Uninitialized);
-    QByteArray b(int(size), Qt::Uninitialized);
-    return ::pread(fd, a.data(), size_t(size), copy.st_size - size) == size &&
-           ::pread(original, b.data(), size_t(size), copy.st_size - size) == size && a == b;
-}
-
-// The rotated files, newest first: FILE.1, FILE.2, … then the dated ones from the latest.
-QStringList LogJoiner::rotatedNewestFirst() const
-{
-    QStringList chain = JoinedLineProvider::findRotatedFiles(m_liveFile);
-    std::reverse(chain.begin(), chain.end());
-    return chain;
-}
-
-// The newest rotated file as it is now (all zero when there is none), to tell when the rotation
-// moved on.
-struct stat LogJoiner::newestRotated() const
-{
-    struct stat status = {};
-    const QStringList chain = rotatedNewestFirst();
-    if (!chain.isEmpty() && ::stat(QFile::encodeName(chain.constFirst()).constData(), &status) != 0)
-        status = {};
-    return status;
-}
-
-void LogJoiner::keepTail(Mark &mark, const char *data, qint64 size)
-{
-    const int kept = int(std::min<qint64>(size, tailBytes));
-    mark.tail.append(data + size - kept, kept);
-    if (mark.tail.size() > tailBytes)
-        mark.tail.remove(0, mark.tail.size() - tailBytes);
+    return outcome;
 }
 
 bool LogJoiner::write(const char *data, qint64 size)
@@ -698,7 +415,7 @@ bool LogJoiner::write(const char *data, qint64 size)
             publish();
             return false;
         }
-        m_lines += newlinesIn(data, written);
+        m_lines += RotatedFileWalk::newlinesIn(data, written);
         data += written;
         size -= written;
         m_state.written += written;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "lines/rotatedfilewalk.h"
 #include "support/handover.h"
 
 #include <QObject>
@@ -30,15 +31,10 @@
  * the truncation is taken from the copy; what is read from the live file is taken only when the
  * file still holds, after the read, the bytes read before it, so that a truncation and new text
  * between a look and a read are not taken for growth. Files rotated while the live file was not
- * looked at are read in order too. The rotated files are found among FILE.1, FILE.2, … and
- * FILE-YYYYMMDD, plain or compressed: the one that continues what was read is recognised by the
- * last bytes read at the same place in its (decompressed) text, or as the renamed file itself,
- * and read on from there, then every newer one. A compressed file that ends damaged while it is
- * still being written is not taken yet but looked at again shortly; a plain copy of the live file
- * not truncated yet (maybe still being made) is read as its start, and the live file read on
- * after it.
- * When no rotated file continues what was read (it was deleted, or its copy was), the new file
- * follows at once and the report says after which line lines may be missing.
+ * looked at are read in order too. After each rotation a RotatedFileWalk finds where what was
+ * read went among the rotated files and reads on from there; when no rotated file continues it
+ * (it was deleted, or its copy was), the new file follows at once and the report says after which
+ * line lines may be missing.
  *
  * The text only grows. So a line that a program writes to the renamed file after the new file
  * was taken is not shown: its place, before the new file's lines, is already taken. It is still
@@ -95,13 +91,7 @@ Q_SIGNALS:
     void reportReady();
 
 private:
-    // Where the text read from a file ended: how far into the file (its decompressed text), and
-    // the last bytes before, by which a copy of it is recognised.
-    struct Mark
-    {
-        qint64 offset = 0;
-        QByteArray tail;
-    };
+    using Mark = RotatedFileWalk::Mark;
     // The states the live file can be in.
     enum class LiveState
     {
@@ -126,32 +116,6 @@ private:
         RenamedFromMark,
     };
     struct Live;
-    // How a walk over the rotated files went.
-    enum class Walk
-    {
-        Done,     // read up to the live file
-        InLive,   // read up to a copy of the live file not truncated yet: it goes on at the mark
-        NotFound, // what was read is in none of them
-        Later,    // a file is still being written: to be walked again shortly
-    };
-    // What reading a file's text found.
-    struct Scan
-    {
-        bool matches = false; // the mark is in it
-        bool damaged = false;
-        qint64 size = 0;       // of its text
-        qint64 lines = 0;      // complete lines in it
-        qint64 wholeLines = 0; // the bytes up to the end of its last complete line
-        Mark end;
-    };
-
-    // A rotated file, open.
-    struct RotatedFile
-    {
-        QString path;
-        int fd = -1;
-        struct stat status;
-    };
 
     void run();
     static bool isRenamed(LiveState state);
@@ -161,13 +125,7 @@ private:
     bool copyFromLive(Live &live);
     bool copiedTailStays(const Live &live) const;
     bool liveStillContinues(const Live &live) const;
-    Walk catchUp(Live &live, Mark &mark, bool fromRenamed);
-    bool openChain(std::vector<RotatedFile> &chain);
-    bool scanText(int fd, const Mark *expected, qint64 from, qint64 to, Scan &scan);
-    static bool isCopyOf(int fd, int original);
-    QStringList rotatedNewestFirst() const;
-    struct stat newestRotated() const;
-    static void keepTail(Mark &mark, const char *data, qint64 size);
+    RotatedFileWalk::Outcome walkRotated(const Live &live, Mark &mark, bool fromRenamed);
     bool write(const char *data, qint64 size);
     void endLine();
     void publish();
@@ -178,6 +136,7 @@ private:
     const int m_out;
     const int m_openedLive;
     std::atomic<bool> m_stop{false};
+    RotatedFileWalk m_walk; // used by the thread
 
     // Standard ones, which ThreadSanitizer understands.
     std::mutex m_mutex;

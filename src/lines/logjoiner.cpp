@@ -48,13 +48,14 @@ struct LogJoiner::Live
     std::chrono::steady_clock::time_point grew; // when it last grew, or was found held
 };
 
-LogJoiner::LogJoiner(const QStringList &members, const QString &liveFile, int live, int out,
-                     QObject *parent)
+LogJoiner::LogJoiner(const QStringList &members, const QString &liveFile, int live,
+                     const struct stat &rotated, int out, QObject *parent)
     : QObject(parent)
     , m_members(members)
     , m_liveFile(liveFile)
     , m_out(out)
     , m_openedLive(live)
+    , m_rotatedWhenOpened(rotated)
     , m_walk(liveFile, m_stop,
              {[this](const char *data, qint64 size) { return write(data, size); },
               [this](const QString &path, qint64 lines) {
@@ -107,11 +108,11 @@ void LogJoiner::run()
         ::stat(QFile::encodeName(m_liveFile).constData(), &liveStatus) == 0)
         m_state.progressTotal += liveStatus.st_size;
 
-    // The rotated files as they are when the live file was opened; the text read before it
-    // ends where the newest of them ends.
+    // The rotated files as they were when the live file was opened, not as they are now: a
+    // rotation since then shows, and the text read before it ends where the newest of them
+    // ends.
     Live live;
-    if (!m_liveFile.isEmpty())
-        live.chain = m_walk.newest();
+    live.chain = m_rotatedWhenOpened;
     for (int i = 0; i < m_members.size() && !m_stop.load(); ++i)
         readMember(m_members.at(i), m_liveFile.isEmpty() && i == m_members.size() - 1);
     if (!m_memberEnd.tail.isEmpty())
@@ -252,13 +253,13 @@ void LogJoiner::followLive(Live &live)
             if (live.read.offset > 0 &&
                 (status.st_size < live.read.offset || !copiedTailStays(live))) {
                 // Copied away and truncated: the rest is in the copy.
-                live.chain = m_walk.newest();
+                live.chain = RotatedFileWalk::newest(m_liveFile);
                 live.before = std::exchange(live.read, Mark());
                 live.state = LiveState::Walking;
             } else if (live.read.offset == 0 && live.before) {
                 // Nothing read from this file yet, so a truncation does not show in it: the
                 // rotated files tell whether it was copied away (maybe more than once) meanwhile.
-                const struct stat chain = m_walk.newest();
+                const struct stat chain = RotatedFileWalk::newest(m_liveFile);
                 if (!RotatedFileWalk::sameStamp(chain, live.chain))
                     live.state = LiveState::Walking;
                 live.chain = chain;
@@ -315,7 +316,7 @@ bool LogJoiner::switchFromRenamed(Live &live, const struct stat &atPath)
                 return false;
         }
         live.state = fromRenamed ? LiveState::RenamedFromIt : LiveState::RenamedFromMark;
-        live.chain = m_walk.newest();
+        live.chain = RotatedFileWalk::newest(m_liveFile);
         if (live.read.offset > 0)
             live.before = live.read;
     }
@@ -355,7 +356,8 @@ bool LogJoiner::liveStillContinues(const Live &live) const
 {
     if (live.read.offset > 0)
         return copiedTailStays(live);
-    return !live.before || RotatedFileWalk::sameStamp(m_walk.newest(), live.chain);
+    return !live.before ||
+           RotatedFileWalk::sameStamp(RotatedFileWalk::newest(m_liveFile), live.chain);
 }
 
 // Copies the live file from where it was read to its end (the end when it was looked at).

@@ -76,10 +76,11 @@ public:
 
     // Takes over the descriptor out (opened for appending), which the joined text is written
     // to, and live, the live file opened when its predecessors were listed (−1: opened when it
-    // is first looked at), so that a rotation in between loses nothing. liveFile may be empty:
-    // nothing is followed.
-    LogJoiner(const QStringList &members, const QString &liveFile, int live, int out,
-              QObject *parent = nullptr);
+    // is first looked at), so that a rotation in between loses nothing; rotated is its newest
+    // rotated file as it was just before (RotatedFileWalk::newest()), which tells whether the
+    // file was rotated since. liveFile may be empty: nothing is followed.
+    LogJoiner(const QStringList &members, const QString &liveFile, int live,
+              const struct stat &rotated, int out, QObject *parent = nullptr);
     ~LogJoiner() override;
 
     // The live file changed, was deleted or created. Thread-safe.
@@ -135,6 +136,7 @@ private:
     const QString m_liveFile;
     const int m_out;
     const int m_openedLive;
+    const struct stat m_rotatedWhenOpened;
     std::atomic<bool> m_stop{false};
     RotatedFileWalk m_walk; // used by the thread
 

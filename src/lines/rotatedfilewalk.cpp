@@ -183,7 +183,7 @@ RotatedFileWalk::Outcome RotatedFileWalk::walk(const LiveFile &live, Mark &mark,
 bool RotatedFileWalk::openChain(std::vector<RotatedFile> &chain)
 {
     for (int attempt = 0; attempt < 3 && !m_stop.load(); ++attempt) {
-        const QStringList paths = newestFirst();
+        const QStringList paths = newestFirst(m_liveFile);
         bool steady = true;
         for (const QString &path : paths) {
             RotatedFile file{path, RegularFile::openForReading(path), {}};
@@ -195,7 +195,7 @@ bool RotatedFileWalk::openChain(std::vector<RotatedFile> &chain)
             }
             chain.push_back(std::move(file));
         }
-        if (steady && newestFirst() == paths) {
+        if (steady && newestFirst(m_liveFile) == paths) {
             for (const RotatedFile &file : chain) {
                 struct stat now;
                 if (::stat(QFile::encodeName(file.path).constData(), &now) != 0 ||
@@ -307,19 +307,17 @@ bool RotatedFileWalk::isCopyOf(int fd, int original)
 }
 
 // The rotated files, newest first: FILE.1, FILE.2, … then the dated ones from the latest.
-QStringList RotatedFileWalk::newestFirst() const
+QStringList RotatedFileWalk::newestFirst(const QString &liveFile)
 {
-    QStringList chain = JoinedLineProvider::findRotatedFiles(m_liveFile);
+    QStringList chain = JoinedLineProvider::findRotatedFiles(liveFile);
     std::reverse(chain.begin(), chain.end());
     return chain;
 }
 
-// The newest rotated file as it is now (all zero when there is none), to tell when the rotation
-// moved on.
-struct stat RotatedFileWalk::newest() const
+struct stat RotatedFileWalk::newest(const QString &liveFile)
 {
     struct stat status = {};
-    const QStringList chain = newestFirst();
+    const QStringList chain = newestFirst(liveFile);
     if (!chain.isEmpty() && ::stat(QFile::encodeName(chain.constFirst()).constData(), &status) != 0)
         status = {};
     return status;

@@ -24,7 +24,7 @@
  * truncated yet is read as the live file's start.
  *
  * Made and used by a LogJoiner on its thread; it writes through the sink it was given and stops
- * once stop is set. newest() records the rotation as it stands, to tell when it moved on.
+ * once stop is set.
  */
 class RotatedFileWalk
 {
@@ -79,10 +79,11 @@ public:
     // nowhere, the sink is told that lines may be lost and, when the live file was renamed away,
     // the walk goes on with it.
     Outcome walk(const LiveFile &live, Mark &mark, bool fromRenamed);
-    // The rotated files, newest first.
-    QStringList newestFirst() const;
-    // The newest rotated file as it is now (all zero when there is none).
-    struct stat newest() const;
+    // The rotated files of liveFile, newest first.
+    static QStringList newestFirst(const QString &liveFile);
+    // The newest rotated file of liveFile as it is now (all zero when there is none): recorded,
+    // it tells later whether the rotation moved on.
+    static struct stat newest(const QString &liveFile);
 
     static bool sameFile(const struct stat &a, const struct stat &b);
     // The same file, unchanged.

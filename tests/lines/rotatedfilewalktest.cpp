@@ -250,21 +250,25 @@ void RotatedFileWalkTest::aCopyOfTheLiveFileNotTruncatedYetIsItsStart()
 void RotatedFileWalkTest::newestTellsWhenTheRotationMovedOn()
 {
     Rotation rotation;
-    QCOMPARE(rotation.walk.newest().st_ino, ino_t(0));
+    QCOMPARE(RotatedFileWalk::newest(rotation.path(QStringLiteral("app.log"))).st_ino, ino_t(0));
     QVERIFY(rotation.write(QStringLiteral("app.log.1"), "b1\n"));
-    const struct stat recorded = rotation.walk.newest();
+    const struct stat recorded = RotatedFileWalk::newest(rotation.path(QStringLiteral("app.log")));
     QVERIFY(recorded.st_ino != 0);
-    QVERIFY(RotatedFileWalk::sameStamp(rotation.walk.newest(), recorded));
+    QVERIFY(RotatedFileWalk::sameStamp(
+        RotatedFileWalk::newest(rotation.path(QStringLiteral("app.log"))), recorded));
 
     QVERIFY(TestSupport::appendToFile(rotation.path(QStringLiteral("app.log.1")), "b2\n"));
-    QVERIFY(!RotatedFileWalk::sameStamp(rotation.walk.newest(), recorded));
-    QVERIFY(RotatedFileWalk::sameFile(rotation.walk.newest(), recorded));
+    QVERIFY(!RotatedFileWalk::sameStamp(
+        RotatedFileWalk::newest(rotation.path(QStringLiteral("app.log"))), recorded));
+    QVERIFY(RotatedFileWalk::sameFile(
+        RotatedFileWalk::newest(rotation.path(QStringLiteral("app.log"))), recorded));
 
     QVERIFY(QFile::rename(rotation.path(QStringLiteral("app.log.1")),
                           rotation.path(QStringLiteral("app.log.2"))));
     QVERIFY(rotation.write(QStringLiteral("app.log.1"), "c1\n"));
-    QVERIFY(!RotatedFileWalk::sameFile(rotation.walk.newest(), recorded));
-    QCOMPARE(rotation.walk.newestFirst(),
+    QVERIFY(!RotatedFileWalk::sameFile(
+        RotatedFileWalk::newest(rotation.path(QStringLiteral("app.log"))), recorded));
+    QCOMPARE(RotatedFileWalk::newestFirst(rotation.path(QStringLiteral("app.log"))),
              (QStringList{rotation.path(QStringLiteral("app.log.1")),
                           rotation.path(QStringLiteral("app.log.2"))}));
 }

@@ -38,7 +38,7 @@ QString errnoString(int error)
 struct LogJoiner::Live
 {
     LiveState state = LiveState::Unopened;
-    int fd = -1; // open from Reading on
+    int fd = -1; // open unless Unopened or UnopenedAfterCopy
     struct stat identity = {};
     Mark read; // how far it was copied
     // While nothing was read from it: where the text read before it ended, in a rotated file,

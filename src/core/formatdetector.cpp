@@ -2,69 +2,58 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formatdetector.h"
 
-#include "scan/ansitext.h"
-#include "scan/lineparser.h"
-#include "lines/linedecoder.h"
 #include "lines/lineprovider.h"
 #include "lines/linereader.h"
-#include "support/threadwaker.h"
+#include "scan/ansitext.h"
+#include "scan/lineparser.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringView>
 
 #include <algorithm>
-#include <cstring>
-#include <utility>
-#include <vector>
 
 namespace
 {
 
-constexpr qint64 ReadChunkBytes = 64 * 1024;
+// Lines read and decoded together.
+constexpr int ReadLines = 64;
 
 } // namespace
 
 FormatDetector::FormatDetector(QObject *parent)
     : QObject(parent)
-    , m_waker(new ThreadWaker(this))
-{
-    connect(m_waker, &ThreadWaker::woken, this, &FormatDetector::deliverResult);
-}
+    , m_handOver(this, &FormatDetector::deliverResult)
+{}
 
 FormatDetector::~FormatDetector()
 {
     cancel();
 }
 
-void FormatDetector::detect(const QString &path, const QStringList &parsers)
-{
-    start([path](const std::atomic_bool &cancelled) { return readFirstLines(path, cancelled); },
-          parsers);
-}
-
 void FormatDetector::detect(const LineProvider &lineProvider, const QStringList &parsers)
 {
-    QStringList lines;
-    qint64 characters = 0;
-    const int count = std::min(lineProvider.lineCount(), MaximumLines);
-    for (int i = 0; i < count; ++i) {
-        // Whatever the source hands out, as a string of its own for the worker.
-        QString line = QStringView(lineProvider.line(i)).toString();
-        characters += line.size();
-        if (characters > MaximumBytes) {
-            break;
+    stopWorker();
+    const quint64 round = m_handOver.newRound();
+    m_worker = std::thread([this, round, reader = lineProvider.reader(), parsers] {
+        const QStringList lines = readFirstLines(reader, m_cancelled);
+        const int best = bestParser(lines, parsers, m_cancelled);
+        if (m_cancelled) {
+            return;
         }
-        lines.append(std::move(line));
-    }
-    start([lines](const std::atomic_bool &) { return lines; }, parsers);
+        // The detector waits for this thread before it is destroyed, so the hand-over is there.
+        m_handOver.post(round, [best, count = int(lines.size())](Result &result) {
+            result = Result{best, count};
+        });
+    });
 }
 
 void FormatDetector::cancel()
 {
-    ++m_generation;
+    m_handOver.newRound();
+    stopWorker();
+}
+
+void FormatDetector::stopWorker()
+{
     m_cancelled = true;
     if (m_worker.joinable()) {
         m_worker.join();
@@ -72,35 +61,10 @@ void FormatDetector::cancel()
     m_cancelled = false;
 }
 
-void FormatDetector::start(std::function<QStringList(const std::atomic_bool &)> readLines,
-                           const QStringList &parsers)
-{
-    cancel();
-    const quint64 generation = m_generation;
-    m_worker = std::thread([this, generation, readLines = std::move(readLines), parsers] {
-        const QStringList lines = readLines(m_cancelled);
-        const int best = bestParser(lines, parsers, m_cancelled);
-        if (m_cancelled) {
-            return;
-        }
-        {
-            const std::lock_guard<std::mutex> lock(m_resultMutex);
-            m_result = Result{generation, best, lines.size()};
-        }
-        // The detector waits for this thread before it is destroyed, so the waker is there.
-        m_waker->wake();
-    });
-}
-
 void FormatDetector::deliverResult()
 {
-    std::optional<Result> result;
-    {
-        const std::lock_guard<std::mutex> lock(m_resultMutex);
-        result = std::exchange(m_result, std::nullopt);
-    }
-    // A result left by a detection abandoned since is dropped.
-    if (result && result->generation == m_generation) {
+    // A result of a detection abandoned since was dropped with its round.
+    if (const std::optional<Result> result = m_handOver.take()) {
         Q_EMIT detected(result->parserIndex, result->lineCount);
     }
 }
@@ -145,48 +109,34 @@ int FormatDetector::bestParser(const QStringList &lines, const QStringList &pars
     return best >= 0 && 2 * qint64(bestMatches) >= qint64(lines.size()) ? best : -1;
 }
 
-QStringList FormatDetector::readFirstLines(const QString &path, const std::atomic_bool &cancelled)
+QStringList FormatDetector::readFirstLines(const LineReader &reader,
+                                           const std::atomic_bool &cancelled)
 {
-    if (!QFileInfo(path).isFile()) {
-        return {};
+    const LineIndex &index = reader.index();
+    int count = reader.lineCount();
+    if (count > 0 && index.isLastLineUnfinished()) {
+        --count;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
+    count = std::min(count, MaximumLines);
+    // The lines end in order: those within the bytes looked at come first.
+    while (count > 0 && index.lineEnd(count - 1) > MaximumBytes) {
+        --count;
     }
-    // In chunks, to stop early once enough lines have come and to notice cancellation.
-    QByteArray data;
-    int newlines = 0;
-    while (data.size() < MaximumBytes && newlines < MaximumLines && !cancelled) {
-        const QByteArray chunk =
-            file.read(std::min<qint64>(ReadChunkBytes, MaximumBytes - data.size()));
-        if (chunk.isEmpty()) {
-            break;
+    QStringList lines;
+    LineReader::Lines text;
+    // A few lines at a time, to notice cancellation.
+    for (int first = 0; first < count && !cancelled; first += ReadLines) {
+        const int n = std::min(ReadLines, count - first);
+        if (reader.read(first, n, text) != LineReader::Status::Ok) {
+            return {};
         }
-        newlines += chunk.count('\n');
-        data += chunk;
+        for (int i = 0; i < n; ++i) {
+            lines.append(text.text.mid(text.starts[size_t(i)],
+                                       text.starts[size_t(i) + 1] - text.starts[size_t(i)]));
+        }
     }
     if (cancelled) {
         return {};
-    }
-    // Complete lines only, as the file source shows them: each without its line end (a CR LF
-    // too), decoded by itself, which gives what decoding the whole would, as a newline never
-    // cuts a character.
-    QStringList lines;
-    const char *line = data.constData();
-    const char *const end = line + data.size();
-    if (LineDecoder::startsWithByteOrderMark(line, end - line)) {
-        line += 3;
-    }
-    while (lines.size() < MaximumLines) {
-        const auto *newline =
-            static_cast<const char *>(std::memchr(line, '\n', size_t(end - line)));
-        if (!newline) {
-            break;
-        }
-        const qint64 size = newline + 1 - line;
-        lines.append(QString::fromUtf8(line, int(size - LineReader::lineEndBytes(line, size))));
-        line = newline + 1;
     }
     return lines;
 }

@@ -2,23 +2,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/handover.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
-#include <functional>
-#include <mutex>
-#include <optional>
 #include <thread>
 
 class LineProvider;
-class ThreadWaker;
+class LineReader;
 
 /**
  * Tells which of a list of parsers fits a log, from the log's first lines: the one that matches
- * the most of them, if it matches at least half. The lines are read and the parsers tried on a
- * worker thread of the detector's own, which gets copies of everything it uses.
+ * the most of them, if it matches at least half. The lines are read through the line source's
+ * reader, decoded as the table shows them, and the parsers tried, on a worker thread of the
+ * detector's own, which gets copies of everything it uses.
  *
  * Owned by the main controller. Emits detected() once for each detection that is not abandoned,
  * on the thread the detector lives on. Starting another detection, cancel() and the destructor
@@ -28,19 +28,16 @@ class FormatDetector : public QObject
 {
     Q_OBJECT
 public:
-    // At most this many of the first lines are looked at, and of a file at most its first
-    // MaximumBytes bytes.
+    // At most this many of the first lines are looked at, from at most the first MaximumBytes
+    // bytes of the log.
     static constexpr int MaximumLines = 1000;
     static constexpr int MaximumBytes = 1 << 20;
 
     explicit FormatDetector(QObject *parent = nullptr);
     ~FormatDetector() override;
 
-    // Reads the first complete lines of the file at path, as UTF-8 with U+FFFD for invalid
-    // bytes, straight from the file on the worker, and tries the parsers on them.
-    void detect(const QString &path, const QStringList &parsers);
-    // Tries the parsers on the first lines that the source holds now, at most MaximumLines of
-    // them and MaximumBytes characters; they are copied here.
+    // Tries the parsers on the first complete lines that the source holds now (readFirstLines()
+    // of its reader, read on the worker).
     void detect(const LineProvider &lineProvider, const QStringList &parsers);
     // Abandons the detection running, if any: it reports nothing.
     void cancel();
@@ -51,10 +48,10 @@ public:
     // fewer than two capturing groups, is not tried: one column is what any line gives.
     static int bestParser(const QStringList &lines, const QStringList &parsers,
                           const std::atomic_bool &cancelled);
-    // The first complete lines of the file, without their newlines: at most MaximumLines of
-    // them, from its first MaximumBytes bytes. None for anything but a readable regular file
-    // (a named pipe would block the reader), and once cancelled is set.
-    static QStringList readFirstLines(const QString &path, const std::atomic_bool &cancelled);
+    // The first complete lines of reader, each as its source shows it: at most MaximumLines of
+    // them, ending within its first MaximumBytes bytes. An unfinished last line (still being
+    // written) is left out. None once cancelled is set, or when the log changed under the read.
+    static QStringList readFirstLines(const LineReader &reader, const std::atomic_bool &cancelled);
 
 Q_SIGNALS:
     // The result of the last detection started: the index of the parser that fits, or -1, and
@@ -64,23 +61,16 @@ Q_SIGNALS:
 private:
     struct Result
     {
-        quint64 generation;
-        int parserIndex;
-        int lineCount;
+        int parserIndex = -1;
+        int lineCount = 0;
     };
 
-    void start(std::function<QStringList(const std::atomic_bool &)> readLines,
-               const QStringList &parsers);
+    void stopWorker();
     void deliverResult();
 
     std::thread m_worker;
     std::atomic_bool m_cancelled{false};
-    // Tells the result of the detection last started from those of earlier ones, which may
-    // still be on their way.
-    quint64 m_generation = 0;
-    // The hand-over: the worker leaves its result here and wakes the detector's thread, which
-    // takes it.
-    ThreadWaker *m_waker;
-    std::mutex m_resultMutex;
-    std::optional<Result> m_result;
+    // A round per detection, so that the result of an abandoned one, which may still be on its
+    // way, is dropped.
+    HandOver<Result> m_handOver;
 };

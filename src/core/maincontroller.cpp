@@ -307,12 +307,10 @@ void MainController::detectLogFormat()
     if (m_detectionCandidates.empty()) {
         return;
     }
-    // A plain file is read by the detector itself, off this thread; standard input has no file
-    // to read again, and a compressed log or a rotated set no plain one, so their first lines
-    // are taken from the source once they have come.
-    if (m_plainFile) {
-        m_formatDetector->detect(m_logPath, parsers);
-    } else if (m_lineProvider->lineCount() > 0) {
+    // The first lines as the source shows them. A plain file is tried with what its source
+    // holds now, and once more when its first lines have come if it held none; the other
+    // sources are tried once their first lines have come.
+    if (m_plainFile || m_lineProvider->lineCount() > 0) {
         m_formatDetector->detect(*m_lineProvider, parsers);
     } else {
         detectLogFormatWhenLinesArrive();

@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/shownlinessaver.h"
 
-#include "support/threadwaker.h"
-
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QSaveFile>
@@ -29,10 +27,9 @@ constexpr qint64 progressMs = 100;
 
 ShownLinesSaver::ShownLinesSaver(QObject *parent)
     : QObject(parent)
-    , m_waker(new ThreadWaker(this))
+    , m_handOver(this, &ShownLinesSaver::takeReport)
 {
     qRegisterMetaType<ShownLinesSaver::Outcome>();
-    connect(m_waker, &ThreadWaker::woken, this, &ShownLinesSaver::takeReport);
 }
 
 ShownLinesSaver::~ShownLinesSaver()
@@ -49,39 +46,33 @@ void ShownLinesSaver::start(const LineReader &reader, ShownLines lines, const QS
     m_total = std::min(lines.end, reader.lineCount());
     m_thread = std::thread([this, reader, lines = std::move(lines), path] {
         // The saver waits for this thread before it goes, so that it is there to be woken.
-        const auto progress = [this](qint64 done) {
-            {
-                const std::lock_guard<std::mutex> locker(m_mutex);
-                m_done = done;
-            }
-            m_waker->wake();
+        qint64 lastDone = 0;
+        const auto progress = [this, &lastDone](qint64 done) {
+            lastDone = done;
+            m_handOver.post([done](Report &report) { report.done = done; });
         };
         const Result result = write(reader, lines, path, m_cancelled, progress);
-        {
-            const std::lock_guard<std::mutex> locker(m_mutex);
-            m_result = result;
-        }
-        m_waker->wake();
+        m_handOver.post([&](Report &report) {
+            report.done = lastDone;
+            report.result = result;
+        });
     });
 }
 
 void ShownLinesSaver::takeReport()
 {
-    qint64 done = 0;
-    std::optional<Result> result;
-    {
-        const std::lock_guard<std::mutex> locker(m_mutex);
-        done = m_done;
-        result = std::exchange(m_result, std::nullopt);
+    const std::optional<Report> report = m_handOver.take();
+    if (!report) {
+        return;
     }
-    if (done != m_toldDone) {
-        m_toldDone = done;
-        Q_EMIT progressChanged(done, m_total);
+    if (report->done != m_toldDone) {
+        m_toldDone = report->done;
+        Q_EMIT progressChanged(m_toldDone, m_total);
     }
-    if (result) {
+    if (report->result) {
         m_finished = true;
-        m_savedLines = result->lines;
-        Q_EMIT finished(result->outcome, result->error);
+        m_savedLines = report->result->lines;
+        Q_EMIT finished(report->result->outcome, report->result->error);
     }
 }
 

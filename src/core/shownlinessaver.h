@@ -4,17 +4,15 @@
 
 #include "core/shownlines.h"
 #include "lines/linereader.h"
+#include "support/handover.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <thread>
-
-class ThreadWaker;
 
 /**
  * Writes lines of a log to a file, each exactly as the log holds it (its bytes and its line
@@ -28,7 +26,7 @@ class ThreadWaker;
  *
  * Owned by the main window, one per save; destroying it cancels a save running and waits for its
  * thread. progressChanged() and finished() arrive on the thread the saver lives in: the writing
- * thread leaves its progress and its result under a lock and wakes the saver's thread.
+ * thread hands its progress and its result over to the saver's thread.
  */
 class ShownLinesSaver : public QObject
 {
@@ -66,6 +64,12 @@ private:
         QString error;
         qint64 lines = 0;
     };
+    // What the writing thread hands over: how far it got, and at the end its result.
+    struct Report
+    {
+        qint64 done = 0;
+        std::optional<Result> result;
+    };
     static Result write(const LineReader &reader, const ShownLines &lines, const QString &path,
                         const std::atomic<bool> &cancelled,
                         const std::function<void(qint64)> &progress);
@@ -76,12 +80,8 @@ private:
     std::thread m_thread;
     // Set once finished() was told.
     bool m_finished = false;
-    ThreadWaker *m_waker;
     qint64 m_total = 0;
     qint64 m_toldDone = -1;
     qint64 m_savedLines = 0;
-    // Left by the writing thread for takeReport().
-    std::mutex m_mutex;
-    qint64 m_done = 0;
-    std::optional<Result> m_result;
+    HandOver<Report> m_handOver;
 };

@@ -5,7 +5,6 @@
 #include "lines/filebytes.h"
 #include "lines/linescanner.h"
 #include "lines/spoolbytes.h"
-#include "support/threadwaker.h"
 
 #include <QElapsedTimer>
 
@@ -69,7 +68,7 @@ int incompleteCharacterBytes(const QByteArray &text)
 struct FileIndexer::State
 {
     std::shared_ptr<FileBytes> file;
-    int generation = 0;
+    quint64 round = 0; // of the hand-over
     LineScanner scanner;
     QByteArray head;             // the first bytes read
     QByteArray tail;             // the last bytes read, before scanner.scanned()
@@ -89,10 +88,9 @@ struct FileIndexer::State
 
 FileIndexer::FileIndexer(QObject *parent)
     : QObject(parent)
+    , m_handOver(this, &FileIndexer::reportReady)
     , m_state(std::make_unique<State>())
-    , m_waker(new ThreadWaker(this))
 {
-    connect(m_waker, &ThreadWaker::woken, this, &FileIndexer::reportReady);
     m_thread = std::thread([this] { run(); });
 }
 
@@ -109,8 +107,7 @@ FileIndexer::~FileIndexer()
 void FileIndexer::follow(std::shared_ptr<FileBytes> file)
 {
     std::unique_lock<std::mutex> locker(m_mutex);
-    ++m_generation;
-    m_report.reset();
+    m_command.round = m_handOver.newRound();
     m_command.newFile = true;
     m_command.file = std::move(file);
     m_command.look = true;
@@ -132,8 +129,7 @@ void FileIndexer::look(bool reread)
 
 std::optional<FileIndexer::Report> FileIndexer::take()
 {
-    std::unique_lock<std::mutex> locker(m_mutex);
-    return std::exchange(m_report, std::nullopt);
+    return m_handOver.take();
 }
 
 void FileIndexer::run()
@@ -154,7 +150,7 @@ void FileIndexer::run()
                 break;
             if (m_command.newFile) {
                 state.file = std::move(m_command.file);
-                state.generation = m_generation;
+                state.round = m_command.round;
                 state.scanner.clear();
                 state.head.clear();
                 state.tail.clear();
@@ -373,35 +369,27 @@ void FileIndexer::handOver(qint64 progressDone, qint64 progressTotal, qint64 unf
         bytes = state.snapshot;
     LineReader reader(state.scanner.index().snapshot(unfinishedEnd), std::move(bytes),
                       LineReader::Terminators::Stripped);
-    bool announce = false;
-    {
-        std::unique_lock<std::mutex> locker(m_mutex);
-        if (state.generation != m_generation)
-            return;
-        if (!m_report) {
-            m_report = Report();
-            announce = true;
-        }
-        m_report->replaced = m_report->replaced || state.replaced;
-        m_report->reader = std::move(reader);
-        m_report->cutLines += cuts;
+    const bool posted = m_handOver.post(state.round, [&](Report &report) {
+        report.replaced = report.replaced || state.replaced;
+        report.reader = std::move(reader);
+        report.cutLines += cuts;
         if (!state.readError.isEmpty())
-            m_report->readError = state.readError;
-        m_report->tooManyLines = m_report->tooManyLines || state.tooManyLines;
+            report.readError = state.readError;
+        report.tooManyLines = report.tooManyLines || state.tooManyLines;
         // A long read hands its end (done == total) over last; a short read after it, before
         // the report was taken, leaves that end to be told.
-        if (progressTotal > 0 || m_report->progressTotal == 0) {
-            m_report->progressDone = progressDone;
-            m_report->progressTotal = progressTotal;
+        if (progressTotal > 0 || report.progressTotal == 0) {
+            report.progressDone = progressDone;
+            report.progressTotal = progressTotal;
         }
-        m_report->readToEnd = readToEnd;
-    }
+        report.readToEnd = readToEnd;
+    });
+    if (!posted)
+        return;
     state.handedLines = lines;
     state.handedUnfinished = unfinishedEnd;
     state.handedReadToEnd = readToEnd;
     state.replaced = false;
     state.readError.clear();
     state.tooManyLines = false;
-    if (announce)
-        m_waker->wake();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lines/linereader.h"
+#include "support/handover.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +15,6 @@
 #include <thread>
 
 class FileBytes;
-class ThreadWaker;
 
 /**
  * Finds the lines of a followed file on a thread of its own, so that reading a large file never
@@ -87,6 +87,7 @@ private:
         std::shared_ptr<FileBytes> file;
         bool look = false;
         bool reread = false;
+        quint64 round = 0; // of the hand-over, with newFile
     };
 
     // One look: checks for a replaced file, then finds the lines of what was added.
@@ -104,12 +105,12 @@ private:
     // Standard ones, which ThreadSanitizer understands (Qt's are not instrumented).
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    Command m_command;              // guarded by m_mutex
-    std::optional<Report> m_report; // guarded by m_mutex
-    int m_generation = 0;           // guarded; counts follow() and stopFollowing()
+    Command m_command; // guarded by m_mutex
+    // A round per follow() and stopFollowing(), so that nothing found for an earlier file is
+    // handed over.
+    HandOver<Report> m_handOver;
     // Owned by the thread.
     struct State;
     std::unique_ptr<State> m_state;
-    ThreadWaker *m_waker;
     std::thread m_thread;
 };

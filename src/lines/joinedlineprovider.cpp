@@ -8,6 +8,7 @@
 #include "lines/fileindexer.h"
 #include "lines/filewatcher.h"
 #include "lines/logjoiner.h"
+#include "lines/rotatedfilewalk.h"
 #include "support/regularfile.h"
 
 #include <QDebug>
@@ -41,6 +42,7 @@ JoinedLineProvider::JoinedLineProvider(const QString &fileName, Members members,
     , m_restartTimer(new QTimer(this))
 {
     if (members == Members::WithRotated) {
+        m_rotatedWhenOpened = RotatedFileWalk::newest(m_fileName);
         m_rotatedFiles = findRotatedFiles(m_fileName);
         m_followFile = Decompressor::methodOfFile(m_fileName) == Decompressor::Method::None;
         if (m_followFile)
@@ -150,7 +152,7 @@ void JoinedLineProvider::start()
     if (!m_followFile)
         members.append(m_fileName);
     m_joiner = std::make_unique<LogJoiner>(members, m_followFile ? m_fileName : QString(),
-                                           std::exchange(m_liveFd, -1), out);
+                                           std::exchange(m_liveFd, -1), m_rotatedWhenOpened, out);
     connect(m_joiner.get(), &LogJoiner::reportReady, this, &JoinedLineProvider::takeJoinerReport);
 }
 

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 class CacheFile;
 class FileWatcher;
 class LogJoiner;
@@ -69,6 +71,9 @@ private:
     qint64 m_indexedEnd = -1;
     // The file followed, opened when its predecessors were listed; handed to the joiner.
     int m_liveFd = -1;
+    // Its newest rotated file just before its predecessors were listed: a rotation after that
+    // shows to the joiner.
+    struct stat m_rotatedWhenOpened = {};
     std::unique_ptr<FileWatcher> m_watcher;
     // Declared in this order so that the joiner stops first and the file goes last.
     std::unique_ptr<CacheFile> m_cacheFile;

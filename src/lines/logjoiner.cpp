@@ -3,8 +3,6 @@
 #include "lines/logjoiner.h"
 
 #include "lines/decompressor.h"
-#include "lines/joinedlineprovider.h"
-#include "support/threadwaker.h"
 #include "support/regularfile.h"
 
 #include <QFile>
@@ -13,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
 #include <fcntl.h>
@@ -23,8 +20,6 @@
 namespace
 {
 
-// How many of the last bytes read from the live file are kept to recognise it rewritten.
-constexpr int tailBytes = 4096;
 // The live file is looked at this often also without a change notification, so that a missed
 // one delays its lines at most this long.
 constexpr std::chrono::milliseconds lookAgain(1000);
@@ -32,77 +27,48 @@ constexpr std::chrono::milliseconds lookAgain(1000);
 constexpr std::chrono::milliseconds lookSoon(200);
 // A renamed file is read on until the new file has data or it has not grown for this long.
 constexpr std::chrono::milliseconds renamedQuiet(2000);
-// A compressed file changed this recently, and cut short, may still be being written.
-constexpr time_t writtenRecently = 2;
 
 QString errnoString(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The same file, unchanged.
-bool sameStamp(const struct stat &a, const struct stat &b)
-{
-    return sameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-// Whether fd, read as status before, changed meanwhile or was changed a moment ago.
-bool stillWritten(int fd, const struct stat &before)
-{
-    struct stat now;
-    return ::fstat(fd, &now) != 0 || !sameStamp(now, before) ||
-           now.st_mtim.tv_sec >= ::time(nullptr) - writtenRecently;
-}
-
-// The newlines in data: memchr, which glibc vectorises, is many times faster than a byte loop
-// over the text of a log, whose lines are long enough.
-qint64 newlinesIn(const char *data, qint64 size)
-{
-    qint64 count = 0;
-    const char *end = data + size;
-    for (const char *p = data;
-         (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
-        ++count;
-    return count;
-}
-
 } // namespace
 
 struct LogJoiner::Live
 {
-    int fd = -1;
+    LiveState state = LiveState::Unopened;
+    int fd = -1; // open unless Unopened or UnopenedAfterCopy
     struct stat identity = {};
     Mark read; // how far it was copied
     // While nothing was read from it: where the text read before it ended, in a rotated file,
     // and the newest rotated file then, which tells when the rotation moved on.
     std::optional<Mark> before;
     struct stat chain = {};
-    bool walk = false; // a walk over the rotated files from before is to be finished
-    // Renamed away: read on until the new file is taken (held; when it last grew), then read to
-    // its end and the rotated files walked from where it ended (renamed).
-    bool held = false;
-    bool renamed = false;
-    bool beforeInNext = false; // renamed: before is where the file now at the path goes on
-    bool fromRenamed = false;  // renamed: what was read last is in it
-    std::chrono::steady_clock::time_point grew;
+    std::chrono::steady_clock::time_point grew; // when it last grew, or was found held
 };
 
-LogJoiner::LogJoiner(const QStringList &members, const QString &liveFile, int live, int out,
-                     QObject *parent)
+LogJoiner::LogJoiner(const QStringList &members, const QString &liveFile, int live,
+                     const struct stat &rotated, int out, QObject *parent)
     : QObject(parent)
     , m_members(members)
     , m_liveFile(liveFile)
     , m_out(out)
     , m_openedLive(live)
-    , m_waker(new ThreadWaker(this))
+    , m_rotatedWhenOpened(rotated)
+    , m_walk(liveFile, m_stop,
+             {[this](const char *data, qint64 size) { return write(data, size); },
+              [this](const QString &path, qint64 lines) {
+                  m_state.damage.push_back({path, lines});
+              },
+              [this] {
+                  // The next text follows at once: what was written in between is lost to the
+                  // set.
+                  m_state.lostAfter.push_back(m_lines + (m_lastByte != '\n' ? 1 : 0));
+                  publish();
+              }})
+    , m_handOver(this, &LogJoiner::reportReady)
 {
-    connect(m_waker, &ThreadWaker::woken, this, &LogJoiner::reportReady);
     m_thread = std::thread([this] { run(); });
 }
 
@@ -126,8 +92,7 @@ void LogJoiner::look()
 
 std::optional<LogJoiner::Report> LogJoiner::take()
 {
-    std::unique_lock<std::mutex> locker(m_mutex);
-    return std::exchange(m_report, std::nullopt);
+    return m_handOver.take();
 }
 
 void LogJoiner::run()
@@ -143,18 +108,19 @@ void LogJoiner::run()
         ::stat(QFile::encodeName(m_liveFile).constData(), &liveStatus) == 0)
         m_state.progressTotal += liveStatus.st_size;
 
-    // The rotated files as they are when the live file was opened; the text read before it
-    // ends where the newest of them ends.
+    // The rotated files as they were when the live file was opened, not as they are now: a
+    // rotation since then shows, and the text read before it ends where the newest of them
+    // ends.
     Live live;
-    if (!m_liveFile.isEmpty())
-        live.chain = newestRotated();
+    live.chain = m_rotatedWhenOpened;
     for (int i = 0; i < m_members.size() && !m_stop.load(); ++i)
         readMember(m_members.at(i), m_liveFile.isEmpty() && i == m_members.size() - 1);
     if (!m_memberEnd.tail.isEmpty())
         live.before = m_memberEnd;
-    if (m_openedLive >= 0 && ::fstat(m_openedLive, &live.identity) == 0)
+    if (m_openedLive >= 0 && ::fstat(m_openedLive, &live.identity) == 0) {
         live.fd = m_openedLive;
-    else if (m_openedLive >= 0)
+        live.state = LiveState::Reading;
+    } else if (m_openedLive >= 0)
         ::close(m_openedLive);
     if (!m_liveFile.isEmpty() && !m_stop.load())
         followLive(live);
@@ -169,6 +135,11 @@ void LogJoiner::run()
     }
     if (live.fd >= 0)
         ::close(live.fd);
+}
+
+bool LogJoiner::isRenamed(LiveState state)
+{
+    return state == LiveState::RenamedFromIt || state == LiveState::RenamedFromMark;
 }
 
 bool LogJoiner::waitForLook()
@@ -217,7 +188,7 @@ void LogJoiner::readMember(const QString &path, bool last)
         any = true;
         const char *data = m_buffer.data();
         m_memberEnd.offset += size;
-        keepTail(m_memberEnd, data, size);
+        m_memberEnd.keepTail(data, size);
         qint64 whole = size;
         if (decompressor) {
             const auto *lastNewline =
@@ -257,17 +228,18 @@ void LogJoiner::followLive(Live &live)
     m_lookSoon = false;
     // A new file at the path is read at once: a few rounds at most, however quickly it turns.
     for (int round = 0; round < 4 && !m_stop.load() && !m_writeFailed; ++round) {
-        if (live.fd < 0) {
+        if (live.state == LiveState::Unopened || live.state == LiveState::UnopenedAfterCopy) {
             struct stat status;
             const int fd = RegularFile::openForReading(m_liveFile, &status);
             if (fd < 0)
                 return;
             Live next;
+            next.state = LiveState::Reading;
             next.fd = fd;
             next.identity = status;
             // Its start was read from a copy of it: reading goes on after that, where a
             // truncation meanwhile shows.
-            if (live.beforeInNext)
+            if (live.state == LiveState::UnopenedAfterCopy)
                 next.read = std::move(*live.before);
             else
                 next.before = std::move(live.before);
@@ -277,37 +249,39 @@ void LogJoiner::followLive(Live &live)
         struct stat status;
         if (::fstat(live.fd, &status) != 0)
             return;
-        if (!live.walk && !live.renamed) {
+        if (live.state == LiveState::Reading || live.state == LiveState::Held) {
             if (live.read.offset > 0 &&
                 (status.st_size < live.read.offset || !copiedTailStays(live))) {
                 // Copied away and truncated: the rest is in the copy.
-                live.chain = newestRotated();
+                live.chain = RotatedFileWalk::newest(m_liveFile);
                 live.before = std::exchange(live.read, Mark());
-                live.walk = true;
+                live.state = LiveState::Walking;
             } else if (live.read.offset == 0 && live.before) {
                 // Nothing read from this file yet, so a truncation does not show in it: the
                 // rotated files tell whether it was copied away (maybe more than once) meanwhile.
-                const struct stat chain = newestRotated();
-                live.walk = !sameStamp(chain, live.chain);
+                const struct stat chain = RotatedFileWalk::newest(m_liveFile);
+                if (!RotatedFileWalk::sameStamp(chain, live.chain))
+                    live.state = LiveState::Walking;
                 live.chain = chain;
             }
         }
         // A walk cut short goes on from where it got to before anything else is read.
-        if (live.walk) {
-            const Walk walk = catchUp(live, *live.before, false);
-            if (walk == Walk::Later) {
+        if (live.state == LiveState::Walking) {
+            const RotatedFileWalk::Outcome walk = walkRotated(live, *live.before, false);
+            if (walk == RotatedFileWalk::Outcome::Later) {
                 m_lookSoon = true;
                 return;
             }
-            if (walk == Walk::InLive)
+            if (walk == RotatedFileWalk::Outcome::InLive)
                 live.read = *std::exchange(live.before, std::nullopt);
-            live.walk = false;
+            live.state = LiveState::Reading;
         }
         // Renamed and switched from: its walk is under way, what it gets now has no place.
-        if (!live.renamed && !copyFromLive(live))
+        if (!isRenamed(live.state) && !copyFromLive(live))
             return;
         struct stat atPath;
-        if (::stat(path.constData(), &atPath) != 0 || sameFile(atPath, live.identity))
+        if (::stat(path.constData(), &atPath) != 0 ||
+            RotatedFileWalk::sameFile(atPath, live.identity))
             return; // still the file at the path, or none there yet: the old one is kept
         if (!switchFromRenamed(live, atPath)) {
             m_lookSoon = true;
@@ -322,10 +296,10 @@ void LogJoiner::followLive(Live &live)
 // the files rotated after it, and true is returned: the new one is to be opened.
 bool LogJoiner::switchFromRenamed(Live &live, const struct stat &atPath)
 {
-    if (!live.renamed) {
+    if (!isRenamed(live.state)) {
         const auto now = std::chrono::steady_clock::now();
-        if (!live.held) {
-            live.held = true;
+        if (live.state != LiveState::Held) {
+            live.state = LiveState::Held;
             live.grew = now;
         }
         if (atPath.st_size == 0 && now - live.grew < renamedQuiet)
@@ -333,30 +307,32 @@ bool LogJoiner::switchFromRenamed(Live &live, const struct stat &atPath)
         // Read from since it was last rotated (or nothing was read before it): the text goes on
         // in it. Otherwise it may have been copied and truncated before it was renamed, and the
         // walk reads it in its place after that copy.
-        live.fromRenamed = live.read.offset > 0 || !live.before;
-        if (live.fromRenamed) {
+        const bool fromRenamed = live.read.offset > 0 || !live.before;
+        if (fromRenamed) {
             if (!copyFromLive(live))
                 return true; // stopped
             // Copied and truncated before it was renamed: the next look walks from the copy.
             if (!liveStillContinues(live))
                 return false;
         }
-        live.renamed = true;
-        live.chain = newestRotated();
+        live.state = fromRenamed ? LiveState::RenamedFromIt : LiveState::RenamedFromMark;
+        live.chain = RotatedFileWalk::newest(m_liveFile);
         if (live.read.offset > 0)
             live.before = live.read;
     }
     Mark mark = live.before.value_or(Mark());
     const Mark start = mark;
-    const Walk walk = catchUp(live, mark, live.fromRenamed);
+    const RotatedFileWalk::Outcome walk =
+        walkRotated(live, mark, live.state == LiveState::RenamedFromIt);
     live.before = std::move(mark);
-    if (walk == Walk::Later) {
+    if (walk == RotatedFileWalk::Outcome::Later) {
         // Cut short after reading on: the next walk goes on from there, found by its text.
         if (live.before->offset != start.offset || live.before->tail != start.tail)
-            live.fromRenamed = false;
+            live.state = LiveState::RenamedFromMark;
         return false;
     }
-    live.beforeInNext = walk == Walk::InLive;
+    live.state = walk == RotatedFileWalk::Outcome::InLive ? LiveState::UnopenedAfterCopy
+                                                          : LiveState::Unopened;
     ::close(live.fd);
     live.fd = -1;
     return true;
@@ -380,7 +356,8 @@ bool LogJoiner::liveStillContinues(const Live &live) const
 {
     if (live.read.offset > 0)
         return copiedTailStays(live);
-    return !live.before || sameStamp(newestRotated(), live.chain);
+    return !live.before ||
+           RotatedFileWalk::sameStamp(RotatedFileWalk::newest(m_liveFile), live.chain);
 }
 
 // Copies the live file from where it was read to its end (the end when it was looked at).
@@ -408,7 +385,7 @@ bool LogJoiner::copyFromLive(Live &live)
         if (!write(m_buffer.data(), got))
             return false;
         live.read.offset += got;
-        keepTail(live.read, m_buffer.data(), got);
+        live.read.keepTail(m_buffer.data(), got);
         live.before.reset();
         live.grew = std::chrono::steady_clock::now();
         if (!m_state.membersRead)
@@ -418,272 +395,13 @@ bool LogJoiner::copyFromLive(Live &live)
     return true;
 }
 
-// Finds where the text read so far went among the rotated files: the file whose text holds
-// mark's tail just before mark's offset, or with fromRenamed the live file itself, renamed away
-// and read to its end through its descriptor. Reads the rest of it and then every newer rotated
-// file, up to the live file (or, renamed away and switched from, through it to the file now at
-// the path), moving mark along. Found nowhere, the lines after the text so far are reported as
-// maybe missing.
-LogJoiner::Walk LogJoiner::catchUp(Live &live, Mark &mark, bool fromRenamed)
+// The walk over the rotated files, with what it found handed over.
+RotatedFileWalk::Outcome LogJoiner::walkRotated(const Live &live, Mark &mark, bool fromRenamed)
 {
-    if (!fromRenamed && mark.tail.isEmpty())
-        return Walk::NotFound;
-    std::vector<RotatedFile> chain;
-    if (!openChain(chain))
-        return Walk::Later;
-    const auto closeAll = [&chain] {
-        for (const RotatedFile &file : chain)
-            ::close(file.fd);
-    };
-    int found = -1;
-    for (int i = 0; i < int(chain.size()) && found < 0; ++i) {
-        const RotatedFile &file = chain.at(size_t(i));
-        if (m_stop.load() || m_writeFailed)
-            break;
-        if (fromRenamed && sameFile(file.status, live.identity)) {
-            found = i;
-            break;
-        }
-        Scan scan;
-        if (mark.tail.isEmpty() || !scanText(file.fd, &mark, -1, -1, scan))
-            continue;
-        // A compressed file cut short while it is still being written is no damage yet.
-        if (scan.damaged && stillWritten(file.fd, file.status)) {
-            closeAll();
-            return Walk::Later;
-        }
-        if (scan.matches) {
-            found = i;
-            const qint64 to = scan.damaged ? scan.wholeLines : scan.size;
-            Scan rest;
-            if (to > mark.offset && scanText(file.fd, nullptr, mark.offset, to, rest))
-                mark = rest.end;
-            if (scan.damaged)
-                m_state.damage.push_back({file.path, scan.lines});
-        }
-    }
-    if (found < 0) {
-        if (m_stop.load() || m_writeFailed) {
-            closeAll();
-            return Walk::NotFound;
-        }
-        // The next text follows at once: what was written in between is lost to the set.
-        m_state.lostAfter.push_back(m_lines + (m_lastByte != '\n' ? 1 : 0));
-        publish();
-        // Renamed away with nothing read from it: it is that next text, then the newer files.
-        const auto renamedFile = std::find_if(chain.cbegin(), chain.cend(), [&live](const auto &f) {
-            return live.renamed && sameFile(f.status, live.identity);
-        });
-        if (renamedFile == chain.cend()) {
-            closeAll();
-            return Walk::NotFound;
-        }
-        found = int(renamedFile - chain.cbegin()) + 1;
-    }
-    // The file the text goes on in: the live one, or when it was renamed away the one now at the
-    // path, which may have been copied away too meanwhile.
-    const int next = live.renamed ? RegularFile::openForReading(m_liveFile) : live.fd;
-    // Writes a rotated file's text from its start (up to to, −1: its end); mark follows it.
-    const auto readFrom = [this, &mark](int fd, qint64 to) {
-        Scan written;
-        const bool any = scanText(fd, nullptr, 0, to, written) && written.end.offset > 0;
-        if (any)
-            mark = written.end;
-        return any;
-    };
-    Walk walk = Walk::Done;
-    for (int j = found - 1; j >= 0 && !m_stop.load() && !m_writeFailed; --j) {
-        const RotatedFile &file = chain.at(size_t(j));
-        if (sameFile(file.status, live.identity)) {
-            // The live file itself, renamed meanwhile: it is read from its start as the live
-            // file. Renamed and switched from: here is its place.
-            if (!live.renamed)
-                break;
-            readFrom(file.fd, -1);
-            continue;
-        }
-        // A copy of that file, made or being made, which is not truncated yet: its text is the
-        // start of that file's, and that file is read on from where the copy ends. The
-        // truncation that follows shows there, and the next walk goes on in the copy. Such a
-        // copy is the newest rotated file; an older one that happens to start like that file
-        // (a few bytes, written between two rotations) is an earlier copy and read whole.
-        if (j == 0 && next >= 0 && isCopyOf(file.fd, next)) {
-            if (readFrom(file.fd, -1))
-                walk = Walk::InLive;
-            break;
-        }
-        Scan scan;
-        if (Decompressor::methodOfDescriptor(file.fd) != Decompressor::Method::None) {
-            // Checked whole before anything is written, so that one still being written is taken
-            // only once it is complete.
-            if (!scanText(file.fd, nullptr, -1, -1, scan) ||
-                (scan.damaged && stillWritten(file.fd, file.status))) {
-                walk = Walk::Later;
-                break;
-            }
-        }
-        readFrom(file.fd, scan.damaged ? scan.wholeLines : -1);
-        if (scan.damaged)
-            m_state.damage.push_back({file.path, scan.lines});
-    }
-    if (live.renamed && next >= 0)
-        ::close(next);
-    closeAll();
+    const RotatedFileWalk::Outcome outcome =
+        m_walk.walk({live.fd, live.identity, isRenamed(live.state)}, mark, fromRenamed);
     publish();
-    return walk;
-}
-
-// Opens the rotated files, newest first, and checks that they did not move on meanwhile, so that
-// they are read as one state of the rotation however it turns later. False when they kept moving.
-bool LogJoiner::openChain(std::vector<RotatedFile> &chain)
-{
-    for (int attempt = 0; attempt < 3 && !m_stop.load(); ++attempt) {
-        const QStringList paths = rotatedNewestFirst();
-        bool steady = true;
-        for (const QString &path : paths) {
-            RotatedFile file{path, RegularFile::openForReading(path), {}};
-            if (file.fd < 0 || ::fstat(file.fd, &file.status) != 0) {
-                if (file.fd >= 0)
-                    ::close(file.fd);
-                steady = false;
-                break;
-            }
-            chain.push_back(std::move(file));
-        }
-        if (steady && rotatedNewestFirst() == paths) {
-            for (const RotatedFile &file : chain) {
-                struct stat now;
-                if (::stat(QFile::encodeName(file.path).constData(), &now) != 0 ||
-                    !sameFile(now, file.status)) {
-                    steady = false;
-                    break;
-                }
-            }
-            if (steady)
-                return true;
-        }
-        for (const RotatedFile &file : chain)
-            ::close(file.fd);
-        chain.clear();
-    }
-    return false;
-}
-
-// Reads the text of the rotated file fd from its start (decompressed when it is compressed):
-// whether expected is in it, how long it is, and from from up to to (−1: its end) writes it to
-// the joined text. Returns false when stopped or when the file cannot be read.
-bool LogJoiner::scanText(int fd, const Mark *expected, qint64 from, qint64 to, Scan &scan)
-{
-    const Decompressor::Method method = Decompressor::methodOfDescriptor(fd);
-    const qint64 tailStart = expected ? expected->offset - expected->tail.size() : 0;
-    if (method == Decompressor::Method::None && from < 0) {
-        // A plain file is only compared where the mark is.
-        struct stat status;
-        if (::fstat(fd, &status) != 0)
-            return false;
-        scan.size = status.st_size;
-        if (expected && status.st_size >= expected->offset) {
-            QByteArray there(expected->tail.size(), Qt::Uninitialized);
-            scan.matches =
-                ::pread(fd, there.data(), size_t(there.size()), tailStart) == there.size() &&
-                there == expected->tail;
-        }
-        return true;
-    }
-    QFile file;
-    std::optional<Decompressor> decompressor;
-    if (method != Decompressor::Method::None) {
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !file.seek(0))
-            return false;
-        decompressor.emplace(&file, method);
-    }
-    bool differs = false;
-    qint64 pos = 0;
-    for (;;) {
-        if (m_stop.load() || m_writeFailed)
-            return false;
-        qint64 want = blockBytes;
-        if (to >= 0)
-            want = std::min(want, to - pos);
-        if (want <= 0)
-            break;
-        const qint64 got = decompressor ? decompressor->read(m_buffer.data(), want)
-                                        : ::pread(fd, m_buffer.data(), size_t(want), pos);
-        if (got <= 0)
-            break;
-        const char *data = m_buffer.data();
-        if (expected && !differs) {
-            const qint64 a = std::max(pos, tailStart);
-            const qint64 b = std::min(pos + got, expected->offset);
-            differs =
-                a < b && std::memcmp(data + (a - pos), expected->tail.constData() + (a - tailStart),
-                                     size_t(b - a)) != 0;
-        }
-        if (const auto *lastNewline =
-                static_cast<const char *>(::memrchr(data, '\n', size_t(got)))) {
-            scan.lines += newlinesIn(data, got);
-            scan.wholeLines = pos + (lastNewline + 1 - data);
-        }
-        if (from >= 0 && pos + got > from) {
-            const qint64 begin = std::max(from, pos);
-            if (!write(data + (begin - pos), pos + got - begin))
-                return false;
-        }
-        keepTail(scan.end, data, got);
-        pos += got;
-        // Compared, and nothing to write: the rest of a file that is not it does not matter.
-        if (differs && from < 0)
-            break;
-    }
-    scan.size = pos;
-    scan.end.offset = pos;
-    scan.damaged = decompressor && decompressor->isDamaged();
-    scan.matches = expected && !differs && pos >= expected->offset;
-    return true;
-}
-
-// Whether fd, a plain rotated file, is the start of the file original as it is now: a copy being
-// made of it, or made and not truncated yet.
-bool LogJoiner::isCopyOf(int fd, int original)
-{
-    struct stat copy;
-    struct stat status;
-    if (Decompressor::methodOfDescriptor(fd) != Decompressor::Method::None ||
-        ::fstat(fd, &copy) != 0 || ::fstat(original, &status) != 0 || copy.st_size == 0 ||
-        copy.st_size > status.st_size)
-        return false; // an empty one holds nothing, and the files newer than it are still read
-    const qint64 size = std::min<qint64>(copy.st_size, tailBytes);
-    QByteArray a(int(size), Qt::Uninitialized);
-    QByteArray b(int(size), Qt::Uninitialized);
-    return ::pread(fd, a.data(), size_t(size), copy.st_size - size) == size &&
-           ::pread(original, b.data(), size_t(size), copy.st_size - size) == size && a == b;
-}
-
-// The rotated files, newest first: FILE.1, FILE.2, … then the dated ones from the latest.
-QStringList LogJoiner::rotatedNewestFirst() const
-{
-    QStringList chain = JoinedLineProvider::findRotatedFiles(m_liveFile);
-    std::reverse(chain.begin(), chain.end());
-    return chain;
-}
-
-// The newest rotated file as it is now (all zero when there is none), to tell when the rotation
-// moved on.
-struct stat LogJoiner::newestRotated() const
-{
-    struct stat status = {};
-    const QStringList chain = rotatedNewestFirst();
-    if (!chain.isEmpty() && ::stat(QFile::encodeName(chain.constFirst()).constData(), &status) != 0)
-        status = {};
-    return status;
-}
-
-void LogJoiner::keepTail(Mark &mark, const char *data, qint64 size)
-{
-    const int kept = int(std::min<qint64>(size, tailBytes));
-    mark.tail.append(data + size - kept, kept);
-    if (mark.tail.size() > tailBytes)
-        mark.tail.remove(0, mark.tail.size() - tailBytes);
+    return outcome;
 }
 
 bool LogJoiner::write(const char *data, qint64 size)
@@ -699,7 +417,7 @@ bool LogJoiner::write(const char *data, qint64 size)
             publish();
             return false;
         }
-        m_lines += newlinesIn(data, written);
+        m_lines += RotatedFileWalk::newlinesIn(data, written);
         data += written;
         size -= written;
         m_state.written += written;
@@ -714,29 +432,21 @@ void LogJoiner::endLine()
         write("\n", 1);
 }
 
-// Hands the state over; the GUI thread is woken only when it took the last one.
+// Hands the state over: the counts replace those waiting, what happened adds to it.
 void LogJoiner::publish()
 {
-    bool announce = false;
-    {
-        std::unique_lock<std::mutex> locker(m_mutex);
-        if (!m_report) {
-            m_report = Report();
-            announce = true;
-        }
-        m_report->written = m_state.written;
-        m_report->progressDone = m_state.progressDone;
-        m_report->progressTotal = m_state.progressTotal;
-        m_report->membersRead = m_state.membersRead;
+    m_handOver.post([this](Report &report) {
+        report.written = m_state.written;
+        report.progressDone = m_state.progressDone;
+        report.progressTotal = m_state.progressTotal;
+        report.membersRead = m_state.membersRead;
         for (Damage &damage : m_state.damage)
-            m_report->damage.push_back(std::move(damage));
-        m_report->lostAfter.insert(m_report->lostAfter.end(), m_state.lostAfter.begin(),
-                                   m_state.lostAfter.end());
-        m_report->errors += m_state.errors;
-    }
+            report.damage.push_back(std::move(damage));
+        report.lostAfter.insert(report.lostAfter.end(), m_state.lostAfter.begin(),
+                                m_state.lostAfter.end());
+        report.errors += m_state.errors;
+    });
     m_state.lostAfter.clear();
     m_state.damage.clear();
     m_state.errors.clear();
-    if (announce)
-        m_waker->wake();
 }

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "lines/rotatedfilewalk.h"
+#include "support/handover.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,8 +17,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-
-class ThreadWaker;
 
 /**
  * Writes the text of a log made of several files into one file, on a thread of its own: first
@@ -30,15 +31,10 @@ class ThreadWaker;
  * the truncation is taken from the copy; what is read from the live file is taken only when the
  * file still holds, after the read, the bytes read before it, so that a truncation and new text
  * between a look and a read are not taken for growth. Files rotated while the live file was not
- * looked at are read in order too. The rotated files are found among FILE.1, FILE.2, … and
- * FILE-YYYYMMDD, plain or compressed: the one that continues what was read is recognised by the
- * last bytes read at the same place in its (decompressed) text, or as the renamed file itself,
- * and read on from there, then every newer one. A compressed file that ends damaged while it is
- * still being written is not taken yet but looked at again shortly; a plain copy of the live file
- * not truncated yet (maybe still being made) is read as its start, and the live file read on
- * after it.
- * When no rotated file continues what was read (it was deleted, or its copy was), the new file
- * follows at once and the report says after which line lines may be missing.
+ * looked at are read in order too. After each rotation a RotatedFileWalk finds where what was
+ * read went among the rotated files and reads on from there; when no rotated file continues it
+ * (it was deleted, or its copy was), the new file follows at once and the report says after which
+ * line lines may be missing.
  *
  * The text only grows. So a line that a program writes to the renamed file after the new file
  * was taken is not shown: its place, before the new file's lines, is already taken. It is still
@@ -80,10 +76,11 @@ public:
 
     // Takes over the descriptor out (opened for appending), which the joined text is written
     // to, and live, the live file opened when its predecessors were listed (−1: opened when it
-    // is first looked at), so that a rotation in between loses nothing. liveFile may be empty:
-    // nothing is followed.
-    LogJoiner(const QStringList &members, const QString &liveFile, int live, int out,
-              QObject *parent = nullptr);
+    // is first looked at), so that a rotation in between loses nothing; rotated is its newest
+    // rotated file as it was just before (RotatedFileWalk::newest()), which tells whether the
+    // file was rotated since. liveFile may be empty: nothing is followed.
+    LogJoiner(const QStringList &members, const QString &liveFile, int live,
+              const struct stat &rotated, int out, QObject *parent = nullptr);
     ~LogJoiner() override;
 
     // The live file changed, was deleted or created. Thread-safe.
@@ -95,55 +92,41 @@ Q_SIGNALS:
     void reportReady();
 
 private:
-    // Where the text read from a file ended: how far into the file (its decompressed text), and
-    // the last bytes before, by which a copy of it is recognised.
-    struct Mark
+    using Mark = RotatedFileWalk::Mark;
+    // The states the live file can be in.
+    enum class LiveState
     {
-        qint64 offset = 0;
-        QByteArray tail;
+        // None open: the file at the path is opened next; the text read before it ends at
+        // before, if anywhere.
+        Unopened,
+        // None open: the start of the file at the path was read from a copy of it, which ended
+        // at before: it is opened next and read on from there.
+        UnopenedAfterCopy,
+        // Read as it grows.
+        Reading,
+        // Copied away and truncated, or rotated while it was not looked at: the walk over the
+        // rotated files from before is finished before it is read on.
+        Walking,
+        // Renamed away, the file now at the path not taken yet: read on while it grows.
+        Held,
+        // Renamed away and switched from: read to its end through the descriptor held, and the
+        // rotated files walked from there.
+        RenamedFromIt,
+        // Renamed away and switched from: the rotated files walked from before, found by its
+        // text.
+        RenamedFromMark,
     };
     struct Live;
-    // How a walk over the rotated files went.
-    enum class Walk
-    {
-        Done,     // read up to the live file
-        InLive,   // read up to a copy of the live file not truncated yet: it goes on at the mark
-        NotFound, // what was read is in none of them
-        Later,    // a file is still being written: to be walked again shortly
-    };
-    // What reading a file's text found.
-    struct Scan
-    {
-        bool matches = false; // the mark is in it
-        bool damaged = false;
-        qint64 size = 0;       // of its text
-        qint64 lines = 0;      // complete lines in it
-        qint64 wholeLines = 0; // the bytes up to the end of its last complete line
-        Mark end;
-    };
-
-    // A rotated file, open.
-    struct RotatedFile
-    {
-        QString path;
-        int fd = -1;
-        struct stat status;
-    };
 
     void run();
+    static bool isRenamed(LiveState state);
     void readMember(const QString &path, bool last);
     void followLive(Live &live);
     bool switchFromRenamed(Live &live, const struct stat &atPath);
     bool copyFromLive(Live &live);
     bool copiedTailStays(const Live &live) const;
     bool liveStillContinues(const Live &live) const;
-    Walk catchUp(Live &live, Mark &mark, bool fromRenamed);
-    bool openChain(std::vector<RotatedFile> &chain);
-    bool scanText(int fd, const Mark *expected, qint64 from, qint64 to, Scan &scan);
-    static bool isCopyOf(int fd, int original);
-    QStringList rotatedNewestFirst() const;
-    struct stat newestRotated() const;
-    static void keepTail(Mark &mark, const char *data, qint64 size);
+    RotatedFileWalk::Outcome walkRotated(const Live &live, Mark &mark, bool fromRenamed);
     bool write(const char *data, qint64 size);
     void endLine();
     void publish();
@@ -153,14 +136,15 @@ private:
     const QString m_liveFile;
     const int m_out;
     const int m_openedLive;
-    ThreadWaker *m_waker;
+    const struct stat m_rotatedWhenOpened;
     std::atomic<bool> m_stop{false};
+    RotatedFileWalk m_walk; // used by the thread
 
     // Standard ones, which ThreadSanitizer understands.
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    bool m_look = false;            // guarded by m_mutex
-    std::optional<Report> m_report; // guarded by m_mutex
+    bool m_look = false; // guarded by m_mutex
+    HandOver<Report> m_handOver;
 
     // Owned by the thread.
     Report m_state;

@@ -5,7 +5,6 @@
 #include "lines/linescanner.h"
 #include "lines/spoolbytes.h"
 #include "lines/streamdecompressor.h"
-#include "support/threadwaker.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -42,9 +41,8 @@ bool stdinReadable()
 
 StdinLineProviderThread::StdinLineProviderThread(QObject *parent)
     : QObject(parent)
-    , m_waker(new ThreadWaker(this))
+    , m_handOver(this, &StdinLineProviderThread::reportReady)
 {
-    connect(m_waker, &ThreadWaker::woken, this, &StdinLineProviderThread::reportReady);
     m_thread = std::thread([this] { run(); });
 }
 
@@ -57,28 +55,20 @@ StdinLineProviderThread::~StdinLineProviderThread()
 
 std::optional<StdinLineProviderThread::Report> StdinLineProviderThread::take()
 {
-    std::lock_guard<std::mutex> locker(m_mutex);
-    return std::exchange(m_report, std::nullopt);
+    return m_handOver.take();
 }
 
+// The lines replace those waiting, the rest adds to what waits.
 void StdinLineProviderThread::handOver(Report report)
 {
-    bool announce = false;
-    {
-        std::lock_guard<std::mutex> locker(m_mutex);
-        if (!m_report) {
-            m_report = Report();
-            announce = true;
-        }
-        m_report->reader = std::move(report.reader);
-        m_report->cutLines += report.cutLines;
+    m_handOver.post([&report](Report &pending) {
+        pending.reader = std::move(report.reader);
+        pending.cutLines += report.cutLines;
         if (!report.error.isEmpty())
-            m_report->error = report.error;
+            pending.error = report.error;
         if (report.damagedAfter >= 0)
-            m_report->damagedAfter = report.damagedAfter;
-    }
-    if (announce)
-        m_waker->wake();
+            pending.damagedAfter = report.damagedAfter;
+    });
 }
 
 void StdinLineProviderThread::run()

@@ -3,16 +3,14 @@
 #pragma once
 
 #include "lines/linereader.h"
+#include "support/handover.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <thread>
-
-class ThreadWaker;
 
 /**
  * Reads standard input on a thread of its own (a std::thread, which ThreadSanitizer follows), keeps
@@ -54,9 +52,7 @@ private:
     void run();
     void handOver(Report report);
 
-    ThreadWaker *m_waker;
+    HandOver<Report> m_handOver;
     std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;             // a standard one, which ThreadSanitizer understands
-    std::optional<Report> m_report; // guarded by m_mutex
     std::thread m_thread;
 };

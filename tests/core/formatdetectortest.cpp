@@ -4,6 +4,9 @@
 
 #include "formats/logformat.h"
 #include "formats/logformatstore.h"
+#include "lines/filelineprovider.h"
+#include "lines/joinedlineprovider.h"
+#include "lines/stdinlineprovider.h"
 
 #include "formatsamples.h"
 #include "stringlineprovider.h"
@@ -16,9 +19,8 @@
 
 #include <memory>
 
-#ifdef Q_OS_UNIX
 #include <sys/stat.h>
-#endif
+#include <unistd.h>
 
 namespace
 {
@@ -33,7 +35,52 @@ QStringList repeated(const QStringList &lines, int times)
     return all;
 }
 
+// The kinds of line source, each with its own way to its text.
+enum class Source
+{
+    File,
+    Compressed,
+    StandardInput,
+};
+
+// Standard input, for as long as it lives, is a pipe that holds content and then ends.
+class StandardInputFrom
+{
+public:
+    explicit StandardInputFrom(const QByteArray &content)
+    {
+        int ends[2];
+        if (::pipe(ends) != 0 ||
+            ::write(ends[1], content.constData(), size_t(content.size())) != content.size())
+            qFatal("cannot fill a pipe");
+        ::close(ends[1]);
+        ::dup2(ends[0], STDIN_FILENO);
+        ::close(ends[0]);
+    }
+    ~StandardInputFrom()
+    {
+        ::dup2(m_saved, STDIN_FILENO);
+        ::close(m_saved);
+    }
+    StandardInputFrom(const StandardInputFrom &) = delete;
+    StandardInputFrom &operator=(const StandardInputFrom &) = delete;
+
+private:
+    const int m_saved = ::dup(STDIN_FILENO);
+};
+
+// The complete lines a source shows, as the table shows them: all but an unfinished last line.
+QStringList shownCompleteLines(const LineProvider &source)
+{
+    QStringList lines = TestSupport::allLines(source);
+    if (!lines.isEmpty() && source.reader().index().isLastLineUnfinished())
+        lines.removeLast();
+    return lines;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Source)
 
 class FormatDetectorTest : public QObject
 {
@@ -47,6 +94,8 @@ private Q_SLOTS:
     void readFirstLines_data();
     void readFirstLines();
     void readsNothingButRegularFiles();
+    void readsTheLinesAsTheTableShowsThem_data();
+    void readsTheLinesAsTheTableShowsThem();
 
     void findsTheBuiltInFormatOfEachLog_data();
     void findsTheBuiltInFormatOfEachLog();
@@ -57,6 +106,9 @@ private Q_SLOTS:
 
 private:
     QString writeFile(const QByteArray &content);
+    // A file source over a new file that holds content, once it has read it to its end; null
+    // when it did not.
+    std::unique_ptr<LineProvider> openFile(const QByteArray &content);
 
     QTemporaryDir m_dir;
     int m_files = 0;
@@ -75,6 +127,14 @@ QString FormatDetectorTest::writeFile(const QByteArray &content)
     if (!TestSupport::writeFile(path, content))
         qFatal("cannot write a test log");
     return path;
+}
+
+std::unique_ptr<LineProvider> FormatDetectorTest::openFile(const QByteArray &content)
+{
+    auto source = std::make_unique<FileLineProvider>(writeFile(content));
+    if (!QTest::qWaitFor([&source] { return source->isCaughtUp(); }))
+        return nullptr;
+    return source;
 }
 
 void FormatDetectorTest::bestParser_data()
@@ -180,25 +240,86 @@ void FormatDetectorTest::readFirstLines()
 {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, expected);
+    const std::unique_ptr<LineProvider> source = openFile(content);
+    QVERIFY(source);
     const std::atomic_bool cancelled{false};
-    QCOMPARE(FormatDetector::readFirstLines(writeFile(content), cancelled), expected);
+    QCOMPARE(FormatDetector::readFirstLines(source->reader(), cancelled), expected);
 
     const std::atomic_bool stopped{true};
-    QCOMPARE(FormatDetector::readFirstLines(writeFile(content), stopped), QStringList());
+    QCOMPARE(FormatDetector::readFirstLines(source->reader(), stopped), QStringList());
 }
 
+// What the file source does not read (it waits for a file, or tells that it is none) gives no
+// lines.
 void FormatDetectorTest::readsNothingButRegularFiles()
 {
-    const std::atomic_bool cancelled{false};
-    QCOMPARE(FormatDetector::readFirstLines(m_dir.filePath(QStringLiteral("missing")), cancelled),
-             QStringList());
-    QCOMPARE(FormatDetector::readFirstLines(m_dir.path(), cancelled), QStringList());
-#ifdef Q_OS_UNIX
     // Opening a named pipe with no writer would wait for one.
     const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    QCOMPARE(FormatDetector::readFirstLines(pipe, cancelled), QStringList());
-#endif
+    const std::atomic_bool cancelled{false};
+    for (const QString &path : {m_dir.filePath(QStringLiteral("missing")), m_dir.path(), pipe}) {
+        FileLineProvider source(path);
+        QTRY_VERIFY(source.problem() != LineProvider::Problem::None);
+        QCOMPARE(FormatDetector::readFirstLines(source.reader(), cancelled), QStringList());
+    }
+}
+
+void FormatDetectorTest::readsTheLinesAsTheTableShowsThem_data()
+{
+    QTest::addColumn<Source>("kind");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray mixed("\xEF\xBB\xBF"
+                           "INFO caf\xC3\xA9\r\nWARN \xFF\xED\xA0\x80!\r\n\nERROR a\rb\n");
+    const QStringList mixedLines{QStringLiteral("INFO caf\u00E9"),
+                                 QStringLiteral("WARN \uFFFD\uFFFD\uFFFD\uFFFD!"), QString(),
+                                 QStringLiteral("ERROR a\rb")};
+    QTest::newRow("a file: CR LF line ends, invalid UTF-8 and a byte order mark")
+        << Source::File << mixed << mixedLines;
+    QTest::newRow("a file whose last line is still being written")
+        << Source::File << QByteArray("INFO a\nINFO b") << words({"INFO a"});
+    QTest::newRow("a compressed log, decompressed") << Source::Compressed << mixed << mixedLines;
+    QStringList withNewlines;
+    for (const QString &line : mixedLines)
+        withNewlines.append(line + QLatin1Char('\n'));
+    QTest::newRow("standard input, whose lines keep their newline")
+        << Source::StandardInput << mixed << withNewlines;
+}
+
+// The detector reads the lines through the source's reader: the text it tries the parsers on is
+// the text the table shows, whatever the source.
+void FormatDetectorTest::readsTheLinesAsTheTableShowsThem()
+{
+    QFETCH(Source, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, expected);
+    // The source goes first, while standard input is still the pipe.
+    std::unique_ptr<StandardInputFrom> input;
+    std::unique_ptr<LineProvider> source;
+    switch (kind) {
+    case Source::File:
+        source = openFile(content);
+        QVERIFY(source);
+        break;
+    case Source::Compressed: {
+        const QByteArray compressed = TestSupport::compressedWith(QStringLiteral("gzip"), content);
+        QVERIFY(!compressed.isEmpty());
+        const QString path = m_dir.filePath(QStringLiteral("log%1.gz").arg(++m_files));
+        QVERIFY(TestSupport::writeFile(path, compressed));
+        source = std::make_unique<JoinedLineProvider>(path, JoinedLineProvider::Members::File);
+        QTRY_VERIFY(source->isCaughtUp());
+        break;
+    }
+    case Source::StandardInput:
+        input = std::make_unique<StandardInputFrom>(content);
+        source = std::make_unique<StdinLineProvider>();
+        QTRY_COMPARE(source->lineCount(), expected.size());
+        break;
+    }
+    QCOMPARE(shownCompleteLines(*source), expected);
+    const std::atomic_bool cancelled{false};
+    QCOMPARE(FormatDetector::readFirstLines(source->reader(), cancelled), expected);
 }
 
 void FormatDetectorTest::findsTheBuiltInFormatOfEachLog_data()
@@ -290,8 +411,10 @@ void FormatDetectorTest::findsTheBuiltInFormatOfEachLog()
     FormatDetector detector;
     QSignalSpy detected(&detector, &FormatDetector::detected);
 
-    detector.detect(writeFile((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()),
-                    parsers);
+    const std::unique_ptr<LineProvider> source =
+        openFile((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    QVERIFY(source);
+    detector.detect(*source, parsers);
     QVERIFY(detected.wait());
     QCOMPARE(detected.count(), 1);
     const int found = detected.at(0).at(0).toInt();
@@ -326,27 +449,28 @@ void FormatDetectorTest::onlyTheLastDetectionReports()
 {
     const QStringList parsers{QStringLiteral("^(?<level>INFO) (?<message>.*)$"),
                               QStringLiteral("^(?<level>WARN) (?<message>.*)$")};
-    const QString infoLog = writeFile("INFO a\nINFO b\n");
-    const QString warnLog = writeFile("WARN a\nWARN b\n");
+    const std::unique_ptr<LineProvider> infoLog = openFile("INFO a\nINFO b\n");
+    const std::unique_ptr<LineProvider> warnLog = openFile("WARN a\nWARN b\n");
+    QVERIFY(infoLog && warnLog);
     FormatDetector detector;
     QSignalSpy detected(&detector, &FormatDetector::detected);
 
     // The first worker has handed its result over, which waits for the event loop when the
     // second detection starts.
-    detector.detect(infoLog, parsers);
+    detector.detect(*infoLog, parsers);
     QVERIFY(TestSupport::waitForWake(detector));
-    detector.detect(warnLog, parsers);
+    detector.detect(*warnLog, parsers);
     QVERIFY(detected.wait());
     QCOMPARE(detected.count(), 1);
     QCOMPARE(detected.at(0).at(0).toInt(), 1);
 
     // Cancelled after its worker handed its result over: the event loop takes it, and drops it.
-    detector.detect(infoLog, parsers);
+    detector.detect(*infoLog, parsers);
     QVERIFY(TestSupport::waitForWake(detector));
     detector.cancel();
     QTRY_VERIFY(!TestSupport::isWakePending(detector));
     QCOMPARE(detected.count(), 1);
-    detector.detect(warnLog, parsers);
+    detector.detect(*warnLog, parsers);
     QVERIFY(detected.wait());
     QCOMPARE(detected.count(), 2);
     QCOMPARE(detected.at(1).at(0).toInt(), 1);
@@ -367,7 +491,8 @@ void FormatDetectorTest::destroyedWhileDetecting()
     QByteArray big;
     for (int i = 0; i < FormatDetector::MaximumLines; ++i)
         big += "2026-12-16 09:00:01 INFO line " + QByteArray::number(i) + '\n';
-    const QString path = writeFile(big);
+    const std::unique_ptr<LineProvider> source = openFile(big);
+    QVERIFY(source);
     QStringList parsers;
     for (int i = 0; i < 50; ++i)
         parsers.append(QStringLiteral("^(?<time>\\S+ \\S+) (?<level>\\w+) (?<n%1>.*)$").arg(i));
@@ -375,7 +500,7 @@ void FormatDetectorTest::destroyedWhileDetecting()
     {
         FormatDetector detector;
         connect(&detector, &FormatDetector::detected, this, [&reported] { reported = true; });
-        detector.detect(path, parsers);
+        detector.detect(*source, parsers);
         if (handedOver)
             QVERIFY(TestSupport::waitForWake(detector));
     }

@@ -398,6 +398,30 @@ private Q_SLOTS:
         QCOMPARE(warnings.size(), 0);
     }
 
+    // Copied and truncated into a new dated file right after the source opened the file and
+    // listed its rotated files, before it read anything: the file's first lines are taken from
+    // the copy.
+    void copiedAndTruncatedRightAfterOpening()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("app.log"));
+        const QByteArray old = numberedLines("old", 3);
+        QVERIFY(TestSupport::writeFile(path + QStringLiteral("-20261201"), old));
+        const QByteArray first = numberedLines("first", 4);
+        QVERIFY(TestSupport::writeFile(path, first));
+
+        JoinedLineProvider joined(path, JoinedLineProvider::Members::WithRotated);
+        QSignalSpy warnings(&joined, &JoinedLineProvider::warning);
+        // Its reading starts from the event loop, which has not run yet.
+        QVERIFY(QFile::copy(path, path + QStringLiteral("-20261202")));
+        QVERIFY(QFile(path).resize(0));
+        const QByteArray after = numberedLines("after", 5);
+        QVERIFY(TestSupport::appendToFile(path, after));
+        QTRY_COMPARE(allLines(joined), linesOf(old + first + after));
+        QCOMPARE(warnings.size(), 0);
+    }
+
     // The text written between what was read and the new file is lost when no rotated file
     // holds it any more: the lines go on with the new file, and the user is told after which
     // line some may be missing. The same rotation with its file kept is found, and not told.

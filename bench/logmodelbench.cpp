@@ -11,17 +11,17 @@
 //   tarnview_bench_core                                 everything (about a minute)
 //   tarnview_bench_core --benchmark_filter=Filter       the filter passes only
 
-#include "scan/conditionpredicate.h"
 #include "core/filterproxymodel.h"
-#include "scan/linematcher.h"
-#include "scan/lineparser.h"
 #include "core/logmodel.h"
-#include "scan/pcrepattern.h"
-#include "scan/scanpool.h"
 #include "core/searcher.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"
 #include "lines/filelineprovider.h"
+#include "scan/conditionpredicate.h"
+#include "scan/linematcher.h"
+#include "scan/lineparser.h"
+#include "scan/pcrepattern.h"
+#include "scan/scanpool.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -333,7 +333,8 @@ void BM_SearchLastLine(benchmark::State &state)
                              response = found;
                              loop.quit();
                          });
-        searcher.search(model.lineReader(), model.rowCount(), predicate, SearchDirection::Down, 0);
+        searcher.search(model.recordReader(), model.rowCount(), predicate, SearchDirection::Down,
+                        0);
         loop.exec();
     }
     if (response != SearchResponse{SearchResponse::Match, model.rowCount() - 1})

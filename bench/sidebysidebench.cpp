@@ -29,11 +29,9 @@
 //   tarnview_bench_sidebyside run COMMAND…       runs COMMAND, its output dropped; its wall time
 //                                                and peak resident memory
 
-#include "scan/conditionpredicate.h"
 #include "core/filterproxymodel.h"
 #include "core/linemarks.h"
 #include "core/logmodel.h"
-#include "scan/scanpool.h"
 #include "core/searcher.h"
 #include "core/shownlinessaver.h"
 #include "formats/condition.h"
@@ -42,6 +40,8 @@
 #include "formats/logformat.h"
 #include "lines/filelineprovider.h"
 #include "lines/stdinlineprovider.h"
+#include "scan/conditionpredicate.h"
+#include "scan/scanpool.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -325,7 +325,7 @@ int save(const QString &path)
                              fail(qPrintable(QStringLiteral("the save failed: ") + error));
                          loop.quit();
                      });
-    saver.start(model.lineReader(), proxy.shownLines(), path + QStringLiteral(".saved"));
+    saver.start(model.recordReader(), proxy.shownLines(), path + QStringLiteral(".saved"));
     loop.exec();
     std::printf("seconds=%.4f shown=%d rss_kib=%ld\n", seconds(timer), proxy.rowCount(),
                 peakResidentKiB());
@@ -355,7 +355,7 @@ int search(const QString &path)
     GapMeter gaps;
     QElapsedTimer timer;
     timer.start();
-    searcher.search(model.lineReader(), model.rowCount(),
+    searcher.search(model.recordReader(), model.rowCount(),
                     std::make_shared<ConditionPredicate>(
                         format->parser(), std::vector<const Condition *>{condition}, true),
                     SearchDirection::Down, 0);

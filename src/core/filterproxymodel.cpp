@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filterproxymodel.h"
 
-#include "scan/conditionpredicate.h"
 #include "core/linemarks.h"
 #include "core/logmodel.h"
 #include "formats/filter.h"
+#include "scan/conditionpredicate.h"
 
 #include <QTimer>
 
@@ -308,14 +308,14 @@ void FilterProxyModel::restart()
     } else {
         m_mode = Mode::Filtered;
         m_rowCount = marksOnly() ? shownMarks() : 0;
-        const LineReader reader = m_logModel->lineReader();
-        m_queuedEnd = std::min(sourceRows(), reader.lineCount());
+        const RecordReader reader = m_logModel->recordReader();
+        m_queuedEnd = std::min(sourceRows(), reader.recordCount());
         m_scan->start(reader, shownPredicate(), {RowScan::Range{0, m_queuedEnd, false}});
     }
     m_lastPublish.invalidate();
 }
 
-std::shared_ptr<const LinePredicate> FilterProxyModel::shownPredicate() const
+std::shared_ptr<const RecordPredicate> FilterProxyModel::shownPredicate() const
 {
     std::vector<const Condition *> conditions;
     for (const auto &filter : m_logFormat->filters()) {
@@ -399,8 +399,8 @@ void FilterProxyModel::onSourceRowsInserted(const QModelIndex &parent, int first
     case Mode::None:
         break;
     case Mode::Filtered: {
-        const LineReader reader = m_logModel->lineReader();
-        const int end = std::min(rows, reader.lineCount());
+        const RecordReader reader = m_logModel->recordReader();
+        const int end = std::min(rows, reader.recordCount());
         if (end > m_queuedEnd) {
             m_scan->extend(reader, m_queuedEnd, end);
             m_queuedEnd = end;
@@ -454,8 +454,8 @@ void FilterProxyModel::decideAgain(int sourceRow)
         m_redecidedWasShown = m_shown.contains(sourceRow);
     }
     const int from = m_redecidedRow >= 0 ? m_redecidedRow : m_shown.size();
-    const LineReader reader = m_logModel->lineReader();
-    m_queuedEnd = std::min(sourceRows(), reader.lineCount());
+    const RecordReader reader = m_logModel->recordReader();
+    m_queuedEnd = std::min(sourceRows(), reader.recordCount());
     m_scan->start(reader, shownPredicate(), {RowScan::Range{from, m_queuedEnd, false}});
 }
 

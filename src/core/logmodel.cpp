@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/logmodel.h"
 
-#include "scan/ansitext.h"
-#include "scan/conditionmatcher.h"
-#include "scan/pcrepattern.h"
 #include "formats/condition.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"
 #include "lines/lineprovider.h"
+#include "scan/ansitext.h"
+#include "scan/conditionmatcher.h"
+#include "scan/pcrepattern.h"
 
 #include <QRegularExpression>
 
@@ -180,9 +180,9 @@ bool LogModel::lineMatches(int row, const Condition *condition) const
                                    LineParser::hasControlCharactersToReplace(text));
 }
 
-LineReader LogModel::lineReader() const
+RecordReader LogModel::recordReader() const
 {
-    return m_lineProvider->reader();
+    return RecordReader::linePerRecord(m_lineProvider->reader());
 }
 
 void LogModel::onLineCountChanged(int newCount, int oldCount)

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/recordreader.h"
 #include "scan/lineparser.h"
-#include "lines/linereader.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -84,9 +84,9 @@ public:
     // background scan decides for the row.
     bool lineMatches(int row, const Condition *condition) const;
 
-    // The lines of the source for other threads; its rows beyond rowCount() are not announced
+    // The records of the source for other threads; its rows beyond rowCount() are not announced
     // yet.
-    LineReader lineReader() const;
+    RecordReader recordReader() const;
     // How often the source's lines were replaced as a whole (read again, emptied): what was
     // derived from them before is void. Appended lines do not count.
     quint64 contentVersion() const { return m_contentVersion; }

@@ -2,22 +2,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/maincontroller.h"
 
-#include "scan/conditionpredicate.h"
 #include "core/filterproxymodel.h"
-#include "scan/findpredicate.h"
 #include "core/formatdetector.h"
 #include "core/linemarks.h"
 #include "core/logmodel.h"
 #include "core/markkeeper.h"
-#include "scan/scanpool.h"
 #include "core/searcher.h"
-#include "scan/shownmatchpredicate.h"
 #include "formats/logformatstore.h"
 #include "lines/decompressor.h"
 #include "lines/filelineprovider.h"
 #include "lines/joinedlineprovider.h"
 #include "lines/lineprovider.h"
 #include "lines/stdinlineprovider.h"
+#include "scan/conditionpredicate.h"
+#include "scan/findpredicate.h"
+#include "scan/scanpool.h"
+#include "scan/shownmatchpredicate.h"
 #include "settings/config.h"
 
 #include <QDebug>
@@ -106,8 +106,9 @@ void MainController::openLog(const QString &path, bool rotatedSet)
             &MainController::lineSourceProblemChanged);
     connect(lineProvider.get(), &LineProvider::warning, this, &MainController::logWarning);
     // A search running has tested the unfinished last line with its old text.
-    connect(lineProvider.get(), &LineProvider::lastLineChanged, this,
-            [this](int row) { m_searcher->testAgain(m_lineProvider->reader(), row); });
+    connect(lineProvider.get(), &LineProvider::lastLineChanged, this, [this](int row) {
+        m_searcher->testAgain(RecordReader::linePerRecord(m_lineProvider->reader()), row);
+    });
     auto logModel = std::make_unique<LogModel>(lineProvider.get(), candidate);
     // The lines or the way they are parsed changed: a search would report on what was.
     connect(logModel.get(), &QAbstractItemModel::modelReset, this, &MainController::stopSearch);
@@ -205,7 +206,7 @@ void MainController::startFind(const QString &text, bool regularExpression, bool
                      direction);
 }
 
-void MainController::searchShownLines(std::shared_ptr<const LinePredicate> match,
+void MainController::searchShownLines(std::shared_ptr<const RecordPredicate> match,
                                       SearchDirection direction)
 {
     // A current row past the end (the log was cut short) is brought into range by the searcher;
@@ -215,7 +216,7 @@ void MainController::searchShownLines(std::shared_ptr<const LinePredicate> match
     // Only lines the user can see are landed on.
     m_searchPredicate = std::make_shared<ShownMatchPredicate>(std::move(match),
                                                               m_filterProxyModel->shownPredicate());
-    m_searcher->search(m_logModel->lineReader(), m_logModel->rowCount(), m_searchPredicate,
+    m_searcher->search(m_logModel->recordReader(), m_logModel->rowCount(), m_searchPredicate,
                        direction, startRow);
 }
 

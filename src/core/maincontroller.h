@@ -19,7 +19,7 @@ class Config;
 class FilterProxyModel;
 class FormatDetector;
 class LineMarks;
-class LinePredicate;
+class RecordPredicate;
 class LineProvider;
 class LogFormatStore;
 class LogModel;
@@ -137,7 +137,7 @@ Q_SIGNALS:
     void logWarning(const QString &message);
 
 private:
-    void searchShownLines(std::shared_ptr<const LinePredicate> match, SearchDirection direction);
+    void searchShownLines(std::shared_ptr<const RecordPredicate> match, SearchDirection direction);
     void openLog(const QString &path, bool rotatedSet);
     void makeLogFormatCurrent(LogFormat *logFormat, bool remember);
     void rememberLogFormat();

@@ -130,7 +130,7 @@ void MarkKeeper::restore()
         pending.firstChecked = false;
         pending.checked = 0;
     }
-    const LineReader reader = m_logModel->lineReader();
+    const LineReader reader = m_logModel->recordReader().lines();
     const int available = std::min(m_logModel->rowCount(), reader.lineCount());
     // A line that cannot be read changed under the read: its source reads the log again and
     // announces it, and the checks start over then.
@@ -198,7 +198,7 @@ void MarkKeeper::save()
         m_config->setLineMarks(m_logPath, {});
         return;
     }
-    const LineReader reader = m_logModel->lineReader();
+    const LineReader reader = m_logModel->recordReader().lines();
     const qint64 size = reader.index().end();
     // An unfinished last line is fingerprinted anew each time: it may have grown.
     const int complete =

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/searcher.h"
 
+#include "records/recordreader.h"
+
 #include <algorithm>
 
 namespace
@@ -42,11 +44,11 @@ Searcher::Searcher(ScanPool *pool, QObject *parent)
 
 Searcher::~Searcher() = default;
 
-void Searcher::search(const LineReader &reader, int rowCount,
-                      std::shared_ptr<const LinePredicate> predicate, SearchDirection direction,
+void Searcher::search(const RecordReader &reader, int rowCount,
+                      std::shared_ptr<const RecordPredicate> predicate, SearchDirection direction,
                       int startRow)
 {
-    const int count = std::clamp(rowCount, 0, reader.lineCount());
+    const int count = std::clamp(rowCount, 0, reader.recordCount());
     m_down = direction == SearchDirection::Down;
     // The first pass begins at most one step outside the rows, at the end it runs towards (it
     // then tests nothing and every match counts as wrapped). Anything further out, or on the
@@ -64,9 +66,9 @@ void Searcher::search(const LineReader &reader, int rowCount,
     Q_EMIT progressChanged(0, m_scan->rowsQueued());
 }
 
-void Searcher::testAgain(const LineReader &reader, int row)
+void Searcher::testAgain(const RecordReader &reader, int row)
 {
-    if (!m_scan->hasScan() || row < 0 || row >= m_rowCount || row >= reader.lineCount()) {
+    if (!m_scan->hasScan() || row < 0 || row >= m_rowCount || row >= reader.recordCount()) {
         return;
     }
     m_scan->extend(reader, row, row + 1);

@@ -19,7 +19,7 @@ RowScan::~RowScan()
     stop();
 }
 
-void RowScan::start(const LineReader &reader, std::shared_ptr<const LinePredicate> predicate,
+void RowScan::start(const RecordReader &reader, std::shared_ptr<const RecordPredicate> predicate,
                     const std::vector<Range> &ranges)
 {
     stop();
@@ -34,7 +34,7 @@ void RowScan::start(const LineReader &reader, std::shared_ptr<const LinePredicat
     }
 }
 
-void RowScan::extend(const LineReader &reader, int first, int end)
+void RowScan::extend(const RecordReader &reader, int first, int end)
 {
     if (!m_job || first >= end) {
         return;
@@ -56,7 +56,7 @@ void RowScan::stop()
     m_running = false;
 }
 
-void RowScan::queue(const LineReader &reader, const std::vector<Range> &ranges, int firstRange)
+void RowScan::queue(const RecordReader &reader, const std::vector<Range> &ranges, int firstRange)
 {
     std::vector<ScanPool::Chunk> chunks;
     for (size_t i = 0; i < ranges.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "lines/joinedlineprovider.h"
 #include "lines/lineprovider.h"
 #include "lines/stdinlineprovider.h"
+#include "records/recordsource.h"
 #include "scan/conditionpredicate.h"
 #include "scan/findpredicate.h"
 #include "scan/scanpool.h"
@@ -100,16 +101,17 @@ void MainController::openLog(const QString &path, bool rotatedSet)
         lineProvider = std::make_unique<FileLineProvider>(path);
         m_plainFile = true;
     }
-    connect(lineProvider.get(), &LineProvider::readProgressChanged, this,
+    auto recordSource = std::make_unique<RecordSource>(lineProvider.get());
+    connect(recordSource.get(), &RecordSource::readProgressChanged, this,
             &MainController::readProgressChanged);
-    connect(lineProvider.get(), &LineProvider::problemChanged, this,
+    connect(recordSource.get(), &RecordSource::problemChanged, this,
             &MainController::lineSourceProblemChanged);
-    connect(lineProvider.get(), &LineProvider::warning, this, &MainController::logWarning);
-    // A search running has tested the unfinished last line with its old text.
-    connect(lineProvider.get(), &LineProvider::lastLineChanged, this, [this](int row) {
-        m_searcher->testAgain(RecordReader::linePerRecord(m_lineProvider->reader()), row);
+    connect(recordSource.get(), &RecordSource::warning, this, &MainController::logWarning);
+    // A search running has tested the unfinished last record with its old text.
+    connect(recordSource.get(), &RecordSource::lastRecordChanged, this, [this](RecordRow record) {
+        m_searcher->testAgain(m_recordSource->reader(), record.value());
     });
-    auto logModel = std::make_unique<LogModel>(lineProvider.get(), candidate);
+    auto logModel = std::make_unique<LogModel>(recordSource.get(), candidate);
     // The lines or the way they are parsed changed: a search would report on what was.
     connect(logModel.get(), &QAbstractItemModel::modelReset, this, &MainController::stopSearch);
     auto lineMarks = std::make_unique<LineMarks>();
@@ -132,9 +134,10 @@ void MainController::openLog(const QString &path, bool rotatedSet)
     m_filterProxyModel = std::move(filterProxyModel);
     m_lineMarks = std::move(lineMarks);
     m_logModel = std::move(logModel);
+    m_recordSource = std::move(recordSource);
     m_lineProvider = std::move(lineProvider);
     if (!isStdin()) {
-        m_markKeeper = std::make_unique<MarkKeeper>(m_config, path, m_lineProvider.get(),
+        m_markKeeper = std::make_unique<MarkKeeper>(m_config, path, m_recordSource.get(),
                                                     m_logModel.get(), m_lineMarks.get());
     }
     Q_EMIT readProgressChanged(0, 0);
@@ -232,10 +235,10 @@ void MainController::stopSearch()
 
 QStringRef MainController::lineAt(int row) const
 {
-    if (!m_lineProvider || row < 0 || row >= m_lineProvider->lineCount()) {
+    if (!m_recordSource || row < 0 || row >= m_recordSource->recordCount()) {
         return {};
     }
-    return m_lineProvider->line(row);
+    return m_recordSource->record(RecordRow(row));
 }
 
 QString MainController::lineAsLoggedAt(int row) const

@@ -4,8 +4,8 @@
 
 #include "core/linemarks.h"
 #include "core/logmodel.h"
-#include "lines/lineprovider.h"
 #include "lines/linereader.h"
+#include "records/recordsource.h"
 #include "settings/config.h"
 
 #include <QCryptographicHash>
@@ -61,12 +61,12 @@ struct MarkKeeper::Pending
     size_t checked = 0;
 };
 
-MarkKeeper::MarkKeeper(Config *config, const QString &logPath, LineProvider *lineProvider,
+MarkKeeper::MarkKeeper(Config *config, const QString &logPath, RecordSource *recordSource,
                        LogModel *logModel, LineMarks *lineMarks, QObject *parent)
     : QObject(parent)
     , m_config(config)
     , m_logPath(logPath)
-    , m_lineProvider(lineProvider)
+    , m_recordSource(recordSource)
     , m_logModel(logModel)
     , m_lineMarks(lineMarks)
     , m_pending(pendingFrom(config->lineMarks(logPath)))
@@ -75,7 +75,7 @@ MarkKeeper::MarkKeeper(Config *config, const QString &logPath, LineProvider *lin
     connect(m_lineMarks, &LineMarks::changed, this, &MarkKeeper::save);
     connect(m_logModel, &QAbstractItemModel::rowsInserted, this, &MarkKeeper::restore);
     connect(m_logModel, &QAbstractItemModel::modelReset, this, &MarkKeeper::restore);
-    connect(m_lineProvider, &LineProvider::caughtUp, this, &MarkKeeper::restore);
+    connect(m_recordSource, &RecordSource::caughtUp, this, &MarkKeeper::restore);
     if (m_pending) {
         m_pending->version = m_logModel->contentVersion();
     }
@@ -163,7 +163,7 @@ void MarkKeeper::restore()
         }
     }
     // Marks past the end of a log read to its end are past the end of a log cut shorter.
-    if (pending.checked == pending.rows.size() || m_lineProvider->isCaughtUp()) {
+    if (pending.checked == pending.rows.size() || m_recordSource->isCaughtUp()) {
         restoreFirst(pending.checked);
     }
 }

@@ -263,7 +263,7 @@ void ShownLinesSaverTest::savesEveryLineTheFiltersShowWhileTheyRun()
     format.setParserPattern(QStringLiteral("(?<level>[A-Z]+) (?<msg>.*)"));
     format.setFilterMode(ShowMatchingLines);
     StringLineProvider provider(lines);
-    LogModel model(&provider, &format);
+    LogModel model(provider.records(), &format);
     ScanPool pool(1);
     FilterProxyModel proxy(&model, &format, &pool);
     LineMarks marks;

@@ -339,7 +339,7 @@ void BM_SearchLastLine(benchmark::State &state)
                              loop.quit();
                          });
         searcher.search(model.recordReader(), model.rowCount(), predicate, SearchDirection::Down,
-                        0);
+                        RecordRow(0));
         loop.exec();
     }
     if (response != SearchResponse{SearchResponse::Match, model.rowCount() - 1})

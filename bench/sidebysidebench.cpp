@@ -364,7 +364,7 @@ int search(const QString &path)
     searcher.search(model.recordReader(), model.rowCount(),
                     std::make_shared<ConditionPredicate>(
                         format->parser(), std::vector<const Condition *>{condition}, true),
-                    SearchDirection::Down, 0);
+                    SearchDirection::Down, RecordRow(0));
     loop.exec();
     const double elapsed = seconds(timer);
     if (response != SearchResponse{SearchResponse::Match, model.rowCount() - 1})

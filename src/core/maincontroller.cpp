@@ -108,9 +108,8 @@ void MainController::openLog(const QString &path, bool rotatedSet)
             &MainController::lineSourceProblemChanged);
     connect(recordSource.get(), &RecordSource::warning, this, &MainController::logWarning);
     // A search running has tested the unfinished last record with its old text.
-    connect(recordSource.get(), &RecordSource::lastRecordChanged, this, [this](RecordRow record) {
-        m_searcher->testAgain(m_recordSource->reader(), record.value());
-    });
+    connect(recordSource.get(), &RecordSource::lastRecordChanged, this,
+            [this](RecordRow record) { m_searcher->testAgain(m_recordSource->reader(), record); });
     auto logModel = std::make_unique<LogModel>(recordSource.get(), candidate);
     // The lines or the way they are parsed changed: a search would report on what was.
     connect(logModel.get(), &QAbstractItemModel::modelReset, this, &MainController::stopSearch);
@@ -220,7 +219,7 @@ void MainController::searchShownLines(std::shared_ptr<const RecordPredicate> mat
     m_searchPredicate = std::make_shared<ShownMatchPredicate>(std::move(match),
                                                               m_filterProxyModel->shownPredicate());
     m_searcher->search(m_logModel->recordReader(), m_logModel->rowCount(), m_searchPredicate,
-                       direction, startRow);
+                       direction, RecordRow(startRow));
 }
 
 bool MainController::searchMatchedOnlyHiddenLines() const

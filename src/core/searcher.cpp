@@ -16,13 +16,13 @@ int firstPassing(const RowScan::Result &result, bool down)
     if (down) {
         for (int word = 0; word < words; ++word) {
             if (const quint64 bits = result.passed[size_t(word)]) {
-                return result.first + word * 64 + __builtin_ctzll(bits);
+                return result.first.value() + word * 64 + __builtin_ctzll(bits);
             }
         }
     } else {
         for (int word = words - 1; word >= 0; --word) {
             if (const quint64 bits = result.passed[size_t(word)]) {
-                return result.first + word * 64 + 63 - __builtin_clzll(bits);
+                return result.first.value() + word * 64 + 63 - __builtin_clzll(bits);
             }
         }
     }
@@ -46,7 +46,7 @@ Searcher::~Searcher() = default;
 
 void Searcher::search(const RecordReader &reader, int rowCount,
                       std::shared_ptr<const RecordPredicate> predicate, SearchDirection direction,
-                      int startRow)
+                      RecordRow start)
 {
     const int count = std::clamp(rowCount, 0, reader.recordCount());
     m_down = direction == SearchDirection::Down;
@@ -55,20 +55,23 @@ void Searcher::search(const RecordReader &reader, int rowCount,
     // wrong side, is moved to the nearest row the pass can begin at.
     std::vector<RowScan::Range> passes;
     if (m_down) {
-        m_start = std::clamp(startRow, 0, count);
-        passes = {{m_start, count, false}, {0, m_start, false}};
+        m_start = std::clamp(start.value(), 0, count);
+        passes = {{RecordRow(m_start), RecordRow(count), false},
+                  {RecordRow(0), RecordRow(m_start), false}};
     } else {
-        m_start = std::clamp(startRow, -1, count - 1);
-        passes = {{0, m_start + 1, true}, {m_start + 1, count, true}};
+        m_start = std::clamp(start.value(), -1, count - 1);
+        passes = {{RecordRow(0), RecordRow(m_start + 1), true},
+                  {RecordRow(m_start + 1), RecordRow(count), true}};
     }
     m_rowCount = count;
     m_scan->start(reader, std::move(predicate), passes);
     Q_EMIT progressChanged(0, m_scan->rowsQueued());
 }
 
-void Searcher::testAgain(const RecordReader &reader, int row)
+void Searcher::testAgain(const RecordReader &reader, RecordRow row)
 {
-    if (!m_scan->hasScan() || row < 0 || row >= m_rowCount || row >= reader.recordCount()) {
+    if (!m_scan->hasScan() || row.value() < 0 || row.value() >= m_rowCount ||
+        row.value() >= reader.recordCount()) {
         return;
     }
     m_scan->extend(reader, row, row + 1);

@@ -36,10 +36,10 @@ public:
     // brought into range first, so no row outside them is ever tested.
     void search(const RecordReader &reader, int rowCount,
                 std::shared_ptr<const RecordPredicate> predicate, SearchDirection direction,
-                int startRow);
+                RecordRow startRow);
     // The line at row changed in place (an unfinished last line grew): a search running tests
     // it once more, with its new text from reader, after the rows it has queued.
-    void testAgain(const RecordReader &reader, int row);
+    void testAgain(const RecordReader &reader, RecordRow row);
     void stop();
     bool isSearching() const { return m_scan->hasScan(); }
 

@@ -34,7 +34,7 @@ void RowScan::start(const RecordReader &reader, std::shared_ptr<const RecordPred
     }
 }
 
-void RowScan::extend(const RecordReader &reader, int first, int end)
+void RowScan::extend(const RecordReader &reader, RecordRow first, RecordRow end)
 {
     if (!m_job || first >= end) {
         return;
@@ -63,12 +63,12 @@ void RowScan::queue(const RecordReader &reader, const std::vector<Range> &ranges
         const Range &range = ranges[i];
         const int index = firstRange + int(i);
         if (range.descending) {
-            for (int end = range.end; end > range.first; end -= ChunkRows) {
-                const int first = std::max(range.first, end - ChunkRows);
+            for (RecordRow end = range.end; end > range.first; end -= ChunkRows) {
+                const RecordRow first = std::max(range.first, end - ChunkRows);
                 chunks.push_back({first, end - first, index, true});
             }
         } else {
-            for (int first = range.first; first < range.end; first += ChunkRows) {
+            for (RecordRow first = range.first; first < range.end; first += ChunkRows) {
                 chunks.push_back({first, std::min(ChunkRows, range.end - first), index, false});
             }
         }

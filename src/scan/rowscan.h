@@ -34,8 +34,8 @@ public:
     // Rows first … end − 1, tested from the last one down when descending.
     struct Range
     {
-        int first = 0;
-        int end = 0;
+        RecordRow first;
+        RecordRow end;
         bool descending = false;
     };
     using Result = ScanPool::Result;
@@ -50,7 +50,7 @@ public:
                const std::vector<Range> &ranges);
     // Adds rows first … end − 1, appended to the log, as one more range upwards; reader covers
     // them. Does nothing without a scan.
-    void extend(const RecordReader &reader, int first, int end);
+    void extend(const RecordReader &reader, RecordRow first, RecordRow end);
     void stop();
 
     // From start() until every row queued has its result (or stop()).

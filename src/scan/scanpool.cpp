@@ -179,22 +179,22 @@ ScanPool::Result ScanPool::scan(const Chunk &piece, const Job &job, const Record
 {
     Result result{piece.first, piece.count, piece.range, false, {}};
     result.passed.assign(size_t(piece.count + 63) / 64, 0);
-    const int end = piece.first + piece.count;
-    for (int first = piece.first; first < end;) {
+    const RecordRow end = piece.first + piece.count;
+    for (RecordRow first = piece.first; first < end;) {
         if (job.cancelled) {
             return result;
         }
         int count = std::min(recordsPerRead, end - first);
-        while (count > 1 && reader.byteCount(RecordRow(first), count) > largestRead) {
+        while (count > 1 && reader.byteCount(first, count) > largestRead) {
             count /= 2;
         }
-        if (reader.read(RecordRow(first), count, records) != RecordReader::Status::Ok) {
+        if (reader.read(first, count, records) != RecordReader::Status::Ok) {
             result.stale = true;
             return result;
         }
         for (int i = 0; i < count; ++i) {
             if (tester.test(RecordView(reader, records, i, text))) {
-                const int bit = first + i - piece.first;
+                const int bit = (first - piece.first) + i;
                 result.passed[size_t(bit) / 64] |= quint64(1) << (bit % 64);
             }
         }

@@ -43,7 +43,7 @@ public:
     // to. A descending chunk is taken from its last rows down, an ascending one from its first.
     struct Chunk
     {
-        int first = 0;
+        RecordRow first;
         int count = 0;
         int range = 0;
         bool descending = false;
@@ -52,7 +52,7 @@ public:
     // the lines could not be read as they were indexed (the log changed); passed means nothing.
     struct Result
     {
-        int first = 0;
+        RecordRow first;
         int count = 0;
         int range = 0;
         bool stale = false;

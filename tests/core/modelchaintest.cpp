@@ -220,7 +220,7 @@ private Q_SLOTS:
                                  [&found](SearchResponse response) { found = response; });
             searcher.search(model.recordReader(), model.rowCount(),
                             std::make_shared<FindPredicate>(QStringLiteral("KEEP"), false, true),
-                            SearchDirection::Down, 0);
+                            SearchDirection::Down, RecordRow(0));
             const bool answered = QTest::qWaitFor([&found] { return found.has_value(); }, 10000);
             QObject::disconnect(connection);
             QVERIFY2(answered, qPrintable(after));

@@ -214,7 +214,7 @@ void SearcherTest::search()
     QSignalSpy progress(&searcher, &Searcher::progressChanged);
 
     searcher.search(RecordReader::linePerRecord(source.reader()), count, predicate,
-                    SearchDirection(direction), startRow);
+                    SearchDirection(direction), RecordRow(startRow));
     QVERIFY(searcher.isSearching());
     // The answer comes from the event loop, never before search() returns.
     QCOMPARE(spy.count(), 0);
@@ -240,7 +240,8 @@ void SearcherTest::search()
     }
     // Nothing more comes for it: the next search answers, and only it.
     searcher.search(RecordReader::linePerRecord(source.reader()), count,
-                    std::make_shared<FakePredicate>(QList<int>{}), SearchDirection::Down, 0);
+                    std::make_shared<FakePredicate>(QList<int>{}), SearchDirection::Down,
+                    RecordRow(0));
     QVERIFY(spy.wait());
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(0).value<SearchResponse>(),
@@ -259,9 +260,9 @@ void SearcherTest::newSearchOrStopEndsTheOneRunning()
 
     // Only the last of two searches answers.
     searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{count - 1}),
-                    SearchDirection::Down, 0);
+                    SearchDirection::Down, RecordRow(0));
     searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{5}),
-                    SearchDirection::Down, 0);
+                    SearchDirection::Down, RecordRow(0));
     QVERIFY(spy.wait());
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).value<SearchResponse>(), (SearchResponse{SearchResponse::Match, 5}));
@@ -269,7 +270,7 @@ void SearcherTest::newSearchOrStopEndsTheOneRunning()
     // A stopped search says so and answers nothing.
     progress.clear();
     searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{}),
-                    SearchDirection::Up, count - 1);
+                    SearchDirection::Up, RecordRow(count - 1));
     QCOMPARE(progress.size(), 1);
     QCOMPARE(progress.at(0), (QList<QVariant>{qint64(0), qint64(count)}));
     searcher.stop();
@@ -278,7 +279,7 @@ void SearcherTest::newSearchOrStopEndsTheOneRunning()
     QCOMPARE(progress.at(1), (QList<QVariant>{qint64(0), qint64(0)}));
     // The next search answers, and only it.
     searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{count - 2}),
-                    SearchDirection::Up, count - 1);
+                    SearchDirection::Up, RecordRow(count - 1));
     QVERIFY(spy.wait());
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(0).value<SearchResponse>(),
@@ -301,7 +302,7 @@ void SearcherTest::progressComesBeforeTheFirstChunkIsDone()
     QSignalSpy progress(&searcher, &Searcher::progressChanged);
 
     searcher.search(RecordReader::linePerRecord(source.reader()), count, predicate,
-                    SearchDirection::Down, 0);
+                    SearchDirection::Down, RecordRow(0));
     QTRY_VERIFY(!progress.isEmpty() &&
                 progress.last().at(0).toLongLong() >= ScanPool::FirstPieceRows);
     QVERIFY(progress.last().at(0).toLongLong() <= held);
@@ -330,7 +331,8 @@ void SearcherTest::responseTypeIsRegistered()
         Qt::QueuedConnection);
     StringLineProvider source(TestSupport::numberedLines(0, 3));
     searcher.search(RecordReader::linePerRecord(source.reader()), 3,
-                    std::make_shared<FakePredicate>(QList<int>{1}), SearchDirection::Down, 0);
+                    std::make_shared<FakePredicate>(QList<int>{1}), SearchDirection::Down,
+                    RecordRow(0));
     QTRY_COMPARE(received.size(), 1);
     QCOMPARE(received.first(), (SearchResponse{SearchResponse::Match, 1}));
 }
@@ -360,9 +362,9 @@ void SearcherTest::lastLineChangedDuringASearchIsTestedAgain()
     auto predicate = std::make_shared<GatedPredicate>();
     QSignalSpy spy(&searcher, &Searcher::finished);
     searcher.search(RecordReader::linePerRecord(source.reader()), 3, predicate,
-                    SearchDirection(direction), startRow);
+                    SearchDirection(direction), RecordRow(startRow));
     source.changeLastLine(QStringLiteral("c hit"));
-    searcher.testAgain(RecordReader::linePerRecord(source.reader()), 2);
+    searcher.testAgain(RecordReader::linePerRecord(source.reader()), RecordRow(2));
     predicate->open();
     QVERIFY(spy.wait());
     QCOMPARE(spy.count(), 1);
@@ -371,7 +373,7 @@ void SearcherTest::lastLineChangedDuringASearchIsTestedAgain()
     QCOMPARE(response.row, std::optional<int>(2));
 
     // Once the search has ended, there is nothing to test again.
-    searcher.testAgain(RecordReader::linePerRecord(source.reader()), 2);
+    searcher.testAgain(RecordReader::linePerRecord(source.reader()), RecordRow(2));
     QVERIFY(!searcher.isSearching());
 }
 

@@ -16,6 +16,8 @@ namespace
 // piece of overlong lines never takes more memory than that.
 constexpr int recordsPerRead = 256;
 constexpr qint64 largestRead = qint64(1) << 20;
+// A thread's buffers larger than this (for an overlong line) are given back after the read.
+constexpr int largestKeptBuffer = 16 << 20;
 // Keeps the doubling of the piece size within an int; a piece is never larger than its chunk.
 constexpr int mostPieceRows = 1 << 20;
 
@@ -199,6 +201,10 @@ ScanPool::Result ScanPool::scan(const Chunk &piece, const Job &job, const Record
             }
         }
         first += count;
+        if (records.bytes.capacity() > largestKeptBuffer)
+            records.bytes = QByteArray();
+        if (text.capacity() > largestKeptBuffer)
+            text = QString();
     }
     return result;
 }

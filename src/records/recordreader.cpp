@@ -77,21 +77,26 @@ void RecordReader::decode(const Records &records, int i, QString &text) const
 {
     Q_ASSERT(i >= 0 && i < records.count());
     const RecordRow record = records.first + i;
-    const LineIndex &lines = m_lines.index();
     const LogLine first = m_index.firstLine(record);
-    const qint64 start = lines.lineStart(m_index.firstLine(records.first).value());
-    const int lineCount = m_index.lineCount(record);
+    const LogLine last = first + (m_index.lineCount(record) - 1);
+    const int start = records.starts[size_t(i)];
+    const int end = records.starts[size_t(i) + 1];
     // A byte never gives more than one code unit; a line kept with its terminator, or joined to
     // the next with a newline, gains one.
-    text.resize(records.starts[size_t(i) + 1] - records.starts[size_t(i)] + lineCount);
+    text.resize(end - start + (last - first) + 1);
     auto *const out = reinterpret_cast<char16_t *>(text.data());
     qint64 written = 0;
-    for (LogLine line = first; line < first + lineCount; ++line) {
+    const LineIndex &lines = m_lines.index();
+    qint64 at = start;
+    for (LogLine line = first; line <= last; ++line) {
         if (line != first && m_lines.terminators() == LineReader::Terminators::Stripped)
             out[written++] = u'\n';
-        const qint64 lineStart = lines.lineStart(line.value());
-        written += m_lines.decodeLine(line.value(), records.bytes.constData() + (lineStart - start),
-                                      lines.lineEnd(line.value()) - lineStart, out + written);
+        // The last line ends where the record does, which spares a look-up for a record of one.
+        const qint64 length =
+            line == last ? end - at : lines.lineEnd(line.value()) - lines.lineStart(line.value());
+        written +=
+            m_lines.decodeLine(line.value(), records.bytes.constData() + at, length, out + written);
+        at += length;
     }
     text.resize(int(written));
 }

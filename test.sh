@@ -6,7 +6,7 @@
 #   ./test.sh              the normal build, in build/
 #   ./test.sh --sanitize   AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/
 #   ./test.sh --tsan       ThreadSanitizer, in build-tsan/, the labels whose code runs on several
-#                          threads (support, lines, scan, core) unless other ctest arguments are given
+#                          threads (support, lines, records, scan, core) unless other ctest arguments are given
 # Further arguments are passed to ctest (for example: ./test.sh -L formats).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -22,7 +22,7 @@ elif [ "${1:-}" = "--tsan" ]; then
     shift
     build_dir=build-tsan
     cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNVIEW_TSAN=ON -DTARNVIEW_BUILD_BENCHMARKS=OFF)
-    ctest_default=(-L "support|lines|scan|core")
+    ctest_default=(-L "support|lines|records|scan|core")
 fi
 if [ -n "${CI:-}" ]; then
     cmake_args+=(-DTARNVIEW_WERROR=ON)

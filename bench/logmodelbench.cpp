@@ -11,17 +11,18 @@
 //   tarnview_bench_core                                 everything (about a minute)
 //   tarnview_bench_core --benchmark_filter=Filter       the filter passes only
 
-#include "scan/conditionpredicate.h"
 #include "core/filterproxymodel.h"
-#include "scan/linematcher.h"
-#include "scan/lineparser.h"
 #include "core/logmodel.h"
-#include "scan/pcrepattern.h"
-#include "scan/scanpool.h"
 #include "core/searcher.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"
 #include "lines/filelineprovider.h"
+#include "records/recordsource.h"
+#include "scan/conditionpredicate.h"
+#include "scan/linematcher.h"
+#include "scan/lineparser.h"
+#include "scan/pcrepattern.h"
+#include "scan/scanpool.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -234,7 +235,8 @@ void BM_ParseCacheMemory(benchmark::State &state)
     const LoadedLog &log = loadedLog();
     const std::unique_ptr<LogFormat> format = syslogFormat();
     for (auto _ : state) {
-        LogModel model(log.provider.get(), format.get());
+        RecordSource records(log.provider.get());
+        LogModel model(&records, format.get());
         const double before = residentBytes();
         benchmark::DoNotOptimize(touchEveryRow(model));
         const double after = residentBytes();
@@ -251,7 +253,8 @@ void BM_ParseAllRows(benchmark::State &state)
 {
     const LoadedLog &log = loadedLog();
     const std::unique_ptr<LogFormat> format = syslogFormat();
-    LogModel model(log.provider.get(), format.get());
+    RecordSource records(log.provider.get());
+    LogModel model(&records, format.get());
     int coloured = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -280,7 +283,8 @@ void BM_FilterPass(benchmark::State &state)
 {
     const LoadedLog &log = loadedLog();
     const std::unique_ptr<LogFormat> format = syslogFormat();
-    LogModel model(log.provider.get(), format.get());
+    RecordSource records(log.provider.get());
+    LogModel model(&records, format.get());
     ScanPool pool(int(state.range(0)));
     FilterProxyModel proxy(&model, format.get(), &pool);
     int shown = 0;
@@ -320,7 +324,8 @@ void BM_SearchLastLine(benchmark::State &state)
     if (!target->condition())
         qFatal("The benchmark search highlight does not parse");
 
-    LogModel model(log.provider.get(), format.get());
+    RecordSource records(log.provider.get());
+    LogModel model(&records, format.get());
     ScanPool pool(int(state.range(0)));
     Searcher searcher(&pool);
     SearchResponse response;
@@ -333,7 +338,8 @@ void BM_SearchLastLine(benchmark::State &state)
                              response = found;
                              loop.quit();
                          });
-        searcher.search(model.lineReader(), model.rowCount(), predicate, SearchDirection::Down, 0);
+        searcher.search(model.recordReader(), model.rowCount(), predicate, SearchDirection::Down,
+                        RecordRow(0));
         loop.exec();
     }
     if (response != SearchResponse{SearchResponse::Match, model.rowCount() - 1})

@@ -29,11 +29,9 @@
 //   tarnview_bench_sidebyside run COMMAND…       runs COMMAND, its output dropped; its wall time
 //                                                and peak resident memory
 
-#include "scan/conditionpredicate.h"
 #include "core/filterproxymodel.h"
 #include "core/linemarks.h"
 #include "core/logmodel.h"
-#include "scan/scanpool.h"
 #include "core/searcher.h"
 #include "core/shownlinessaver.h"
 #include "formats/condition.h"
@@ -42,6 +40,9 @@
 #include "formats/logformat.h"
 #include "lines/filelineprovider.h"
 #include "lines/stdinlineprovider.h"
+#include "records/recordsource.h"
+#include "scan/conditionpredicate.h"
+#include "scan/scanpool.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -187,7 +188,8 @@ int filter(const QString &path)
     format->setFilterMode(mode == ShowMatchingLines ? HideMatchingLines : ShowMatchingLines);
     format->filterAt(0)->setConditionText(QString());
     ScanPool pool;
-    LogModel model(&provider, format.get());
+    RecordSource records(&provider);
+    LogModel model(&records, format.get());
     FilterProxyModel proxy(&model, format.get(), &pool);
     GapMeter gaps;
     QElapsedTimer timer;
@@ -213,7 +215,8 @@ int openFiltered(const QString &path)
     const std::unique_ptr<LogFormat> format = benchFormat();
     ScanPool pool;
     FileLineProvider provider(path);
-    LogModel model(&provider, format.get());
+    RecordSource records(&provider);
+    LogModel model(&records, format.get());
     FilterProxyModel proxy(&model, format.get(), &pool);
     double firstRows = -1;
     bool read = false;
@@ -262,7 +265,8 @@ int marks(const QString &path)
     waitForLines(provider);
     const std::unique_ptr<LogFormat> format = benchFormat();
     ScanPool pool;
-    LogModel model(&provider, format.get());
+    RecordSource records(&provider);
+    LogModel model(&records, format.get());
     FilterProxyModel proxy(&model, format.get(), &pool);
     LineMarks lineMarks;
     proxy.setLineMarks(&lineMarks);
@@ -310,7 +314,8 @@ int save(const QString &path)
     waitForLines(provider);
     const std::unique_ptr<LogFormat> format = benchFormat();
     ScanPool pool;
-    LogModel model(&provider, format.get());
+    RecordSource records(&provider);
+    LogModel model(&records, format.get());
     FilterProxyModel proxy(&model, format.get(), &pool);
     double firstRows = -1;
     QElapsedTimer timer;
@@ -325,7 +330,7 @@ int save(const QString &path)
                              fail(qPrintable(QStringLiteral("the save failed: ") + error));
                          loop.quit();
                      });
-    saver.start(model.lineReader(), proxy.shownLines(), path + QStringLiteral(".saved"));
+    saver.start(model.recordReader(), proxy.shownLines(), path + QStringLiteral(".saved"));
     loop.exec();
     std::printf("seconds=%.4f shown=%d rss_kib=%ld\n", seconds(timer), proxy.rowCount(),
                 peakResidentKiB());
@@ -342,7 +347,8 @@ int search(const QString &path)
     if (!std::holds_alternative<std::unique_ptr<Condition>>(parsed))
         fail("the search condition does not parse");
     const Condition *condition = std::get<std::unique_ptr<Condition>>(parsed).get();
-    LogModel model(&provider, format.get());
+    RecordSource records(&provider);
+    LogModel model(&records, format.get());
     ScanPool pool;
     Searcher searcher(&pool);
     SearchResponse response;
@@ -355,10 +361,10 @@ int search(const QString &path)
     GapMeter gaps;
     QElapsedTimer timer;
     timer.start();
-    searcher.search(model.lineReader(), model.rowCount(),
+    searcher.search(model.recordReader(), model.rowCount(),
                     std::make_shared<ConditionPredicate>(
                         format->parser(), std::vector<const Condition *>{condition}, true),
-                    SearchDirection::Down, 0);
+                    SearchDirection::Down, RecordRow(0));
     loop.exec();
     const double elapsed = seconds(timer);
     if (response != SearchResponse{SearchResponse::Match, model.rowCount() - 1})
@@ -377,7 +383,8 @@ int follow(const QString &path)
         FileLineProvider provider(path);
         waitForLines(provider);
         const std::unique_ptr<LogFormat> format = benchFormat();
-        LogModel model(&provider, format.get());
+        RecordSource records(&provider);
+        LogModel model(&records, format.get());
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
         if (fd < 0)
             fail("cannot append to the log");
@@ -413,7 +420,8 @@ int stdinLines(int lines, const QElapsedTimer &sinceStart)
 {
     auto provider = std::make_unique<StdinLineProvider>();
     const std::unique_ptr<LogFormat> format = benchFormat();
-    LogModel model(provider.get(), format.get());
+    RecordSource records(provider.get());
+    LogModel model(&records, format.get());
     QEventLoop loop;
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, &loop, [&] {
         if (model.rowCount() >= lines)

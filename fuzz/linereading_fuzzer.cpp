@@ -5,7 +5,8 @@
 // as the file grows and read back in an arbitrary order through a small cache of decoded lines,
 // must be the lines of the whole file decoded at once by Qt's UTF-8 decoder and split at its
 // newlines, a line cut wherever it would grow past the longest allowed (also the last line, whose
-// newline has not come yet).
+// newline has not come yet). Read as records, in batches of every size, each must be the text
+// that the line reader gives for its line.
 //
 // Input: a flags byte, three piece sizes (used in turn, 1 to 256 bytes), then the text.
 //   flags bits 0–1   longest line: 64M, 2, 5 or 100 characters
@@ -16,6 +17,7 @@
 #include "lines/filebytes.h"
 #include "lines/linecache.h"
 #include "lines/linescanner.h"
+#include "records/recordreader.h"
 
 #include <QFile>
 #include <QString>
@@ -122,6 +124,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         bool stale = false;
         check(cache.line(i, &stale) == expected.at(i), "a line read on demand differs");
         check(!stale, "a line of an unchanged file is stale");
+    }
+
+    const RecordReader records = RecordReader::linePerRecord(cache.reader());
+    check(records.recordCount() == count, "the record and line counts differ");
+    LineReader::Lines lines;
+    RecordReader::Records batch;
+    QString recordText;
+    for (int first = 0, batchSize = 1; first < count; first += batchSize, batchSize += stride) {
+        batchSize = std::min(batchSize, count - first);
+        check(cache.reader().read(first, batchSize, lines) == LineReader::Status::Ok,
+              "lines of an unchanged file are stale");
+        check(records.read(RecordRow(first), batchSize, batch) == RecordReader::Status::Ok,
+              "records of an unchanged file are stale");
+        for (int i = 0; i < batchSize; ++i) {
+            records.decode(batch, i, recordText);
+            const int start = lines.starts[size_t(i)];
+            check(QStringView(recordText) ==
+                      QStringView(lines.text).mid(start, lines.starts[size_t(i) + 1] - start),
+                  "a record's text differs from its line's");
+        }
     }
     return 0;
 }

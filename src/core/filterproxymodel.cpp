@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filterproxymodel.h"
 
-#include "scan/conditionpredicate.h"
 #include "core/linemarks.h"
 #include "core/logmodel.h"
 #include "formats/filter.h"
+#include "scan/conditionpredicate.h"
 
 #include <QTimer>
 
@@ -308,14 +308,15 @@ void FilterProxyModel::restart()
     } else {
         m_mode = Mode::Filtered;
         m_rowCount = marksOnly() ? shownMarks() : 0;
-        const LineReader reader = m_logModel->lineReader();
-        m_queuedEnd = std::min(sourceRows(), reader.lineCount());
-        m_scan->start(reader, shownPredicate(), {RowScan::Range{0, m_queuedEnd, false}});
+        const RecordReader reader = m_logModel->recordReader();
+        m_queuedEnd = std::min(sourceRows(), reader.recordCount());
+        m_scan->start(reader, shownPredicate(),
+                      {RowScan::Range{RecordRow(0), RecordRow(m_queuedEnd), false}});
     }
     m_lastPublish.invalidate();
 }
 
-std::shared_ptr<const LinePredicate> FilterProxyModel::shownPredicate() const
+std::shared_ptr<const RecordPredicate> FilterProxyModel::shownPredicate() const
 {
     std::vector<const Condition *> conditions;
     for (const auto &filter : m_logFormat->filters()) {
@@ -399,10 +400,10 @@ void FilterProxyModel::onSourceRowsInserted(const QModelIndex &parent, int first
     case Mode::None:
         break;
     case Mode::Filtered: {
-        const LineReader reader = m_logModel->lineReader();
-        const int end = std::min(rows, reader.lineCount());
+        const RecordReader reader = m_logModel->recordReader();
+        const int end = std::min(rows, reader.recordCount());
         if (end > m_queuedEnd) {
-            m_scan->extend(reader, m_queuedEnd, end);
+            m_scan->extend(reader, RecordRow(m_queuedEnd), RecordRow(end));
             m_queuedEnd = end;
         }
         break;
@@ -454,9 +455,10 @@ void FilterProxyModel::decideAgain(int sourceRow)
         m_redecidedWasShown = m_shown.contains(sourceRow);
     }
     const int from = m_redecidedRow >= 0 ? m_redecidedRow : m_shown.size();
-    const LineReader reader = m_logModel->lineReader();
-    m_queuedEnd = std::min(sourceRows(), reader.lineCount());
-    m_scan->start(reader, shownPredicate(), {RowScan::Range{from, m_queuedEnd, false}});
+    const RecordReader reader = m_logModel->recordReader();
+    m_queuedEnd = std::min(sourceRows(), reader.recordCount());
+    m_scan->start(reader, shownPredicate(),
+                  {RowScan::Range{RecordRow(from), RecordRow(m_queuedEnd), false}});
 }
 
 void FilterProxyModel::onScanResult(const RowScan::Result &result)
@@ -465,16 +467,16 @@ void FilterProxyModel::onScanResult(const RowScan::Result &result)
     std::vector<quint64> shown(result.passed.begin(), result.passed.end());
     if (m_marks && !m_marks->isEmpty()) {
         const std::vector<int> &marked = m_marks->rows();
-        const int end = result.first + result.count;
-        for (auto it = std::lower_bound(marked.begin(), marked.end(), result.first);
+        const int end = result.first.value() + result.count;
+        for (auto it = std::lower_bound(marked.begin(), marked.end(), result.first.value());
              it != marked.end() && *it < end; ++it) {
-            const int bit = *it - result.first;
+            const int bit = *it - result.first.value();
             shown[size_t(bit) / 64] |= quint64(1) << (bit % 64);
         }
     }
     if (m_redecidedRow >= 0) {
         // The first result of the scan decides the changed row again.
-        Q_ASSERT(result.first == m_redecidedRow);
+        Q_ASSERT(result.first.value() == m_redecidedRow);
         const int row = std::exchange(m_redecidedRow, -1);
         const int proxyRow = m_shown.rank(row);
         const bool wasPublished = !marksOnly() && m_redecidedWasShown && proxyRow < m_rowCount;
@@ -492,7 +494,7 @@ void FilterProxyModel::onScanResult(const RowScan::Result &result)
             endRemoveRows();
         }
     } else {
-        Q_ASSERT(result.first == m_shown.size());
+        Q_ASSERT(result.first.value() == m_shown.size());
         m_passed.append(result.passed.data(), result.count);
         m_shown.append(shown.data(), result.count);
     }

@@ -14,7 +14,7 @@
 #include <memory>
 
 class LineMarks;
-class LinePredicate;
+class RecordPredicate;
 class LogModel;
 class QTimer;
 class ScanPool;
@@ -68,7 +68,7 @@ public:
     int rowAtOrAfter(int sourceRow) const;
     // The filters' test of whether a line is shown, for a scan of its own (a search); null when
     // every line is shown.
-    std::shared_ptr<const LinePredicate> shownPredicate() const;
+    std::shared_ptr<const RecordPredicate> shownPredicate() const;
 
     // The marks to show besides the lines the filters pass, or null; not owned, they outlive the
     // proxy or are set to null first.

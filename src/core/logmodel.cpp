@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/logmodel.h"
 
-#include "scan/ansitext.h"
-#include "scan/conditionmatcher.h"
-#include "scan/pcrepattern.h"
 #include "formats/condition.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"
-#include "lines/lineprovider.h"
+#include "records/recordsource.h"
+#include "scan/ansitext.h"
+#include "scan/conditionmatcher.h"
+#include "scan/pcrepattern.h"
 
 #include <QRegularExpression>
 
@@ -54,14 +54,14 @@ struct LogModel::CacheChunk
     CacheChunk *older = nullptr;
 };
 
-LogModel::LogModel(LineProvider *lineProvider, LogFormat *logFormat, QObject *parent)
+LogModel::LogModel(RecordSource *recordSource, LogFormat *logFormat, QObject *parent)
     : QAbstractTableModel(parent)
-    , m_lineProvider(lineProvider)
-    , m_rowCount(lineProvider->lineCount())
+    , m_recordSource(recordSource)
+    , m_rowCount(recordSource->recordCount())
 {
     setLogFormat(logFormat);
-    connect(m_lineProvider, &LineProvider::lineCountChanged, this, &LogModel::onLineCountChanged);
-    connect(m_lineProvider, &LineProvider::lastLineChanged, this, &LogModel::onLastLineChanged);
+    connect(m_recordSource, &RecordSource::recordCountChanged, this, &LogModel::onLineCountChanged);
+    connect(m_recordSource, &RecordSource::lastRecordChanged, this, &LogModel::onLastLineChanged);
 }
 
 LogModel::~LogModel()
@@ -78,7 +78,7 @@ void LogModel::setLogFormat(LogFormat *logFormat)
     m_logFormat = logFormat;
     connect(m_logFormat, &LogFormat::changed, this, &LogModel::onLogFormatChanged);
     updateColumns();
-    m_rowCount = m_lineProvider->lineCount();
+    m_rowCount = m_recordSource->recordCount();
     endResetModel();
 }
 
@@ -106,7 +106,7 @@ QVariant LogModel::data(const QModelIndex &index, int role) const
         // The parser did not match: the whole line goes into the last column, without colours,
         // shown as every cell is.
         if (role == Qt::DisplayRole && index.column() == m_columns.size() - 1) {
-            return LineParser::visibleText(m_lineProvider->line(index.row()));
+            return LineParser::visibleText(m_recordSource->record(RecordRow(index.row())));
         }
         return {};
     }
@@ -115,10 +115,10 @@ QVariant LogModel::data(const QModelIndex &index, int role) const
     const quint32 *const cellColors = parsed.cellColors ? parsed.cellColors + 2 * column : nullptr;
     switch (role) {
     case Qt::DisplayRole: {
-        const QStringView text =
-            LineParser::cellText(parsed.escapes ? withoutEscapes(index.row())
-                                                : QStringView(m_lineProvider->line(index.row())),
-                                 cell);
+        const QStringView text = LineParser::cellText(
+            parsed.escapes ? withoutEscapes(index.row())
+                           : QStringView(m_recordSource->record(RecordRow(index.row()))),
+            cell);
         return LineParser::visibleText(text);
     }
     case Qt::BackgroundRole: {
@@ -152,7 +152,7 @@ const ParsedLine &LogModel::parsedLine(int row) const
     const size_t rowInChunk = size_t(row) % CacheChunkRows;
     CacheChunk *const chunk = cacheChunk(chunkIndex);
     if (!chunk->parsed.test(rowInChunk)) {
-        parseLine(m_lineProvider->line(row), *chunk, int(rowInChunk));
+        parseLine(m_recordSource->record(RecordRow(row)), *chunk, int(rowInChunk));
         chunk->parsed.set(rowInChunk);
     }
     return chunk->lines[rowInChunk];
@@ -174,20 +174,20 @@ bool LogModel::lineMatches(int row, const Condition *condition) const
         return false;
     }
     const QStringView text =
-        parsed.escapes ? withoutEscapes(row) : QStringView(m_lineProvider->line(row));
+        parsed.escapes ? withoutEscapes(row) : QStringView(m_recordSource->record(RecordRow(row)));
     ConditionMatcher matcher(*condition);
     return LineParser::cellMatches(text, parsed.cells[column], matcher,
                                    LineParser::hasControlCharactersToReplace(text));
 }
 
-LineReader LogModel::lineReader() const
+RecordReader LogModel::recordReader() const
 {
-    return m_lineProvider->reader();
+    return m_recordSource->reader();
 }
 
 void LogModel::onLineCountChanged(int newCount, int oldCount)
 {
-    const int count = m_lineProvider->lineCount();
+    const int count = m_recordSource->recordCount();
     if (newCount > oldCount && oldCount == m_rowCount && newCount == count) {
         // Appended lines: earlier rows and their cache entries stay valid.
         beginInsertRows(QModelIndex(), oldCount, newCount - 1);
@@ -205,8 +205,9 @@ void LogModel::onLineCountChanged(int newCount, int oldCount)
 }
 
 // The unfinished last line has more text: parsed again when asked for, and repainted.
-void LogModel::onLastLineChanged(int row)
+void LogModel::onLastLineChanged(RecordRow record)
 {
+    const int row = record.value();
     if (row < 0 || row >= m_rowCount) {
         return;
     }
@@ -314,7 +315,7 @@ void LogModel::unlink(CacheChunk *chunk) const
 QStringView LogModel::withoutEscapes(int row) const
 {
     if (row != m_withoutEscapesRow) {
-        AnsiText::strip(m_lineProvider->line(row), m_withoutEscapes);
+        AnsiText::strip(m_recordSource->record(RecordRow(row)), m_withoutEscapes);
         m_withoutEscapesRow = row;
     }
     return m_withoutEscapes;
@@ -339,7 +340,7 @@ void LogModel::clearCache()
 bool LogModel::hasLine(int row) const
 {
     // Both bounds: between a change of the source and its announcement the two may differ.
-    return row >= 0 && row < m_rowCount && row < m_lineProvider->lineCount();
+    return row >= 0 && row < m_rowCount && row < m_recordSource->recordCount();
 }
 
 void LogModel::parseLine(const QStringRef &line, CacheChunk &chunk, int rowInChunk) const

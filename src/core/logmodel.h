@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/recordreader.h"
 #include "scan/lineparser.h"
-#include "lines/linereader.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -18,7 +18,7 @@
 
 class Condition;
 class ConditionMatcher;
-class LineProvider;
+class RecordSource;
 class LogFormat;
 
 // A line parsed with a format, as the model's cache holds it. Colours are indexes into the
@@ -38,7 +38,7 @@ struct ParsedLine
 };
 
 /**
- * The log table: one row per line of a line source, one column per capturing group of the
+ * The log table: one row per record of a record source, one column per capturing group of the
  * current format's parser, coloured by the format's highlights. A cell that no highlight colours
  * takes the text colour that the line's ANSI escape sequences set at its first character; the
  * sequences themselves are not shown (see LineParser).
@@ -50,14 +50,14 @@ struct ParsedLine
  * filter proxy and the search do, so that both come to the same decisions. Appended lines become
  * inserted rows, an unfinished last line that changes a dataChanged() of its row; any other
  * change of the source, setLogFormat() and every changed() of the format reset the model. Created
- * by the main controller for each opened log; the line source and the format are not owned and
+ * by the main controller for each opened log; the record source and the format are not owned and
  * outlive the model.
  */
 class LogModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    LogModel(LineProvider *lineProvider, LogFormat *logFormat, QObject *parent = nullptr);
+    LogModel(RecordSource *recordSource, LogFormat *logFormat, QObject *parent = nullptr);
     ~LogModel() override;
 
     LogFormat *logFormat() const { return m_logFormat; }
@@ -84,16 +84,16 @@ public:
     // background scan decides for the row.
     bool lineMatches(int row, const Condition *condition) const;
 
-    // The lines of the source for other threads; its rows beyond rowCount() are not announced
+    // The records of the source for other threads; its rows beyond rowCount() are not announced
     // yet.
-    LineReader lineReader() const;
+    RecordReader recordReader() const;
     // How often the source's lines were replaced as a whole (read again, emptied): what was
     // derived from them before is void. Appended lines do not count.
     quint64 contentVersion() const { return m_contentVersion; }
 
 private:
     void onLineCountChanged(int newCount, int oldCount);
-    void onLastLineChanged(int row);
+    void onLastLineChanged(RecordRow record);
     void onLogFormatChanged();
     void updateColumns();
     bool hasLine(int row) const;
@@ -109,7 +109,7 @@ private:
     quint32 colorIndex(const QColor &color) const;
     QStringView withoutEscapes(int row) const;
 
-    LineProvider *m_lineProvider;
+    RecordSource *m_recordSource;
     LogFormat *m_logFormat = nullptr;
     QStringList m_columns;
     // The format's parser as it was when the columns were taken from it.

@@ -2,22 +2,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/maincontroller.h"
 
-#include "scan/conditionpredicate.h"
 #include "core/filterproxymodel.h"
-#include "scan/findpredicate.h"
 #include "core/formatdetector.h"
 #include "core/linemarks.h"
 #include "core/logmodel.h"
 #include "core/markkeeper.h"
-#include "scan/scanpool.h"
 #include "core/searcher.h"
-#include "scan/shownmatchpredicate.h"
 #include "formats/logformatstore.h"
 #include "lines/decompressor.h"
 #include "lines/filelineprovider.h"
 #include "lines/joinedlineprovider.h"
 #include "lines/lineprovider.h"
 #include "lines/stdinlineprovider.h"
+#include "records/recordsource.h"
+#include "scan/conditionpredicate.h"
+#include "scan/findpredicate.h"
+#include "scan/scanpool.h"
+#include "scan/shownmatchpredicate.h"
 #include "settings/config.h"
 
 #include <QDebug>
@@ -100,15 +101,16 @@ void MainController::openLog(const QString &path, bool rotatedSet)
         lineProvider = std::make_unique<FileLineProvider>(path);
         m_plainFile = true;
     }
-    connect(lineProvider.get(), &LineProvider::readProgressChanged, this,
+    auto recordSource = std::make_unique<RecordSource>(lineProvider.get());
+    connect(recordSource.get(), &RecordSource::readProgressChanged, this,
             &MainController::readProgressChanged);
-    connect(lineProvider.get(), &LineProvider::problemChanged, this,
+    connect(recordSource.get(), &RecordSource::problemChanged, this,
             &MainController::lineSourceProblemChanged);
-    connect(lineProvider.get(), &LineProvider::warning, this, &MainController::logWarning);
-    // A search running has tested the unfinished last line with its old text.
-    connect(lineProvider.get(), &LineProvider::lastLineChanged, this,
-            [this](int row) { m_searcher->testAgain(m_lineProvider->reader(), row); });
-    auto logModel = std::make_unique<LogModel>(lineProvider.get(), candidate);
+    connect(recordSource.get(), &RecordSource::warning, this, &MainController::logWarning);
+    // A search running has tested the unfinished last record with its old text.
+    connect(recordSource.get(), &RecordSource::lastRecordChanged, this,
+            [this](RecordRow record) { m_searcher->testAgain(m_recordSource->reader(), record); });
+    auto logModel = std::make_unique<LogModel>(recordSource.get(), candidate);
     // The lines or the way they are parsed changed: a search would report on what was.
     connect(logModel.get(), &QAbstractItemModel::modelReset, this, &MainController::stopSearch);
     auto lineMarks = std::make_unique<LineMarks>();
@@ -131,9 +133,10 @@ void MainController::openLog(const QString &path, bool rotatedSet)
     m_filterProxyModel = std::move(filterProxyModel);
     m_lineMarks = std::move(lineMarks);
     m_logModel = std::move(logModel);
+    m_recordSource = std::move(recordSource);
     m_lineProvider = std::move(lineProvider);
     if (!isStdin()) {
-        m_markKeeper = std::make_unique<MarkKeeper>(m_config, path, m_lineProvider.get(),
+        m_markKeeper = std::make_unique<MarkKeeper>(m_config, path, m_recordSource.get(),
                                                     m_logModel.get(), m_lineMarks.get());
     }
     Q_EMIT readProgressChanged(0, 0);
@@ -205,7 +208,7 @@ void MainController::startFind(const QString &text, bool regularExpression, bool
                      direction);
 }
 
-void MainController::searchShownLines(std::shared_ptr<const LinePredicate> match,
+void MainController::searchShownLines(std::shared_ptr<const RecordPredicate> match,
                                       SearchDirection direction)
 {
     // A current row past the end (the log was cut short) is brought into range by the searcher;
@@ -215,8 +218,8 @@ void MainController::searchShownLines(std::shared_ptr<const LinePredicate> match
     // Only lines the user can see are landed on.
     m_searchPredicate = std::make_shared<ShownMatchPredicate>(std::move(match),
                                                               m_filterProxyModel->shownPredicate());
-    m_searcher->search(m_logModel->lineReader(), m_logModel->rowCount(), m_searchPredicate,
-                       direction, startRow);
+    m_searcher->search(m_logModel->recordReader(), m_logModel->rowCount(), m_searchPredicate,
+                       direction, RecordRow(startRow));
 }
 
 bool MainController::searchMatchedOnlyHiddenLines() const
@@ -231,10 +234,10 @@ void MainController::stopSearch()
 
 QStringRef MainController::lineAt(int row) const
 {
-    if (!m_lineProvider || row < 0 || row >= m_lineProvider->lineCount()) {
+    if (!m_recordSource || row < 0 || row >= m_recordSource->recordCount()) {
         return {};
     }
-    return m_lineProvider->line(row);
+    return m_recordSource->record(RecordRow(row));
 }
 
 QString MainController::lineAsLoggedAt(int row) const

@@ -19,8 +19,9 @@ class Config;
 class FilterProxyModel;
 class FormatDetector;
 class LineMarks;
-class LinePredicate;
+class RecordPredicate;
 class LineProvider;
+class RecordSource;
 class LogFormatStore;
 class LogModel;
 class MarkKeeper;
@@ -110,6 +111,8 @@ public:
     FormatDetector *formatDetector() const { return m_formatDetector.get(); }
     // The open log's line source; null before the first loadLog().
     const LineProvider *lineProvider() const { return m_lineProvider.get(); }
+    // The records of the open log, over its line source; null before the first loadLog().
+    const RecordSource *recordSource() const { return m_recordSource.get(); }
     QString logPath() const { return m_logPath; }
     bool isStdin() const;
     // Whether the open log is a file with its rotated predecessors, and how many they are.
@@ -137,7 +140,7 @@ Q_SIGNALS:
     void logWarning(const QString &message);
 
 private:
-    void searchShownLines(std::shared_ptr<const LinePredicate> match, SearchDirection direction);
+    void searchShownLines(std::shared_ptr<const RecordPredicate> match, SearchDirection direction);
     void openLog(const QString &path, bool rotatedSet);
     void makeLogFormatCurrent(LogFormat *logFormat, bool remember);
     void rememberLogFormat();
@@ -163,6 +166,8 @@ private:
     bool m_onlyHiddenLinesMatched = false;
     std::unique_ptr<FormatDetector> m_formatDetector;
     std::unique_ptr<LineProvider> m_lineProvider;
+    // Over m_lineProvider, and gone before it.
+    std::unique_ptr<RecordSource> m_recordSource;
     std::unique_ptr<LogModel> m_logModel;
     std::unique_ptr<LineMarks> m_lineMarks;
     // Keeps the marks of a file in the config; null for standard input.

@@ -4,8 +4,8 @@
 
 #include "core/linemarks.h"
 #include "core/logmodel.h"
-#include "lines/lineprovider.h"
 #include "lines/linereader.h"
+#include "records/recordsource.h"
 #include "settings/config.h"
 
 #include <QCryptographicHash>
@@ -61,12 +61,12 @@ struct MarkKeeper::Pending
     size_t checked = 0;
 };
 
-MarkKeeper::MarkKeeper(Config *config, const QString &logPath, LineProvider *lineProvider,
+MarkKeeper::MarkKeeper(Config *config, const QString &logPath, RecordSource *recordSource,
                        LogModel *logModel, LineMarks *lineMarks, QObject *parent)
     : QObject(parent)
     , m_config(config)
     , m_logPath(logPath)
-    , m_lineProvider(lineProvider)
+    , m_recordSource(recordSource)
     , m_logModel(logModel)
     , m_lineMarks(lineMarks)
     , m_pending(pendingFrom(config->lineMarks(logPath)))
@@ -75,7 +75,7 @@ MarkKeeper::MarkKeeper(Config *config, const QString &logPath, LineProvider *lin
     connect(m_lineMarks, &LineMarks::changed, this, &MarkKeeper::save);
     connect(m_logModel, &QAbstractItemModel::rowsInserted, this, &MarkKeeper::restore);
     connect(m_logModel, &QAbstractItemModel::modelReset, this, &MarkKeeper::restore);
-    connect(m_lineProvider, &LineProvider::caughtUp, this, &MarkKeeper::restore);
+    connect(m_recordSource, &RecordSource::caughtUp, this, &MarkKeeper::restore);
     if (m_pending) {
         m_pending->version = m_logModel->contentVersion();
     }
@@ -130,7 +130,7 @@ void MarkKeeper::restore()
         pending.firstChecked = false;
         pending.checked = 0;
     }
-    const LineReader reader = m_logModel->lineReader();
+    const LineReader reader = m_logModel->recordReader().lines();
     const int available = std::min(m_logModel->rowCount(), reader.lineCount());
     // A line that cannot be read changed under the read: its source reads the log again and
     // announces it, and the checks start over then.
@@ -163,7 +163,7 @@ void MarkKeeper::restore()
         }
     }
     // Marks past the end of a log read to its end are past the end of a log cut shorter.
-    if (pending.checked == pending.rows.size() || m_lineProvider->isCaughtUp()) {
+    if (pending.checked == pending.rows.size() || m_recordSource->isCaughtUp()) {
         restoreFirst(pending.checked);
     }
 }
@@ -198,7 +198,7 @@ void MarkKeeper::save()
         m_config->setLineMarks(m_logPath, {});
         return;
     }
-    const LineReader reader = m_logModel->lineReader();
+    const LineReader reader = m_logModel->recordReader().lines();
     const qint64 size = reader.index().end();
     // An unfinished last line is fingerprinted anew each time: it may have grown.
     const int complete =

@@ -11,7 +11,7 @@
 
 class Config;
 class LineMarks;
-class LineProvider;
+class RecordSource;
 class LogModel;
 
 /**
@@ -25,7 +25,7 @@ class LogModel;
  * no longer holds what was marked on: all of them when its first line is another (the file was
  * replaced), those from the first marked line that changed on, and those past the end of a log
  * cut shorter. Marks come back once the log has read up to its last mark, or up to its end
- * (the line source is caught up), or as far as the first change; marks set before that replace
+ * (the record source is caught up), or as far as the first change; marks set before that replace
  * what was kept.
  *
  * Made by the main controller for each file it opens (not for standard input), with its line
@@ -36,7 +36,7 @@ class MarkKeeper : public QObject
 {
     Q_OBJECT
 public:
-    MarkKeeper(Config *config, const QString &logPath, LineProvider *lineProvider,
+    MarkKeeper(Config *config, const QString &logPath, RecordSource *recordSource,
                LogModel *logModel, LineMarks *lineMarks, QObject *parent = nullptr);
     ~MarkKeeper() override;
 
@@ -52,7 +52,7 @@ private:
 
     Config *m_config;
     QString m_logPath;
-    LineProvider *m_lineProvider;
+    RecordSource *m_recordSource;
     LogModel *m_logModel;
     LineMarks *m_lineMarks;
     // What was kept, until the log has read far enough to tell how much of it still applies.

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/searcher.h"
 
+#include "records/recordreader.h"
+
 #include <algorithm>
 
 namespace
@@ -14,13 +16,13 @@ int firstPassing(const RowScan::Result &result, bool down)
     if (down) {
         for (int word = 0; word < words; ++word) {
             if (const quint64 bits = result.passed[size_t(word)]) {
-                return result.first + word * 64 + __builtin_ctzll(bits);
+                return result.first.value() + word * 64 + __builtin_ctzll(bits);
             }
         }
     } else {
         for (int word = words - 1; word >= 0; --word) {
             if (const quint64 bits = result.passed[size_t(word)]) {
-                return result.first + word * 64 + 63 - __builtin_clzll(bits);
+                return result.first.value() + word * 64 + 63 - __builtin_clzll(bits);
             }
         }
     }
@@ -42,31 +44,34 @@ Searcher::Searcher(ScanPool *pool, QObject *parent)
 
 Searcher::~Searcher() = default;
 
-void Searcher::search(const LineReader &reader, int rowCount,
-                      std::shared_ptr<const LinePredicate> predicate, SearchDirection direction,
-                      int startRow)
+void Searcher::search(const RecordReader &reader, int rowCount,
+                      std::shared_ptr<const RecordPredicate> predicate, SearchDirection direction,
+                      RecordRow start)
 {
-    const int count = std::clamp(rowCount, 0, reader.lineCount());
+    const int count = std::clamp(rowCount, 0, reader.recordCount());
     m_down = direction == SearchDirection::Down;
     // The first pass begins at most one step outside the rows, at the end it runs towards (it
     // then tests nothing and every match counts as wrapped). Anything further out, or on the
     // wrong side, is moved to the nearest row the pass can begin at.
     std::vector<RowScan::Range> passes;
     if (m_down) {
-        m_start = std::clamp(startRow, 0, count);
-        passes = {{m_start, count, false}, {0, m_start, false}};
+        m_start = std::clamp(start.value(), 0, count);
+        passes = {{RecordRow(m_start), RecordRow(count), false},
+                  {RecordRow(0), RecordRow(m_start), false}};
     } else {
-        m_start = std::clamp(startRow, -1, count - 1);
-        passes = {{0, m_start + 1, true}, {m_start + 1, count, true}};
+        m_start = std::clamp(start.value(), -1, count - 1);
+        passes = {{RecordRow(0), RecordRow(m_start + 1), true},
+                  {RecordRow(m_start + 1), RecordRow(count), true}};
     }
     m_rowCount = count;
     m_scan->start(reader, std::move(predicate), passes);
     Q_EMIT progressChanged(0, m_scan->rowsQueued());
 }
 
-void Searcher::testAgain(const LineReader &reader, int row)
+void Searcher::testAgain(const RecordReader &reader, RecordRow row)
 {
-    if (!m_scan->hasScan() || row < 0 || row >= m_rowCount || row >= reader.lineCount()) {
+    if (!m_scan->hasScan() || row.value() < 0 || row.value() >= m_rowCount ||
+        row.value() >= reader.recordCount()) {
         return;
     }
     m_scan->extend(reader, row, row + 1);

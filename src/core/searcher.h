@@ -2,15 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "scan/rowscan.h"
 #include "core/searchresponse.h"
+#include "scan/rowscan.h"
 
 #include <QObject>
 
 #include <memory>
 
-class LinePredicate;
-class LineReader;
+class RecordPredicate;
+class RecordReader;
 class ScanPool;
 
 /**
@@ -34,12 +34,12 @@ public:
     // Tests rows 0 … rowCount − 1 of reader once each, in search order beginning at startRow.
     // A start row that lies beyond the rows (a stale current row after the log shrank) is
     // brought into range first, so no row outside them is ever tested.
-    void search(const LineReader &reader, int rowCount,
-                std::shared_ptr<const LinePredicate> predicate, SearchDirection direction,
-                int startRow);
+    void search(const RecordReader &reader, int rowCount,
+                std::shared_ptr<const RecordPredicate> predicate, SearchDirection direction,
+                RecordRow startRow);
     // The line at row changed in place (an unfinished last line grew): a search running tests
     // it once more, with its new text from reader, after the rows it has queued.
-    void testAgain(const LineReader &reader, int row);
+    void testAgain(const RecordReader &reader, RecordRow row);
     void stop();
     bool isSearching() const { return m_scan->hasScan(); }
 

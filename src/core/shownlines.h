@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "scan/linepredicate.h"
+#include "scan/recordpredicate.h"
 #include "scan/rowset.h"
 
 #include <memory>
@@ -23,6 +23,6 @@ struct ShownLines
 {
     RowSet decided;
     int end = 0;
-    std::shared_ptr<const LinePredicate> predicate;
+    std::shared_ptr<const RecordPredicate> predicate;
     std::vector<int> marks;
 };

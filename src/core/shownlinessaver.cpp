@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/shownlinessaver.h"
 
+#include "records/recordview.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QSaveFile>
-#include <QStringView>
+#include <QString>
 
 #include <algorithm>
 #include <memory>
@@ -40,10 +42,10 @@ ShownLinesSaver::~ShownLinesSaver()
     }
 }
 
-void ShownLinesSaver::start(const LineReader &reader, ShownLines lines, const QString &path)
+void ShownLinesSaver::start(const RecordReader &reader, ShownLines lines, const QString &path)
 {
     Q_ASSERT(!m_thread.joinable());
-    m_total = std::min(lines.end, reader.lineCount());
+    m_total = std::min(lines.end, reader.recordCount());
     m_thread = std::thread([this, reader, lines = std::move(lines), path] {
         // The saver waits for this thread before it goes, so that it is there to be woken.
         qint64 lastDone = 0;
@@ -86,7 +88,7 @@ bool ShownLinesSaver::isRunning() const
     return m_thread.joinable() && !m_finished;
 }
 
-ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const ShownLines &lines,
+ShownLinesSaver::Result ShownLinesSaver::write(const RecordReader &reader, const ShownLines &lines,
                                                const QString &path,
                                                const std::atomic<bool> &cancelled,
                                                const std::function<void(qint64)> &progress)
@@ -95,17 +97,17 @@ ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const S
     if (!file.open(QIODevice::WriteOnly)) {
         return {Outcome::Failed, file.errorString()};
     }
-    const int decidedEnd = std::min(lines.decided.size(), reader.lineCount());
-    const int end = lines.predicate ? std::min(lines.end, reader.lineCount()) : decidedEnd;
-    const std::unique_ptr<LinePredicate::Tester> tester =
+    const int decidedEnd = std::min(lines.decided.size(), reader.recordCount());
+    const int end = lines.predicate ? std::min(lines.end, reader.recordCount()) : decidedEnd;
+    const std::unique_ptr<RecordPredicate::Tester> tester =
         lines.predicate ? lines.predicate->tester() : nullptr;
-    const LineIndex &index = reader.index();
     const auto changed = [&file] {
         file.cancelWriting();
         return Result{Outcome::Failed, tr("the log changed while its lines were being saved")};
     };
     QByteArray span;
-    LineReader::Lines text;
+    RecordReader::Records records;
+    QString text;
     // Per line of the span, whether it is shown.
     std::vector<char> shown;
     QByteArray out;
@@ -135,26 +137,24 @@ ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const S
         }
         if (decided < count) {
             // Not decided yet: the filters' test decides here, as it would in the table.
-            if (reader.read(first + decided, count - decided, text) != LineReader::Status::Ok) {
+            if (reader.read(RecordRow(first + decided), count - decided, records) !=
+                RecordReader::Status::Ok) {
                 return changed();
             }
             for (int i = decided; i < count; ++i) {
                 const int row = first + i;
-                const int at = i - decided;
-                const QStringView line(text.text.constData() + text.starts[size_t(at)],
-                                       text.starts[size_t(at) + 1] - text.starts[size_t(at)]);
                 if (std::binary_search(lines.marks.begin(), lines.marks.end(), row) ||
-                    tester->test(row, line)) {
+                    tester->test(RecordView(reader, records, i - decided, text))) {
                     shown[size_t(i)] = 1;
                     ++shownCount;
                 }
             }
         }
         if (shownCount > 0) {
-            if (reader.readBytes(first, count, span) != LineReader::Status::Ok) {
+            if (reader.readBytes(RecordRow(first), count, span) != RecordReader::Status::Ok) {
                 return changed();
             }
-            const qint64 base = index.lineStart(first);
+            const qint64 base = reader.recordStart(RecordRow(first));
             // Neighbouring shown lines are copied together.
             int line = 0;
             while (line < count) {
@@ -166,9 +166,9 @@ ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const S
                 while (line < count && shown[size_t(line)]) {
                     ++line;
                 }
-                const qint64 from = index.lineStart(first + runStart) - base;
+                const qint64 from = reader.recordStart(RecordRow(first + runStart)) - base;
                 out.append(span.constData() + from,
-                           int(index.lineEnd(first + line - 1) - base - from));
+                           int(reader.recordEnd(RecordRow(first + line - 1)) - base - from));
             }
             saved += shownCount;
         }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/shownlines.h"
-#include "lines/linereader.h"
+#include "records/recordreader.h"
 #include "support/handover.h"
 
 #include <QObject>
@@ -44,7 +44,7 @@ public:
     ~ShownLinesSaver() override;
 
     // Starts writing the shown lines of reader, as far as it has lines, to path; call once.
-    void start(const LineReader &reader, ShownLines lines, const QString &path);
+    void start(const RecordReader &reader, ShownLines lines, const QString &path);
     // Stops the save soon; finished() then tells Cancelled, and nothing is left under the path.
     void cancel();
     bool isRunning() const;
@@ -70,7 +70,7 @@ private:
         qint64 done = 0;
         std::optional<Result> result;
     };
-    static Result write(const LineReader &reader, const ShownLines &lines, const QString &path,
+    static Result write(const RecordReader &reader, const ShownLines &lines, const QString &path,
                         const std::atomic<bool> &cancelled,
                         const std::function<void(qint64)> &progress);
     // On the saver's thread: tells what the writing thread left.

@@ -673,5 +673,5 @@ void MainWindow::saveShownLines(const QString &path)
                     break;
                 }
             });
-    m_saver->start(proxy->logModel()->lineReader(), std::move(lines), path);
+    m_saver->start(proxy->logModel()->recordReader(), std::move(lines), path);
 }

@@ -37,7 +37,7 @@ qint64 LineReader::byteCount(int first, int count) const
     return m_index.lineEnd(first + count - 1) - m_index.lineStart(first);
 }
 
-LineReader::Status LineReader::readBytes(int first, int count, QByteArray &bytes) const
+LineReader::Status LineReader::readRaw(int first, int count, QByteArray &bytes) const
 {
     Q_ASSERT(first >= 0 && count >= 0 && first + count <= lineCount());
     bytes.resize(int(byteCount(first, count)));
@@ -47,6 +47,15 @@ LineReader::Status LineReader::readBytes(int first, int count, QByteArray &bytes
         m_bytes->read(m_index.lineStart(first), bytes.data(), bytes.size()) != bytes.size() ||
         m_bytes->isStale())
         return Status::Stale;
+    return Status::Ok;
+}
+
+LineReader::Status LineReader::readBytes(int first, int count, QByteArray &bytes) const
+{
+    if (readRaw(first, count, bytes) != Status::Ok)
+        return Status::Stale;
+    if (bytes.isEmpty())
+        return Status::Ok;
     // As in read(): bytes that are no longer lines mean that the file changed. The unfinished
     // last line of a file is as it stands, without a newline.
     const qint64 start = m_index.lineStart(first);
@@ -79,6 +88,35 @@ qint64 LineReader::lineEndBytes(const char *line, qint64 size)
     return size >= 2 && line[size - 2] == '\r' ? 2 : 1;
 }
 
+LineReader::Status LineReader::checkLine(int line, const char *begin, qint64 length) const
+{
+    // The bytes must still be a line: a newline at its end only, unless it was cut, is the last
+    // line of an input that ended or the unfinished last line of a file. Anything else means the
+    // file changed.
+    const bool newlineEnded = begin[length - 1] == '\n';
+    const bool cut = !newlineEnded && m_index.isCut(line);
+    const bool unfinished = line == lineCount() - 1 && m_index.isLastLineUnfinished();
+    if (std::memchr(begin, '\n', size_t(length - 1)) || (unfinished && newlineEnded))
+        return Status::Stale;
+    if (!newlineEnded && !cut && m_terminators != Terminators::Kept && !unfinished)
+        return Status::Stale;
+    return Status::Ok;
+}
+
+qint64 LineReader::decodeLine(int line, const char *begin, qint64 length, char16_t *out) const
+{
+    const bool cut = begin[length - 1] != '\n' && m_index.isCut(line);
+    if (m_index.lineStart(line) == 0 && LineDecoder::startsWithByteOrderMark(begin, length)) {
+        begin += 3;
+        length -= 3;
+    }
+    const qint64 lineEnd = lineEndBytes(begin, length);
+    qint64 written = LineDecoder::decode(begin, length - lineEnd, out);
+    if (m_terminators == Terminators::Kept && (lineEnd > 0 || cut))
+        out[written++] = u'\n';
+    return written;
+}
+
 LineReader::Status LineReader::read(int first, int count, Lines &lines) const
 {
     Q_ASSERT(first >= 0 && count >= 0 && first + count <= lineCount());
@@ -106,30 +144,13 @@ LineReader::Status LineReader::read(int first, int count, Lines &lines) const
     lines.text.resize(int(size + count));
     auto *const out = reinterpret_cast<char16_t *>(lines.text.data());
     qint64 written = 0;
-    const bool kept = m_terminators == Terminators::Kept;
     for (int i = 0; i < count; ++i) {
         const int line = first + i;
         const char *const begin = bytes.constData() + (m_index.lineStart(line) - start);
-        qint64 length = m_index.lineEnd(line) - m_index.lineStart(line);
-        // The bytes must still be a line: a newline at its end only, unless it was cut, is the
-        // last line of an input that ended or the unfinished last line of a file. Anything else
-        // means the file changed.
-        const bool newlineEnded = begin[length - 1] == '\n';
-        const bool cut = !newlineEnded && m_index.isCut(line);
-        const bool unfinished = line == lineCount() - 1 && m_index.isLastLineUnfinished();
-        if (std::memchr(begin, '\n', size_t(length - 1)) || (unfinished && newlineEnded))
+        const qint64 length = m_index.lineEnd(line) - m_index.lineStart(line);
+        if (checkLine(line, begin, length) != Status::Ok)
             return Status::Stale;
-        if (!newlineEnded && !cut && !kept && !unfinished)
-            return Status::Stale;
-        const char *from = begin;
-        if (m_index.lineStart(line) == 0 && LineDecoder::startsWithByteOrderMark(from, length)) {
-            from += 3;
-            length -= 3;
-        }
-        const qint64 lineEnd = lineEndBytes(from, length);
-        written += LineDecoder::decode(from, length - lineEnd, out + written);
-        if (kept && (lineEnd > 0 || cut))
-            out[written++] = u'\n';
+        written += decodeLine(line, begin, length, out + written);
         lines.starts.push_back(int(written));
     }
     lines.text.resize(int(written));

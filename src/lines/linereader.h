@@ -60,6 +60,7 @@ public:
 
     int lineCount() const { return m_index.lineCount(); }
     const LineIndex &index() const { return m_index; }
+    Terminators terminators() const { return m_terminators; }
 
     // Decodes count lines from first (all within lineCount()) into lines, reusing its memory.
     Status read(int first, int count, Lines &lines) const;
@@ -69,9 +70,20 @@ public:
     // into bytes (reusing its memory): line first + i is at index().lineStart(first + i) −
     // index().lineStart(first).
     Status readBytes(int first, int count, QByteArray &bytes) const;
+    // The bytes of count lines from first into bytes as readBytes() reads them, but without
+    // checking that they are still lines: for a reader that checks each line with checkLine().
+    Status readRaw(int first, int count, QByteArray &bytes) const;
     // Whether line (within lineCount()) ends in a carriage return and a newline; false also when
     // the log changed under the read.
     bool endsWithCrLf(int line) const;
+
+    // Whether the bytes of line (length bytes from begin, read where the index puts them) are
+    // still that line: a newline at its end only, unless it was cut, is the last line of an input
+    // that ended or the unfinished last line of a file. Stale when the file changed.
+    Status checkLine(int line, const char *begin, qint64 length) const;
+    // The text of line from its bytes (checked with checkLine()) into out, which has room for
+    // length + 1 code units; returns the code units written. What read() gives for the line.
+    qint64 decodeLine(int line, const char *begin, qint64 length, char16_t *out) const;
 
     // How many of the last bytes of a line are its line end: 2 for a carriage return and a
     // newline, 1 for a newline alone, 0 for none. line: the line's size bytes, up to its end.

@@ -3,12 +3,13 @@
 #include "scan/conditionpredicate.h"
 
 #include "formats/condition.h"
+#include "records/recordview.h"
 #include "scan/lineparser.h"
 #include "scan/pcrepattern.h"
 
 #include <QRegularExpression>
 
-class ConditionPredicate::ConditionTester : public LinePredicate::Tester
+class ConditionPredicate::ConditionTester : public RecordPredicate::Tester
 {
 public:
     explicit ConditionTester(const ConditionPredicate &predicate)
@@ -18,9 +19,9 @@ public:
         , m_passWhenMatched(predicate.m_passWhenMatched)
     {}
 
-    bool test(int row, QStringView line) override
+    bool test(const RecordView &record) override
     {
-        Q_UNUSED(row)
+        const QStringView line = record.text();
         if (m_conditions.empty() || !m_parser.parse(line, m_cells.data())) {
             return !m_passWhenMatched;
         }
@@ -57,7 +58,7 @@ ConditionPredicate::ConditionPredicate(const QRegularExpression &parser,
 
 ConditionPredicate::~ConditionPredicate() = default;
 
-std::unique_ptr<LinePredicate::Tester> ConditionPredicate::tester() const
+std::unique_ptr<RecordPredicate::Tester> ConditionPredicate::tester() const
 {
     return std::make_unique<ConditionTester>(*this);
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "scan/conditionmatcher.h"
-#include "scan/linepredicate.h"
+#include "scan/recordpredicate.h"
 
 #include <memory>
 #include <vector>
@@ -17,9 +17,9 @@ class QRegularExpression;
  * and shows the line (LineParser), or, inverted, when none does: the filters of a format (shown
  * when one matches, or when none does) and the condition of a search.
  *
- * Made on the GUI thread from a parser and conditions, which it copies (see LinePredicate).
+ * Made on the GUI thread from a parser and conditions, which it copies (see RecordPredicate).
  */
-class ConditionPredicate : public LinePredicate
+class ConditionPredicate : public RecordPredicate
 {
 public:
     // passWhenMatched: whether a line passes when a condition matches it (else when none does).

@@ -2,20 +2,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/findpredicate.h"
 
+#include "records/recordview.h"
 #include "scan/linematcher.h"
 #include "scan/lineparser.h"
 #include "scan/pcrepattern.h"
 
-class FindPredicate::FindTester : public LinePredicate::Tester
+class FindPredicate::FindTester : public RecordPredicate::Tester
 {
 public:
     explicit FindTester(std::shared_ptr<const PcrePattern> pattern)
         : m_matcher(std::move(pattern))
     {}
 
-    bool test(int row, QStringView line) override
+    bool test(const RecordView &record) override
     {
-        Q_UNUSED(row)
+        const QStringView line = record.text();
         if (!line.isValidUtf16()) {
             return false;
         }
@@ -46,7 +47,7 @@ QRegularExpression FindPredicate::expression(const QString &text, bool regularEx
                                             : QRegularExpression::CaseInsensitiveOption);
 }
 
-std::unique_ptr<LinePredicate::Tester> FindPredicate::tester() const
+std::unique_ptr<RecordPredicate::Tester> FindPredicate::tester() const
 {
     return std::make_unique<FindTester>(m_pattern);
 }

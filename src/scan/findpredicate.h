@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "scan/linepredicate.h"
+#include "scan/recordpredicate.h"
 
 #include <QRegularExpression>
 
@@ -20,7 +20,7 @@ class PcrePattern;
  * Made on the GUI thread for each find; shared read-only by the workers of the scan, each with a
  * tester of its own.
  */
-class FindPredicate : public LinePredicate
+class FindPredicate : public RecordPredicate
 {
 public:
     FindPredicate(const QString &text, bool regularExpression, bool caseSensitive);

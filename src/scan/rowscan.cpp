@@ -19,7 +19,7 @@ RowScan::~RowScan()
     stop();
 }
 
-void RowScan::start(const LineReader &reader, std::shared_ptr<const LinePredicate> predicate,
+void RowScan::start(const RecordReader &reader, std::shared_ptr<const RecordPredicate> predicate,
                     const std::vector<Range> &ranges)
 {
     stop();
@@ -34,7 +34,7 @@ void RowScan::start(const LineReader &reader, std::shared_ptr<const LinePredicat
     }
 }
 
-void RowScan::extend(const LineReader &reader, int first, int end)
+void RowScan::extend(const RecordReader &reader, RecordRow first, RecordRow end)
 {
     if (!m_job || first >= end) {
         return;
@@ -56,19 +56,19 @@ void RowScan::stop()
     m_running = false;
 }
 
-void RowScan::queue(const LineReader &reader, const std::vector<Range> &ranges, int firstRange)
+void RowScan::queue(const RecordReader &reader, const std::vector<Range> &ranges, int firstRange)
 {
     std::vector<ScanPool::Chunk> chunks;
     for (size_t i = 0; i < ranges.size(); ++i) {
         const Range &range = ranges[i];
         const int index = firstRange + int(i);
         if (range.descending) {
-            for (int end = range.end; end > range.first; end -= ChunkRows) {
-                const int first = std::max(range.first, end - ChunkRows);
+            for (RecordRow end = range.end; end > range.first; end -= ChunkRows) {
+                const RecordRow first = std::max(range.first, end - ChunkRows);
                 chunks.push_back({first, end - first, index, true});
             }
         } else {
-            for (int first = range.first; first < range.end; first += ChunkRows) {
+            for (RecordRow first = range.first; first < range.end; first += ChunkRows) {
                 chunks.push_back({first, std::min(ChunkRows, range.end - first), index, false});
             }
         }

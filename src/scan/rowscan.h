@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-class LinePredicate;
-class LineReader;
+class RecordPredicate;
+class RecordReader;
 class ThreadWaker;
 
 /**
- * Runs a LinePredicate over ranges of rows of a log on the threads of a ScanPool and hands the
+ * Runs a RecordPredicate over ranges of rows of a log on the threads of a ScanPool and hands the
  * results over on the GUI thread in the order of the rows scanned, piece by piece, so that what
  * comes first is known first: the filter proxy's shown rows, a search's next match.
  *
@@ -34,8 +34,8 @@ public:
     // Rows first … end − 1, tested from the last one down when descending.
     struct Range
     {
-        int first = 0;
-        int end = 0;
+        RecordRow first;
+        RecordRow end;
         bool descending = false;
     };
     using Result = ScanPool::Result;
@@ -45,12 +45,12 @@ public:
     explicit RowScan(ScanPool *pool, QObject *parent = nullptr);
     ~RowScan() override;
 
-    // Scans the ranges (rows of reader) in order with predicate; stops a scan running.
-    void start(const LineReader &reader, std::shared_ptr<const LinePredicate> predicate,
+    // Scans the ranges (records of reader) in order with predicate; stops a scan running.
+    void start(const RecordReader &reader, std::shared_ptr<const RecordPredicate> predicate,
                const std::vector<Range> &ranges);
     // Adds rows first … end − 1, appended to the log, as one more range upwards; reader covers
     // them. Does nothing without a scan.
-    void extend(const LineReader &reader, int first, int end);
+    void extend(const RecordReader &reader, RecordRow first, RecordRow end);
     void stop();
 
     // From start() until every row queued has its result (or stop()).
@@ -68,7 +68,7 @@ Q_SIGNALS:
     void stale();
 
 private:
-    void queue(const LineReader &reader, const std::vector<Range> &ranges, int firstRange);
+    void queue(const RecordReader &reader, const std::vector<Range> &ranges, int firstRange);
     void collect();
 
     ScanPool *m_pool;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/scanpool.h"
 
+#include "records/recordview.h"
 #include "support/threadwaker.h"
 
 #include <QThread>
@@ -11,10 +12,12 @@
 namespace
 {
 
-// Lines are read and decoded this many at a time, fewer when they take more bytes than
-// largestRead: a piece of overlong lines never takes more memory than that.
-constexpr int linesPerRead = 256;
+// Records are read this many at a time, fewer when they take more bytes than largestRead: a
+// piece of overlong lines never takes more memory than that.
+constexpr int recordsPerRead = 256;
 constexpr qint64 largestRead = qint64(1) << 20;
+// A thread's buffers larger than this (for an overlong line) are given back after the read.
+constexpr int largestKeptBuffer = 16 << 20;
 // Keeps the doubling of the piece size within an int; a piece is never larger than its chunk.
 constexpr int mostPieceRows = 1 << 20;
 
@@ -79,7 +82,7 @@ int ScanPool::defaultThreadCount()
     return std::max(1, QThread::idealThreadCount());
 }
 
-void ScanPool::add(const std::shared_ptr<Job> &job, const LineReader &reader,
+void ScanPool::add(const std::shared_ptr<Job> &job, const RecordReader &reader,
                    const std::vector<Chunk> &chunks)
 {
     {
@@ -122,15 +125,17 @@ std::vector<ScanPool::Result> ScanPool::take(Job &job, quint64 &next)
 
 void ScanPool::run()
 {
-    // Kept from piece to piece: the tester for the predicate last used, and the decoded lines.
-    std::shared_ptr<const LinePredicate> predicate;
-    std::unique_ptr<LinePredicate::Tester> tester;
-    LineReader::Lines lines;
+    // Kept from piece to piece: the tester for the predicate last used, the records read and the
+    // text of the one tested, so that their memory is reused.
+    std::shared_ptr<const RecordPredicate> predicate;
+    std::unique_ptr<RecordPredicate::Tester> tester;
+    RecordReader::Records records;
+    QString text;
     for (;;) {
         std::shared_ptr<Job> job;
         Chunk piece;
         quint64 sequence = 0;
-        LineReader reader;
+        RecordReader reader;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
@@ -157,7 +162,7 @@ void ScanPool::run()
             tester = predicate->tester();
         }
         const auto began = std::chrono::steady_clock::now();
-        Result result = scan(piece, *job, reader, *tester, lines);
+        Result result = scan(piece, *job, reader, *tester, records, text);
         const auto took = std::chrono::steady_clock::now() - began;
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!job->cancelled) {
@@ -170,34 +175,36 @@ void ScanPool::run()
     }
 }
 
-ScanPool::Result ScanPool::scan(const Chunk &piece, const Job &job, const LineReader &reader,
-                                LinePredicate::Tester &tester, LineReader::Lines &lines)
+ScanPool::Result ScanPool::scan(const Chunk &piece, const Job &job, const RecordReader &reader,
+                                RecordPredicate::Tester &tester, RecordReader::Records &records,
+                                QString &text)
 {
     Result result{piece.first, piece.count, piece.range, false, {}};
     result.passed.assign(size_t(piece.count + 63) / 64, 0);
-    const int end = piece.first + piece.count;
-    for (int first = piece.first; first < end;) {
+    const RecordRow end = piece.first + piece.count;
+    for (RecordRow first = piece.first; first < end;) {
         if (job.cancelled) {
             return result;
         }
-        int count = std::min(linesPerRead, end - first);
+        int count = std::min(recordsPerRead, end - first);
         while (count > 1 && reader.byteCount(first, count) > largestRead) {
             count /= 2;
         }
-        if (reader.read(first, count, lines) != LineReader::Status::Ok) {
+        if (reader.read(first, count, records) != RecordReader::Status::Ok) {
             result.stale = true;
             return result;
         }
-        const QStringView text(lines.text);
         for (int i = 0; i < count; ++i) {
-            const int start = lines.starts[size_t(i)];
-            const QStringView line = text.mid(start, lines.starts[size_t(i) + 1] - start);
-            if (tester.test(first + i, line)) {
-                const int bit = first + i - piece.first;
+            if (tester.test(RecordView(reader, records, i, text))) {
+                const int bit = (first - piece.first) + i;
                 result.passed[size_t(bit) / 64] |= quint64(1) << (bit % 64);
             }
         }
         first += count;
+        if (records.bytes.capacity() > largestKeptBuffer)
+            records.bytes = QByteArray();
+        if (text.capacity() > largestKeptBuffer)
+            text = QString();
     }
     return result;
 }

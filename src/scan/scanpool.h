@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "lines/linereader.h"
-#include "scan/linepredicate.h"
+#include "records/recordreader.h"
+#include "scan/recordpredicate.h"
 
 #include <QtGlobal>
 
@@ -24,13 +24,13 @@ class ThreadWaker;
  * has cores, or as the environment variable TARNVIEW_SCAN_THREADS says (1 or more).
  *
  * A scan hands the pool its rows as a queue of chunks; the threads take pieces of the chunks from
- * the scans waiting in turn, read and decode the piece's lines (a LineReader), test each with the
- * scan's LinePredicate (one Tester per thread) and leave the result with the scan, whose
+ * the scans waiting in turn, read the piece's records (a RecordReader), test each with the
+ * scan's RecordPredicate (one Tester per thread) and leave the result with the scan, whose
  * ThreadWaker they wake. A scan's first piece is FirstPieceRows rows; each piece after is sized
  * from how long the last one took, so that a piece takes about pieceTime whatever a row costs:
  * results, and with them progress, keep coming with a slow predicate, and a fast one soon gets
  * whole chunks. A cancelled scan is dropped: a thread busy with one of its pieces notices it
- * before the next read of lines and drops its result.
+ * before the next read of records and drops its result.
  *
  * Owned by the main controller and made before its scans, which must not outlive it. The threads
  * are std::threads with standard locks, which ThreadSanitizer follows; they touch no QObject. The
@@ -43,7 +43,7 @@ public:
     // to. A descending chunk is taken from its last rows down, an ascending one from its first.
     struct Chunk
     {
-        int first = 0;
+        RecordRow first;
         int count = 0;
         int range = 0;
         bool descending = false;
@@ -52,7 +52,7 @@ public:
     // the lines could not be read as they were indexed (the log changed); passed means nothing.
     struct Result
     {
-        int first = 0;
+        RecordRow first;
         int count = 0;
         int range = 0;
         bool stale = false;
@@ -61,8 +61,8 @@ public:
     // A scan as the threads see it; what is not atomic is guarded by the pool's lock.
     struct Job
     {
-        LineReader reader;
-        std::shared_ptr<const LinePredicate> predicate;
+        RecordReader reader;
+        std::shared_ptr<const RecordPredicate> predicate;
         std::deque<Chunk> chunks; // still to take
         quint64 taken = 0;        // pieces taken so far: the sequence number of the next one
         int pieceRows = FirstPieceRows;
@@ -84,7 +84,7 @@ public:
 
     // Queues chunks of job (reader covers them, and every chunk queued before), and lets the
     // threads at it.
-    void add(const std::shared_ptr<Job> &job, const LineReader &reader,
+    void add(const std::shared_ptr<Job> &job, const RecordReader &reader,
              const std::vector<Chunk> &chunks);
     // Drops job: no thread takes a piece of it or wakes anyone for it any more.
     void cancel(const std::shared_ptr<Job> &job);
@@ -94,8 +94,9 @@ public:
 
 private:
     void run();
-    static Result scan(const Chunk &piece, const Job &job, const LineReader &reader,
-                       LinePredicate::Tester &tester, LineReader::Lines &lines);
+    static Result scan(const Chunk &piece, const Job &job, const RecordReader &reader,
+                       RecordPredicate::Tester &tester, RecordReader::Records &records,
+                       QString &text);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

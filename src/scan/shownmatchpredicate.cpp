@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/shownmatchpredicate.h"
 
-class ShownMatchPredicate::ShownMatchTester : public LinePredicate::Tester
+class ShownMatchPredicate::ShownMatchTester : public RecordPredicate::Tester
 {
 public:
     explicit ShownMatchTester(const ShownMatchPredicate &predicate)
@@ -11,13 +11,13 @@ public:
         , m_hiddenLineMatched(predicate.m_hiddenLineMatched)
     {}
 
-    bool test(int row, QStringView line) override
+    bool test(const RecordView &record) override
     {
-        // The filters are tested only on the few lines that match.
-        if (!m_match->test(row, line)) {
+        // The filters are tested only on the few records that match.
+        if (!m_match->test(record)) {
             return false;
         }
-        if (!m_shown || m_shown->test(row, line)) {
+        if (!m_shown || m_shown->test(record)) {
             return true;
         }
         m_hiddenLineMatched->store(true, std::memory_order_relaxed);
@@ -25,13 +25,13 @@ public:
     }
 
 private:
-    std::unique_ptr<LinePredicate::Tester> m_match;
-    std::unique_ptr<LinePredicate::Tester> m_shown;
+    std::unique_ptr<RecordPredicate::Tester> m_match;
+    std::unique_ptr<RecordPredicate::Tester> m_shown;
     std::shared_ptr<std::atomic<bool>> m_hiddenLineMatched;
 };
 
-ShownMatchPredicate::ShownMatchPredicate(std::shared_ptr<const LinePredicate> match,
-                                         std::shared_ptr<const LinePredicate> shown)
+ShownMatchPredicate::ShownMatchPredicate(std::shared_ptr<const RecordPredicate> match,
+                                         std::shared_ptr<const RecordPredicate> shown)
     : m_match(std::move(match))
     , m_shown(std::move(shown))
     , m_hiddenLineMatched(std::make_shared<std::atomic<bool>>(false))
@@ -39,7 +39,7 @@ ShownMatchPredicate::ShownMatchPredicate(std::shared_ptr<const LinePredicate> ma
 
 ShownMatchPredicate::~ShownMatchPredicate() = default;
 
-std::unique_ptr<LinePredicate::Tester> ShownMatchPredicate::tester() const
+std::unique_ptr<RecordPredicate::Tester> ShownMatchPredicate::tester() const
 {
     return std::make_unique<ShownMatchTester>(*this);
 }

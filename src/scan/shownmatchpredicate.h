@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "scan/linepredicate.h"
+#include "scan/recordpredicate.h"
 
 #include <atomic>
 #include <memory>
@@ -16,12 +16,12 @@
  * filter proxy's; shared read-only by the workers of the scan, which note hidden matches in an
  * atomic flag.
  */
-class ShownMatchPredicate : public LinePredicate
+class ShownMatchPredicate : public RecordPredicate
 {
 public:
     // shown: the filters' test, null when they show every line.
-    ShownMatchPredicate(std::shared_ptr<const LinePredicate> match,
-                        std::shared_ptr<const LinePredicate> shown);
+    ShownMatchPredicate(std::shared_ptr<const RecordPredicate> match,
+                        std::shared_ptr<const RecordPredicate> shown);
     ~ShownMatchPredicate() override;
 
     std::unique_ptr<Tester> tester() const override;
@@ -32,8 +32,8 @@ public:
 private:
     class ShownMatchTester;
 
-    std::shared_ptr<const LinePredicate> m_match;
-    std::shared_ptr<const LinePredicate> m_shown;
+    std::shared_ptr<const RecordPredicate> m_match;
+    std::shared_ptr<const RecordPredicate> m_shown;
     // Shared with the testers, which may outlive the predicate on a worker for a moment.
     std::shared_ptr<std::atomic<bool>> m_hiddenLineMatched;
 };

@@ -50,7 +50,7 @@ struct Chain
 {
     Chain(const QStringList &lines, LogFormat *format)
         : source(lines)
-        , model(&source, format)
+        , model(source.records(), format)
         , proxy(&model, format, &pool)
         , modelTester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal)
         , proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal)
@@ -174,7 +174,7 @@ void FilterProxyModelTest::noFiltersParsesNothing()
 {
     auto format = LogFormat::createDefault();
     StringLineProvider lines({QStringLiteral("a"), QStringLiteral("b")});
-    LogModel model(&lines, format.get());
+    LogModel model(lines.records(), format.get());
     ScanPool pool(1);
     FilterProxyModel proxy(&model, format.get(), &pool);
     QVERIFY(!proxy.isFiltering());

@@ -243,7 +243,7 @@ void LogModelTest::parsing()
     LogFormat format;
     format.setParserPattern(parser);
     StringLineProvider lines({line});
-    LogModel model(&lines, &format);
+    LogModel model(lines.records(), &format);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     QCOMPARE(model.rowCount(), 1);
@@ -287,9 +287,9 @@ void LogModelTest::unmatchedLineIsShownAsACellIs()
     StringLineProvider lines({line});
     LogFormat unmatching;
     unmatching.setParserPattern(QStringLiteral("^(?<time>\\d+:\\d+) (?<message>.*)$"));
-    LogModel unmatched(&lines, &unmatching);
+    LogModel unmatched(lines.records(), &unmatching);
     const auto whole = LogFormat::createDefault();
-    LogModel matched(&lines, whole.get());
+    LogModel matched(lines.records(), whole.get());
 
     QVERIFY(!unmatched.parsedLine(0).cells);
     QVERIFY(!unmatched.index(0, 0).data().isValid());
@@ -302,7 +302,7 @@ void LogModelTest::headerData()
 {
     auto format = LogFormat::createDefault();
     StringLineProvider lines({QStringLiteral("a")});
-    LogModel model(&lines, format.get());
+    LogModel model(lines.records(), format.get());
 
     QCOMPARE(model.headerData(0, Qt::Horizontal), QVariant(QStringLiteral("line")));
     QVERIFY(!model.headerData(0, Qt::Vertical).isValid());
@@ -422,7 +422,7 @@ void LogModelTest::highlightColours()
         addHighlight(format, highlight);
     }
     StringLineProvider lines({line});
-    LogModel model(&lines, &format);
+    LogModel model(lines.records(), &format);
 
     QCOMPARE(model.columnCount(), colours.size());
     for (int column = 0; column < colours.size(); ++column) {
@@ -437,7 +437,7 @@ void LogModelTest::conditionsTestTheDisplayedText()
 {
     auto format = LogFormat::createDefault();
     StringLineProvider lines({QStringLiteral("done\r"), QStringLiteral("done"), QString()});
-    LogModel model(&lines, format.get());
+    LogModel model(lines.records(), format.get());
     Highlight *highlight = format->addHighlight();
 
     highlight->setConditionText(QString(QStringLiteral("line = done") + QChar(0x21B5)));
@@ -474,7 +474,7 @@ void LogModelTest::parsesLazilyAndCachesPerRow()
 {
     auto format = LogFormat::createDefault();
     StringLineProvider lines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    LogModel model(&lines, format.get());
+    LogModel model(lines.records(), format.get());
     QCOMPARE(lines.reads(), 0);
 
     lines.append({QStringLiteral("d"), QStringLiteral("e")});
@@ -531,7 +531,7 @@ void LogModelTest::cachesRowsFarApart()
         text.append(QString::number(row) + QStringLiteral(" line"));
     }
     StringLineProvider lines(text);
-    LogModel model(&lines, &format);
+    LogModel model(lines.records(), &format);
     const auto number = [&model](int row) { return model.data(model.index(row, 0)).toString(); };
 
     // Rows from both ends and around a thousand apart, each parsed once, in any order.
@@ -571,7 +571,7 @@ void LogModelTest::unfinishedLastLineCutInsideASequence()
     LogFormat format;
     format.setParserPattern(QStringLiteral("^(?<level>[A-Z]+) (?<msg>.*)$"));
     StringLineProvider lines({QStringLiteral("INFO up"), QStringLiteral("\x1b[38;2;255")});
-    LogModel model(&lines, &format);
+    LogModel model(lines.records(), &format);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const auto shown = [&model](int column) -> QString {
         const QModelIndex index = model.index(1, column);
@@ -604,7 +604,7 @@ void LogModelTest::automaticColoursPerRow()
     StringLineProvider lines(
         {levels.at(0) + QStringLiteral(" disk full"), levels.at(1) + QStringLiteral(" ok"),
          levels.at(2) + QStringLiteral(" disk gone"), levels.at(3) + QStringLiteral(" ok")});
-    LogModel model(&lines, &format);
+    LogModel model(lines.records(), &format);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     // Bottom up, so that the colours are not simply met in the order of the rows.
@@ -625,7 +625,7 @@ void LogModelTest::followsTheLineSource()
 {
     auto format = LogFormat::createDefault();
     StringLineProvider lines({QStringLiteral("a")});
-    LogModel model(&lines, format.get());
+    LogModel model(lines.records(), format.get());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
@@ -665,7 +665,7 @@ void LogModelTest::followsTheFormat()
     LogFormat format;
     format.setParserPattern(QStringLiteral("(?<line>.*)"));
     StringLineProvider lines({QStringLiteral("12 ERROR disk")});
-    LogModel model(&lines, &format);
+    LogModel model(lines.records(), &format);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
@@ -724,7 +724,7 @@ void LogModelTest::setLogFormatLeavesTheOldFormat()
     LogFormat second;
     second.setParserPattern(QStringLiteral("(?<word>\\w+)"));
     StringLineProvider lines({QStringLiteral("one two")});
-    LogModel model(&lines, first.get());
+    LogModel model(lines.records(), first.get());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
@@ -770,7 +770,7 @@ void LogModelTest::cacheIsBounded()
         text.append(QString(columns, row % 3 == 0 ? QLatin1Char('y') : QLatin1Char('n')));
     }
     StringLineProvider lines(text);
-    LogModel model(&lines, &format);
+    LogModel model(lines.records(), &format);
     // Each test reads the line to parse it and again for the cell's text.
     for (int row = 0; row < rows; ++row) {
         model.lineMatches(row, highlight->condition());
@@ -796,7 +796,7 @@ void LogModelTest::cacheMemoryIsSeenBySanitizers()
     LogFormat format;
     format.setParserPattern(QStringLiteral("(?<a>\\S+) (?<b>.*)"));
     StringLineProvider lines({QStringLiteral("one two")});
-    LogModel model(&lines, &format);
+    LogModel model(lines.records(), &format);
     const ParsedCell *cells = model.parsedLine(0).cells;
     QVERIFY(cells);
     QVERIFY(!__asan_address_is_poisoned(cells));
@@ -812,7 +812,7 @@ void LogModelTest::neverReadsOutsideTheSource()
     Highlight *highlight = format->addHighlight();
     highlight->setConditionText(QStringLiteral("line ~ ."));
     StringLineProvider lines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    LogModel model(&lines, format.get());
+    LogModel model(lines.records(), format.get());
     const QModelIndex last = model.index(2, 0);
 
     // The source has shrunk but not yet said so: the rows past its end read nothing.
@@ -832,7 +832,7 @@ void LogModelTest::notificationsStayConsistent()
     LogFormat other;
     other.setParserPattern(QStringLiteral("(?<first>\\S+) (?<rest>.*)"));
     StringLineProvider lines;
-    LogModel model(&lines, format.get());
+    LogModel model(lines.records(), format.get());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     lines.append({QStringLiteral("1 one"), QStringLiteral("2 two")});

@@ -7,6 +7,7 @@
 #include "formats/logformat.h"
 #include "lines/filelineprovider.h"
 #include "lines/joinedlineprovider.h"
+#include "records/recordsource.h"
 #include "settings/config.h"
 
 #include "testsupport.h"
@@ -40,12 +41,14 @@ struct Opened
 {
     Opened(Config *config, const QString &path, std::unique_ptr<LineProvider> lineProvider)
         : provider(std::move(lineProvider))
-        , model(provider.get(), format.get())
-        , keeper(config, path, provider.get(), &model, &marks)
+        , records(provider.get())
+        , model(&records, format.get())
+        , keeper(config, path, &records, &model, &marks)
     {}
 
     std::unique_ptr<LogFormat> format = LogFormat::createDefault();
     std::unique_ptr<LineProvider> provider;
+    RecordSource records;
     LogModel model;
     LineMarks marks;
     MarkKeeper keeper;

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/searcher.h"
 
-#include "scan/linepredicate.h"
+#include "records/recordview.h"
+#include "scan/recordpredicate.h"
 #include "scan/rowscan.h"
 #include "scan/scanpool.h"
 #include "stringlineprovider.h"
@@ -20,7 +21,7 @@ namespace
 {
 
 // Rows of which the given ones pass; records every row tested, from whichever thread.
-class FakePredicate : public LinePredicate
+class FakePredicate : public RecordPredicate
 {
 public:
     explicit FakePredicate(const QList<int> &passing)
@@ -42,9 +43,9 @@ private:
         explicit RowTester(const FakePredicate &predicate)
             : m_predicate(predicate)
         {}
-        bool test(int row, QStringView line) override
+        bool test(const RecordView &record) override
         {
-            Q_UNUSED(line)
+            const int row = record.record().value();
             std::lock_guard<std::mutex> lock(m_predicate.m_mutex);
             m_predicate.m_tested.push_back(row);
             return m_predicate.m_passing.count(row) > 0;
@@ -62,7 +63,7 @@ private:
 // Passes lines that contain "hit"; the test of one row (the first one unless told) waits until
 // it is let go, so that the search is still running while the test looks at it or changes the
 // log.
-class GatedPredicate : public LinePredicate
+class GatedPredicate : public RecordPredicate
 {
 public:
     explicit GatedPredicate(int gatedRow = 0)
@@ -83,13 +84,13 @@ private:
         explicit GateTester(const GatedPredicate &predicate)
             : m_predicate(predicate)
         {}
-        bool test(int row, QStringView line) override
+        bool test(const RecordView &record) override
         {
-            if (row == m_predicate.m_gatedRow) {
+            if (record.record().value() == m_predicate.m_gatedRow) {
                 std::unique_lock<std::mutex> lock(m_predicate.m_mutex);
                 m_predicate.m_opened.wait(lock, [this] { return m_predicate.m_open; });
             }
-            return line.contains(QLatin1String("hit"));
+            return record.text().contains(QLatin1String("hit"));
         }
 
     private:
@@ -212,7 +213,8 @@ void SearcherTest::search()
     QSignalSpy spy(&searcher, &Searcher::finished);
     QSignalSpy progress(&searcher, &Searcher::progressChanged);
 
-    searcher.search(source.reader(), count, predicate, SearchDirection(direction), startRow);
+    searcher.search(RecordReader::linePerRecord(source.reader()), count, predicate,
+                    SearchDirection(direction), RecordRow(startRow));
     QVERIFY(searcher.isSearching());
     // The answer comes from the event loop, never before search() returns.
     QCOMPARE(spy.count(), 0);
@@ -237,8 +239,9 @@ void SearcherTest::search()
         QCOMPARE(int(tested.size()), count);
     }
     // Nothing more comes for it: the next search answers, and only it.
-    searcher.search(source.reader(), count, std::make_shared<FakePredicate>(QList<int>{}),
-                    SearchDirection::Down, 0);
+    searcher.search(RecordReader::linePerRecord(source.reader()), count,
+                    std::make_shared<FakePredicate>(QList<int>{}), SearchDirection::Down,
+                    RecordRow(0));
     QVERIFY(spy.wait());
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(0).value<SearchResponse>(),
@@ -249,7 +252,7 @@ void SearcherTest::newSearchOrStopEndsTheOneRunning()
 {
     const int count = 50 * RowScan::ChunkRows;
     StringLineProvider source(TestSupport::numberedLines(0, count));
-    const LineReader reader = source.reader();
+    const RecordReader reader = RecordReader::linePerRecord(source.reader());
     ScanPool pool(2);
     Searcher searcher(&pool);
     QSignalSpy spy(&searcher, &Searcher::finished);
@@ -257,9 +260,9 @@ void SearcherTest::newSearchOrStopEndsTheOneRunning()
 
     // Only the last of two searches answers.
     searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{count - 1}),
-                    SearchDirection::Down, 0);
+                    SearchDirection::Down, RecordRow(0));
     searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{5}),
-                    SearchDirection::Down, 0);
+                    SearchDirection::Down, RecordRow(0));
     QVERIFY(spy.wait());
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).value<SearchResponse>(), (SearchResponse{SearchResponse::Match, 5}));
@@ -267,7 +270,7 @@ void SearcherTest::newSearchOrStopEndsTheOneRunning()
     // A stopped search says so and answers nothing.
     progress.clear();
     searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{}),
-                    SearchDirection::Up, count - 1);
+                    SearchDirection::Up, RecordRow(count - 1));
     QCOMPARE(progress.size(), 1);
     QCOMPARE(progress.at(0), (QList<QVariant>{qint64(0), qint64(count)}));
     searcher.stop();
@@ -276,7 +279,7 @@ void SearcherTest::newSearchOrStopEndsTheOneRunning()
     QCOMPARE(progress.at(1), (QList<QVariant>{qint64(0), qint64(0)}));
     // The next search answers, and only it.
     searcher.search(reader, count, std::make_shared<FakePredicate>(QList<int>{count - 2}),
-                    SearchDirection::Up, count - 1);
+                    SearchDirection::Up, RecordRow(count - 1));
     QVERIFY(spy.wait());
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(0).value<SearchResponse>(),
@@ -298,7 +301,8 @@ void SearcherTest::progressComesBeforeTheFirstChunkIsDone()
     QSignalSpy spy(&searcher, &Searcher::finished);
     QSignalSpy progress(&searcher, &Searcher::progressChanged);
 
-    searcher.search(source.reader(), count, predicate, SearchDirection::Down, 0);
+    searcher.search(RecordReader::linePerRecord(source.reader()), count, predicate,
+                    SearchDirection::Down, RecordRow(0));
     QTRY_VERIFY(!progress.isEmpty() &&
                 progress.last().at(0).toLongLong() >= ScanPool::FirstPieceRows);
     QVERIFY(progress.last().at(0).toLongLong() <= held);
@@ -326,8 +330,9 @@ void SearcherTest::responseTypeIsRegistered()
         [&received](const SearchResponse &response) { received.append(response); },
         Qt::QueuedConnection);
     StringLineProvider source(TestSupport::numberedLines(0, 3));
-    searcher.search(source.reader(), 3, std::make_shared<FakePredicate>(QList<int>{1}),
-                    SearchDirection::Down, 0);
+    searcher.search(RecordReader::linePerRecord(source.reader()), 3,
+                    std::make_shared<FakePredicate>(QList<int>{1}), SearchDirection::Down,
+                    RecordRow(0));
     QTRY_COMPARE(received.size(), 1);
     QCOMPARE(received.first(), (SearchResponse{SearchResponse::Match, 1}));
 }
@@ -356,9 +361,10 @@ void SearcherTest::lastLineChangedDuringASearchIsTestedAgain()
     Searcher searcher(&pool);
     auto predicate = std::make_shared<GatedPredicate>();
     QSignalSpy spy(&searcher, &Searcher::finished);
-    searcher.search(source.reader(), 3, predicate, SearchDirection(direction), startRow);
+    searcher.search(RecordReader::linePerRecord(source.reader()), 3, predicate,
+                    SearchDirection(direction), RecordRow(startRow));
     source.changeLastLine(QStringLiteral("c hit"));
-    searcher.testAgain(source.reader(), 2);
+    searcher.testAgain(RecordReader::linePerRecord(source.reader()), RecordRow(2));
     predicate->open();
     QVERIFY(spy.wait());
     QCOMPARE(spy.count(), 1);
@@ -367,7 +373,7 @@ void SearcherTest::lastLineChangedDuringASearchIsTestedAgain()
     QCOMPARE(response.row, std::optional<int>(2));
 
     // Once the search has ended, there is nothing to test again.
-    searcher.testAgain(source.reader(), 2);
+    searcher.testAgain(RecordReader::linePerRecord(source.reader()), RecordRow(2));
     QVERIFY(!searcher.isSearching());
 }
 

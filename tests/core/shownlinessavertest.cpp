@@ -5,11 +5,12 @@
 #include "core/filterproxymodel.h"
 #include "core/linemarks.h"
 #include "core/logmodel.h"
-#include "scan/scanpool.h"
 #include "formats/filter.h"
 #include "formats/logformat.h"
 #include "lines/filebytes.h"
 #include "lines/linescanner.h"
+#include "records/recordview.h"
+#include "scan/scanpool.h"
 #include "stringlineprovider.h"
 
 #include "testsupport.h"
@@ -53,10 +54,10 @@ struct Log
             }
         }
         // Text after the last newline is the unfinished last line, as a file source shows it.
-        reader = LineReader(scanner.index().snapshot(bytes.size()), source,
-                            LineReader::Terminators::Stripped);
+        reader = RecordReader::linePerRecord(LineReader(scanner.index().snapshot(bytes.size()),
+                                                        source, LineReader::Terminators::Stripped));
     }
-    LineReader reader;
+    RecordReader reader;
 };
 
 RowSet rowSet(int size, const std::vector<int> &members)
@@ -76,7 +77,7 @@ ShownLines decided(const RowSet &rows)
 }
 
 // Passes the lines that start with "keep".
-class KeepPredicate : public LinePredicate
+class KeepPredicate : public RecordPredicate
 {
 public:
     std::unique_ptr<Tester> tester() const override { return std::make_unique<KeepTester>(); }
@@ -85,13 +86,16 @@ private:
     class KeepTester : public Tester
     {
     public:
-        bool test(int, QStringView line) override { return line.startsWith(QLatin1String("keep")); }
+        bool test(const RecordView &record) override
+        {
+            return record.text().startsWith(QLatin1String("keep"));
+        }
     };
 };
 
 // Runs a save to its end: its outcome and error.
-std::pair<ShownLinesSaver::Outcome, QString> save(ShownLinesSaver &saver, const LineReader &reader,
-                                                  ShownLines lines, const QString &path)
+std::pair<ShownLinesSaver::Outcome, QString>
+save(ShownLinesSaver &saver, const RecordReader &reader, ShownLines lines, const QString &path)
 {
     QSignalSpy finished(&saver, &ShownLinesSaver::finished);
     saver.start(reader, std::move(lines), path);
@@ -159,7 +163,7 @@ void ShownLinesSaverTest::savesTheLinesAsTheLogHasThem()
     ShownLinesSaver saver;
     const QString path = dir.filePath(QStringLiteral("saved.log"));
     const auto [outcome, error] =
-        save(saver, source.reader, decided(rowSet(source.reader.lineCount(), shown)), path);
+        save(saver, source.reader, decided(rowSet(source.reader.recordCount(), shown)), path);
     QCOMPARE(outcome, ShownLinesSaver::Outcome::Saved);
     QVERIFY(error.isEmpty());
     QCOMPARE(readAll(path), saved);
@@ -259,7 +263,7 @@ void ShownLinesSaverTest::savesEveryLineTheFiltersShowWhileTheyRun()
     format.setParserPattern(QStringLiteral("(?<level>[A-Z]+) (?<msg>.*)"));
     format.setFilterMode(ShowMatchingLines);
     StringLineProvider provider(lines);
-    LogModel model(&provider, &format);
+    LogModel model(provider.records(), &format);
     ScanPool pool(1);
     FilterProxyModel proxy(&model, &format, &pool);
     LineMarks marks;
@@ -276,7 +280,7 @@ void ShownLinesSaverTest::savesEveryLineTheFiltersShowWhileTheyRun()
             [&](qint64 done, qint64 total) {
                 if (done > 0 && done < total && decidedAtStart < 0) {
                     decidedAtStart = int(done);
-                    saver.start(model.lineReader(), proxy.shownLines(), path);
+                    saver.start(model.recordReader(), proxy.shownLines(), path);
                 }
             });
     format.addFilter()->setConditionText(QStringLiteral("level = ERROR"));
@@ -305,7 +309,7 @@ void ShownLinesSaverTest::cancelLeavesTheOldFile()
     ShownLinesSaver saver;
     saver.cancel();
     RowSet all;
-    all.appendRepeated(true, source.reader.lineCount());
+    all.appendRepeated(true, source.reader.recordCount());
     const auto [outcome, error] = save(saver, source.reader, decided(all), path);
     QCOMPARE(outcome, ShownLinesSaver::Outcome::Cancelled);
     QVERIFY(error.isEmpty());

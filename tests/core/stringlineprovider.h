@@ -5,6 +5,7 @@
 #include "lines/lineindexbuilder.h"
 #include "lines/lineprovider.h"
 #include "lines/spoolbytes.h"
+#include "records/recordsource.h"
 
 #include <QStringList>
 #include <QVector>
@@ -81,6 +82,9 @@ public:
     // Changes the content without announcing it yet, as a source does just before it signals.
     void replaceSilently(const QStringList &lines) { store(lines); }
 
+    // The records of these lines, for the models.
+    RecordSource *records() { return &m_records; }
+
     int reads() const { return m_reads; }
     void resetReads() { m_reads = 0; }
 
@@ -106,4 +110,5 @@ private:
     QString m_text;
     QVector<int> m_starts;
     mutable int m_reads = 0;
+    RecordSource m_records{this};
 };

@@ -36,7 +36,7 @@ struct Fixture
 {
     explicit Fixture(const QStringList &lines)
         : source(lines)
-        , model(&source, &format)
+        , model(source.records(), &format)
         , proxy(&model, &format, &pool)
     {
         format.setParserPattern(QStringLiteral("(?<level>[A-Z]+) (?<msg>.*)"));

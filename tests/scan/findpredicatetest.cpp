@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tarnview developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/findpredicate.h"
+#include "textrecords.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -80,11 +81,12 @@ void FindPredicateTest::findsWhatQtFinds()
                   .hasMatch()
             : line.indexOf(text, 0, sensitivity) >= 0;
     const FindPredicate predicate(text, regularExpression, caseSensitive);
-    const std::unique_ptr<LinePredicate::Tester> tester = predicate.tester();
-    QCOMPARE(tester->test(0, line), expected);
-    // A tester keeps no state from one line to the next.
-    QCOMPARE(tester->test(1, QStringLiteral("-")), QStringLiteral("-").contains(text, sensitivity));
-    QCOMPARE(tester->test(2, line), expected);
+    const std::unique_ptr<RecordPredicate::Tester> tester = predicate.tester();
+    const TextRecords records({line, QStringLiteral("-"), line});
+    QCOMPARE(records.test(*tester, 0), expected);
+    // A tester keeps no state from one record to the next.
+    QCOMPARE(records.test(*tester, 1), QStringLiteral("-").contains(text, sensitivity));
+    QCOMPARE(records.test(*tester, 2), expected);
 }
 
 // The table marks what the find finds: the text itself, not the text read as an expression.
@@ -142,8 +144,8 @@ void FindPredicateTest::findsInTheTextWithoutEscapes()
     QFETCH(bool, regularExpression);
     QFETCH(bool, found);
     const FindPredicate predicate(text, regularExpression, true);
-    const std::unique_ptr<LinePredicate::Tester> tester = predicate.tester();
-    QCOMPARE(tester->test(0, line), found);
+    const std::unique_ptr<RecordPredicate::Tester> tester = predicate.tester();
+    QCOMPARE(TextRecords::test(*tester, line), found);
 }
 
 QTEST_GUILESS_MAIN(FindPredicateTest)

@@ -29,11 +29,9 @@
 //   tarnview_bench_sidebyside run COMMAND…       runs COMMAND, its output dropped; its wall time
 //                                                and peak resident memory
 
-#include "scan/conditionpredicate.h"
 #include "core/filterproxymodel.h"
 #include "core/linemarks.h"
 #include "core/logmodel.h"
-#include "scan/scanpool.h"
 #include "core/searcher.h"
 #include "core/shownlinessaver.h"
 #include "formats/condition.h"
@@ -42,6 +40,8 @@
 #include "formats/logformat.h"
 #include "lines/filelineprovider.h"
 #include "lines/stdinlineprovider.h"
+#include "scan/conditionpredicate.h"
+#include "scan/scanpool.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -337,11 +337,11 @@ int search(const QString &path)
     FileLineProvider provider(path);
     waitForLines(provider);
     const std::unique_ptr<LogFormat> format = benchFormat();
-    ConditionIO::ParseResult parsed =
+    const ConditionIO::ParseResult parsed =
         ConditionIO::parse(QString::fromUtf8(searchCondition), format->columnMap());
-    if (!std::holds_alternative<std::unique_ptr<Condition>>(parsed))
+    const Condition *condition = std::get_if<Condition>(&parsed);
+    if (!condition)
         fail("the search condition does not parse");
-    const Condition *condition = std::get<std::unique_ptr<Condition>>(parsed).get();
     LogModel model(&provider, format.get());
     ScanPool pool;
     Searcher searcher(&pool);

@@ -313,8 +313,7 @@ void LogFormatTest::conditionsFollowTheParser()
     // The column comes back, at another index.
     format->setParserPattern(QStringLiteral("(\\S+) (?<level>\\w+) (?<msg>.*)"));
     QVERIFY(onMsg->condition());
-    QCOMPARE(onMsg->condition()->column(), 2);
-    QVERIFY(onMsg->condition()->matches(QStringLiteral("disk full")));
+    QCOMPARE(*onMsg->condition(), Condition(2, Condition::Kind::Contains, QStringLiteral("disk")));
 }
 
 void LogFormatTest::recordChanges_data()
@@ -391,7 +390,8 @@ void LogFormatTest::recordChanges()
     case SetFilterConditionText:
         filter->setConditionText(QStringLiteral("level = WARN"));
         QCOMPARE(filter->conditionText(), QStringLiteral("level = WARN"));
-        QVERIFY(filter->condition()->matches(QStringLiteral("WARN")));
+        QCOMPARE(*filter->condition(),
+                 Condition(0, Condition::Kind::Exact, QStringLiteral("WARN")));
         break;
     case UpdateFilterCondition:
         filter->updateCondition();

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/logmodel.h"
 
-#include "scan/ansitext.h"
-#include "scan/conditionmatcher.h"
-#include "scan/pcrepattern.h"
 #include "formats/condition.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"
 #include "lines/lineprovider.h"
+#include "scan/ansitext.h"
+#include "scan/conditionmatcher.h"
+#include "scan/pcrepattern.h"
 
 #include <QRegularExpression>
 
@@ -161,23 +161,6 @@ const ParsedLine &LogModel::parsedLine(int row) const
 QColor LogModel::color(quint32 index) const
 {
     return index < quint32(m_colors.size()) ? m_colors.at(int(index)) : QColor();
-}
-
-bool LogModel::lineMatches(int row, const Condition *condition) const
-{
-    if (!condition) {
-        return false;
-    }
-    const ParsedLine &parsed = parsedLine(row);
-    const int column = condition->column();
-    if (!parsed.cells || column < 0 || column >= m_columns.size()) {
-        return false;
-    }
-    const QStringView text =
-        parsed.escapes ? withoutEscapes(row) : QStringView(m_lineProvider->line(row));
-    ConditionMatcher matcher(*condition);
-    return LineParser::cellMatches(text, parsed.cells[column], matcher,
-                                   LineParser::hasControlCharactersToReplace(text));
 }
 
 LineReader LogModel::lineReader() const

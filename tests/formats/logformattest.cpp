@@ -763,6 +763,12 @@ void LogFormatTest::unusableFilesGiveTheDefault()
     // The window says why, in the words of the log.
     QCOMPARE(format->filePath(), path);
     QVERIFY2(format->fileError().contains(reason), qPrintable(format->fileError()));
+    const LogFormat::FileProblem problem =
+        failure == QLatin1String("open")   ? LogFormat::FileProblem::Unreadable
+        : failure == QLatin1String("json") ? LogFormat::FileProblem::InvalidJson
+                                           : LogFormat::FileProblem::TooLarge;
+    QVERIFY(!format->fileOutcome().ok());
+    QCOMPARE(format->fileOutcome().problem(), problem);
     if (fileName == QLatin1String("missing.json"))
         QVERIFY(!QFile::exists(path));
 }
@@ -777,6 +783,7 @@ void LogFormatTest::fileAtTheSizeLimitIsRead()
     QCOMPARE(format->parserPattern(), QStringLiteral("(?<m>.*)"));
     QCOMPARE(format->filePath(), path);
     QCOMPARE(format->fileError(), QString());
+    QVERIFY(format->fileOutcome().ok());
 }
 
 void LogFormatTest::conditionOnMissingColumnRevives()

@@ -80,8 +80,8 @@ void ShownLinesSaver::takeReport()
     }
     if (result) {
         m_finished = true;
-        m_savedLines = result->lines;
-        Q_EMIT finished(result->outcome, result->error);
+        m_savedLines = result->ok() ? result->value() : 0;
+        Q_EMIT finished(result->ok() ? Outcome::Saved : result->problem(), result->detail());
     }
 }
 
@@ -102,7 +102,7 @@ ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const S
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return {Outcome::Failed, file.errorString()};
+        return Result::failure(Outcome::Failed, file.errorString());
     }
     const int decidedEnd = std::min(lines.decided.size(), reader.lineCount());
     const int end = lines.predicate ? std::min(lines.end, reader.lineCount()) : decidedEnd;
@@ -111,7 +111,8 @@ ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const S
     const LineIndex &index = reader.index();
     const auto changed = [&file] {
         file.cancelWriting();
-        return Result{Outcome::Failed, tr("the log changed while its lines were being saved")};
+        return Result::failure(Outcome::Failed,
+                               tr("the log changed while its lines were being saved"));
     };
     QByteArray span;
     LineReader::Lines text;
@@ -130,7 +131,7 @@ ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const S
     for (int first = 0; first < end; first += spanLines) {
         if (cancelled.load(std::memory_order_relaxed)) {
             file.cancelWriting();
-            return {Outcome::Cancelled, {}};
+            return Result::failure(Outcome::Cancelled);
         }
         const int count = std::min(spanLines, end - first);
         const int decided = std::clamp(decidedEnd - first, 0, count);
@@ -182,7 +183,7 @@ ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const S
             saved += shownCount;
         }
         if (out.size() >= writeBytes && !flush()) {
-            return {Outcome::Failed, file.errorString()};
+            return Result::failure(Outcome::Failed, file.errorString());
         }
         if (sinceProgress.hasExpired(progressMs)) {
             progress(first + count);
@@ -190,15 +191,15 @@ ShownLinesSaver::Result ShownLinesSaver::write(const LineReader &reader, const S
         }
     }
     if (!out.isEmpty() && !flush()) {
-        return {Outcome::Failed, file.errorString()};
+        return Result::failure(Outcome::Failed, file.errorString());
     }
     if (cancelled.load(std::memory_order_relaxed)) {
         file.cancelWriting();
-        return {Outcome::Cancelled, {}};
+        return Result::failure(Outcome::Cancelled);
     }
     if (!file.commit()) {
-        return {Outcome::Failed, file.errorString()};
+        return Result::failure(Outcome::Failed, file.errorString());
     }
     progress(end);
-    return {Outcome::Saved, {}, saved};
+    return saved;
 }

@@ -4,6 +4,7 @@
 
 #include "core/shownlines.h"
 #include "lines/linereader.h"
+#include "support/outcome.h"
 
 #include <QObject>
 #include <QString>
@@ -60,12 +61,8 @@ Q_SIGNALS:
     void finished(ShownLinesSaver::Outcome outcome, const QString &error);
 
 private:
-    struct Result
-    {
-        Outcome outcome = Outcome::Saved;
-        QString error;
-        qint64 lines = 0;
-    };
+    // The lines written, or why not all were (Cancelled, or Failed with the system's words).
+    using Result = ::Outcome<Outcome, qint64>;
     static Result write(const LineReader &reader, const ShownLines &lines, const QString &path,
                         const std::atomic<bool> &cancelled,
                         const std::function<void(qint64)> &progress);

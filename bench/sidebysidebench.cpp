@@ -342,11 +342,11 @@ int search(const QString &path)
     FileLineProvider provider(path);
     waitForLines(provider);
     const std::unique_ptr<LogFormat> format = benchFormat();
-    ConditionIO::ParseResult parsed =
+    const ConditionIO::ParseResult parsed =
         ConditionIO::parse(QString::fromUtf8(searchCondition), format->columnMap());
-    if (!std::holds_alternative<std::unique_ptr<Condition>>(parsed))
+    const Condition *condition = std::get_if<Condition>(&parsed);
+    if (!condition)
         fail("the search condition does not parse");
-    const Condition *condition = std::get<std::unique_ptr<Condition>>(parsed).get();
     RecordSource records(&provider);
     LogModel model(&records, format.get());
     ScanPool pool;

@@ -6,9 +6,7 @@
 // operator it builds and the criteria it keeps.
 #include "formats/condition.h"
 #include "formats/conditionio.h"
-#include "formats/containscondition.h"
-#include "formats/exactcondition.h"
-#include "formats/regexcondition.h"
+#include "scan/conditionmatcher.h"
 
 #include "fuzzsupport.h"
 
@@ -40,13 +38,9 @@ void checkParse(const QString &text, const std::optional<QStringList> &tokens,
                 const QHash<QString, int> &columns)
 {
     const ConditionIO::ParseResult result = ConditionIO::parse(text, columns);
-    const auto *parsed = std::get_if<std::unique_ptr<Condition>>(&result);
-    if (!parsed) {
-        if (std::get<QString>(result).isEmpty())
-            fail("a failed parse has a message");
-    } else if (!*parsed) {
-        fail("a parsed condition is not null");
-    }
+    const auto *parsed = std::get_if<Condition>(&result);
+    if (!parsed && std::get<QString>(result).isEmpty())
+        fail("a failed parse has a message");
 
     if (!tokens || tokens->size() != 3 || !columns.contains(tokens->at(0))) {
         if (parsed)
@@ -66,23 +60,23 @@ void checkParse(const QString &text, const std::optional<QStringList> &tokens,
     if (!parsed)
         fail("a known column, operator and valid criteria parse");
 
-    const Condition *condition = parsed->get();
-    if (condition->column() != columns.value(tokens->at(0)))
+    const Condition &condition = *parsed;
+    if (condition.column() != columns.value(tokens->at(0)))
         fail("the condition tests the named column");
+    if (condition.criteria() != criteria)
+        fail("the condition keeps the criteria");
+    ConditionMatcher matcher(condition);
     if (regex) {
-        const auto *regexCondition = dynamic_cast<const RegExCondition *>(condition);
-        if (!regexCondition || regexCondition->expression().pattern() != criteria)
+        if (condition.kind() != Condition::Kind::RegularExpression)
             fail("~ builds a regex condition on the criteria");
-        condition->matches(text);
+        matcher.matches(text);
     } else if (op == QLatin1String("contains")) {
-        const auto *contains = dynamic_cast<const ContainsCondition *>(condition);
-        if (!contains || contains->criteria() != criteria || !condition->matches(criteria) ||
-            !condition->matches(QString(text + criteria + text)))
+        if (condition.kind() != Condition::Kind::Contains || !matcher.matches(criteria) ||
+            !matcher.matches(QString(text + criteria + text)))
             fail("contains builds a contains condition on the criteria");
     } else {
-        const auto *exact = dynamic_cast<const ExactCondition *>(condition);
-        if (!exact || exact->criteria() != criteria || !condition->matches(criteria) ||
-            condition->matches(QString(criteria + QLatin1Char(' '))))
+        if (condition.kind() != Condition::Kind::Exact || !matcher.matches(criteria) ||
+            matcher.matches(QString(criteria + QLatin1Char(' '))))
             fail("= and == build an exact condition on the criteria");
     }
 }

@@ -7,10 +7,7 @@
 // the file format cannot hold (a colour's alpha, a colour name the colour parser rejects); from
 // then on a format survives any number of saves unchanged.
 #include "formats/condition.h"
-#include "formats/containscondition.h"
-#include "formats/exactcondition.h"
 #include "formats/logformat.h"
-#include "formats/regexcondition.h"
 
 #include "fuzzsupport.h"
 
@@ -27,19 +24,7 @@ bool sameCondition(const Condition *a, const Condition *b)
 {
     if (!a || !b)
         return !a && !b;
-    if (a->column() != b->column())
-        return false;
-    if (const auto *exact = dynamic_cast<const ExactCondition *>(a)) {
-        const auto *other = dynamic_cast<const ExactCondition *>(b);
-        return other && other->criteria() == exact->criteria();
-    }
-    if (const auto *contains = dynamic_cast<const ContainsCondition *>(a)) {
-        const auto *other = dynamic_cast<const ContainsCondition *>(b);
-        return other && other->criteria() == contains->criteria();
-    }
-    const auto *regex = dynamic_cast<const RegExCondition *>(a);
-    const auto *other = dynamic_cast<const RegExCondition *>(b);
-    return regex && other && regex->expression() == other->expression();
+    return *a == *b;
 }
 
 // Exactly equal colours, or, when written stands for a colour that was written once, equal

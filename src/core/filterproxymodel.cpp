@@ -97,6 +97,7 @@ void FilterProxyModel::setLineMarks(LineMarks *lineMarks)
                  : m_mode == Mode::Filtered ? m_shown.count()
                  : m_mode == Mode::All      ? sourceRows()
                                             : 0;
+    assertConsistent();
     endResetModel();
 }
 
@@ -111,6 +112,7 @@ void FilterProxyModel::setShowOnlyMarked(bool only)
                  : m_mode == Mode::Filtered ? m_shown.count()
                  : m_mode == Mode::All      ? sourceRows()
                                             : 0;
+    assertConsistent();
     endResetModel();
     reportProgress();
 }
@@ -142,6 +144,7 @@ ShownLines FilterProxyModel::shownLines() const
         std::min(m_redecidedRow >= 0 ? m_redecidedRow : m_shown.size(), sourceRows());
     lines.decided = m_shown.united({}, decided);
     lines.end = sourceRows();
+    Q_ASSERT(lines.decided.size() <= lines.end);
     lines.predicate = shownPredicate();
     if (m_marks) {
         lines.marks = m_marks->rows();
@@ -179,6 +182,35 @@ int FilterProxyModel::shownMarks() const
     return m_marks ? m_marks->rank(sourceRows()) : 0;
 }
 
+void FilterProxyModel::assertConsistent() const
+{
+    Q_ASSERT(m_rowCount >= 0);
+    if (marksOnly()) {
+        // The proxy's rows are the first of the marked rows.
+        Q_ASSERT(m_rowCount <= m_marks->count());
+        return;
+    }
+    switch (m_mode) {
+    case Mode::All:
+        // Row for row the source's rows, as far as the views know them.
+        Q_ASSERT(m_rowCount <= sourceRows());
+        break;
+    case Mode::None:
+        Q_ASSERT(m_rowCount == 0);
+        break;
+    case Mode::Filtered:
+        // Both sets cover the decided rows; the shown ones are the passed ones and the marked.
+        Q_ASSERT(m_passed.size() == m_shown.size());
+        Q_ASSERT(m_passed.count() <= m_shown.count());
+        // Nothing is decided before it was handed to the scan.
+        Q_ASSERT(m_shown.size() <= m_queuedEnd);
+        // The proxy's rows are the first of the shown rows: none is published undecided.
+        Q_ASSERT(m_rowCount <= m_shown.count());
+        Q_ASSERT(m_redecidedRow < m_shown.size());
+        break;
+    }
+}
+
 // Marked lines are always shown: a change that shows or hides a row resets the proxy, which
 // takes the marks in at once (a few thousand single insertions would cost the views more);
 // others only repaint the mark.
@@ -191,6 +223,7 @@ void FilterProxyModel::onMarksChanged(int first, int last)
             beginResetModel();
             m_shown = std::move(shown);
             m_rowCount = m_shown.count();
+            assertConsistent();
             endResetModel();
             reportProgress();
             return;
@@ -198,6 +231,7 @@ void FilterProxyModel::onMarksChanged(int first, int last)
     } else if (marksOnly()) {
         beginResetModel();
         m_rowCount = shownMarks();
+        assertConsistent();
         endResetModel();
         return;
     }
@@ -252,6 +286,12 @@ QModelIndex FilterProxyModel::mapToSource(const QModelIndex &proxyIndex) const
     const int row = marksOnly()                ? m_marks->rows().at(size_t(proxyIndex.row()))
                     : m_mode == Mode::Filtered ? m_shown.select(proxyIndex.row())
                                                : proxyIndex.row();
+    // The mapping keeps the source's order and goes back where it came from.
+    Q_ASSERT(row >= proxyIndex.row());
+    Q_ASSERT(!marksOnly() || proxyIndex.row() == 0 ||
+             m_marks->rows().at(size_t(proxyIndex.row()) - 1) < row);
+    Q_ASSERT(marksOnly() || m_mode != Mode::Filtered ||
+             (row < m_shown.size() && m_shown.rank(row) == proxyIndex.row()));
     return m_logModel->index(row, proxyIndex.column());
 }
 
@@ -314,6 +354,7 @@ void FilterProxyModel::restart()
                       {RowScan::Range{RecordRow(0), RecordRow(m_queuedEnd), false}});
     }
     m_lastPublish.invalidate();
+    assertConsistent();
 }
 
 std::shared_ptr<const RecordPredicate> FilterProxyModel::shownPredicate() const
@@ -367,6 +408,7 @@ void FilterProxyModel::onSourceReset()
     } else if (m_mode == Mode::All) {
         m_rowCount = sourceRows();
     }
+    assertConsistent();
     endResetModel();
     if (again) {
         reportProgress();
@@ -409,6 +451,7 @@ void FilterProxyModel::onSourceRowsInserted(const QModelIndex &parent, int first
         break;
     }
     }
+    assertConsistent();
 }
 
 void FilterProxyModel::onSourceDataChanged(const QModelIndex &topLeft,
@@ -451,6 +494,7 @@ void FilterProxyModel::decideAgain(int sourceRow)
         return;
     }
     if (m_redecidedRow < 0 && sourceRow == m_shown.size() - 1) {
+        Q_ASSERT(sourceRow >= 0);
         m_redecidedRow = sourceRow;
         m_redecidedWasShown = m_shown.contains(sourceRow);
     }
@@ -459,10 +503,15 @@ void FilterProxyModel::decideAgain(int sourceRow)
     m_queuedEnd = std::min(sourceRows(), reader.recordCount());
     m_scan->start(reader, shownPredicate(),
                   {RowScan::Range{RecordRow(from), RecordRow(m_queuedEnd), false}});
+    assertConsistent();
 }
 
 void FilterProxyModel::onScanResult(const RowScan::Result &result)
 {
+    // Results come only for rows handed to the scan, each row once.
+    Q_ASSERT(m_mode == Mode::Filtered);
+    Q_ASSERT(result.count >= 0 && result.first.value() + result.count <= m_queuedEnd);
+    Q_ASSERT(result.passed.size() * 64 >= size_t(result.count));
     // The rows shown among the result's: those the filters passed and the marked ones.
     std::vector<quint64> shown(result.passed.begin(), result.passed.end());
     if (m_marks && !m_marks->isEmpty()) {
@@ -493,11 +542,13 @@ void FilterProxyModel::onScanResult(const RowScan::Result &result)
             --m_rowCount;
             endRemoveRows();
         }
+        Q_ASSERT(m_shown.size() == row + result.count);
     } else {
         Q_ASSERT(result.first.value() == m_shown.size());
         m_passed.append(result.passed.data(), result.count);
         m_shown.append(shown.data(), result.count);
     }
+    assertConsistent();
     // The first rows at once; then as often as views can take them in.
     if (m_rowCount == 0 || !m_lastPublish.isValid() || m_lastPublish.hasExpired(publishMs)) {
         publish();
@@ -515,10 +566,13 @@ void FilterProxyModel::publish()
     }
     const int shown = m_shown.count();
     if (shown > m_rowCount) {
+        // Every row announced is decided, on a row of the source that the views know.
+        Q_ASSERT(m_shown.size() <= sourceRows());
         beginInsertRows({}, m_rowCount, shown - 1);
         m_rowCount = shown;
         endInsertRows();
     }
+    assertConsistent();
     m_lastPublish.start();
     reportProgress();
 }

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "scan/rowscan.h"
-#include "scan/rowset.h"
 #include "core/shownlines.h"
 #include "formats/logformat.h"
+#include "scan/rowscan.h"
+#include "scan/rowset.h"
 
 #include <QAbstractProxyModel>
 #include <QElapsedTimer>
@@ -139,6 +139,8 @@ private:
     bool marksOnly() const;
     int shownMarks() const;
     void onMarksChanged(int first, int last);
+    // Asserts what holds between two changes (cheap checks only; nothing in release builds).
+    void assertConsistent() const;
 
     LogModel *m_logModel;
     LogFormat *m_logFormat;

@@ -163,23 +163,6 @@ QColor LogModel::color(quint32 index) const
     return index < quint32(m_colors.size()) ? m_colors.at(int(index)) : QColor();
 }
 
-bool LogModel::lineMatches(int row, const Condition *condition) const
-{
-    if (!condition) {
-        return false;
-    }
-    const ParsedLine &parsed = parsedLine(row);
-    const int column = condition->column();
-    if (!parsed.cells || column < 0 || column >= m_columns.size()) {
-        return false;
-    }
-    const QStringView text =
-        parsed.escapes ? withoutEscapes(row) : QStringView(m_recordSource->record(RecordRow(row)));
-    ConditionMatcher matcher(*condition);
-    return LineParser::cellMatches(text, parsed.cells[column], matcher,
-                                   LineParser::hasControlCharactersToReplace(text));
-}
-
 RecordReader LogModel::recordReader() const
 {
     return m_recordSource->reader();

@@ -16,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-class Condition;
 class ConditionMatcher;
 class RecordSource;
 class LogFormat;
@@ -79,10 +78,6 @@ public:
     const ParsedLine &parsedLine(int row) const;
     // The colour that a ParsedLine or ParsedCell colour index stands for; invalid for 0 (none).
     QColor color(quint32 index) const;
-
-    // Whether the row has a cell at the condition's column whose display text matches: what a
-    // background scan decides for the row.
-    bool lineMatches(int row, const Condition *condition) const;
 
     // The records of the source for other threads; its rows beyond rowCount() are not announced
     // yet.

@@ -73,8 +73,9 @@ void ShownLinesSaver::takeReport()
     }
     if (report->result) {
         m_finished = true;
-        m_savedLines = report->result->lines;
-        Q_EMIT finished(report->result->outcome, report->result->error);
+        const Result &result = *report->result;
+        m_savedLines = result.ok() ? result.value() : 0;
+        Q_EMIT finished(result.ok() ? Outcome::Saved : result.problem(), result.detail());
     }
 }
 
@@ -95,7 +96,7 @@ ShownLinesSaver::Result ShownLinesSaver::write(const RecordReader &reader, const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return {Outcome::Failed, file.errorString()};
+        return Result::failure(Outcome::Failed, file.errorString());
     }
     const int decidedEnd = std::min(lines.decided.size(), reader.recordCount());
     const int end = lines.predicate ? std::min(lines.end, reader.recordCount()) : decidedEnd;
@@ -103,7 +104,8 @@ ShownLinesSaver::Result ShownLinesSaver::write(const RecordReader &reader, const
         lines.predicate ? lines.predicate->tester() : nullptr;
     const auto changed = [&file] {
         file.cancelWriting();
-        return Result{Outcome::Failed, tr("the log changed while its lines were being saved")};
+        return Result::failure(Outcome::Failed,
+                               tr("the log changed while its lines were being saved"));
     };
     QByteArray span;
     RecordReader::Records records;
@@ -123,7 +125,7 @@ ShownLinesSaver::Result ShownLinesSaver::write(const RecordReader &reader, const
     for (int first = 0; first < end; first += spanLines) {
         if (cancelled.load(std::memory_order_relaxed)) {
             file.cancelWriting();
-            return {Outcome::Cancelled, {}};
+            return Result::failure(Outcome::Cancelled);
         }
         const int count = std::min(spanLines, end - first);
         const int decided = std::clamp(decidedEnd - first, 0, count);
@@ -173,7 +175,7 @@ ShownLinesSaver::Result ShownLinesSaver::write(const RecordReader &reader, const
             saved += shownCount;
         }
         if (out.size() >= writeBytes && !flush()) {
-            return {Outcome::Failed, file.errorString()};
+            return Result::failure(Outcome::Failed, file.errorString());
         }
         if (sinceProgress.hasExpired(progressMs)) {
             progress(first + count);
@@ -181,15 +183,15 @@ ShownLinesSaver::Result ShownLinesSaver::write(const RecordReader &reader, const
         }
     }
     if (!out.isEmpty() && !flush()) {
-        return {Outcome::Failed, file.errorString()};
+        return Result::failure(Outcome::Failed, file.errorString());
     }
     if (cancelled.load(std::memory_order_relaxed)) {
         file.cancelWriting();
-        return {Outcome::Cancelled, {}};
+        return Result::failure(Outcome::Cancelled);
     }
     if (!file.commit()) {
-        return {Outcome::Failed, file.errorString()};
+        return Result::failure(Outcome::Failed, file.errorString());
     }
     progress(end);
-    return {Outcome::Saved, {}, saved};
+    return saved;
 }

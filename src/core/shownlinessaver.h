@@ -5,6 +5,7 @@
 #include "core/shownlines.h"
 #include "records/recordreader.h"
 #include "support/handover.h"
+#include "support/outcome.h"
 
 #include <QObject>
 #include <QString>
@@ -58,12 +59,8 @@ Q_SIGNALS:
     void finished(ShownLinesSaver::Outcome outcome, const QString &error);
 
 private:
-    struct Result
-    {
-        Outcome outcome = Outcome::Saved;
-        QString error;
-        qint64 lines = 0;
-    };
+    // The lines written, or why not all were (Cancelled, or Failed with the system's words).
+    using Result = ::Outcome<Outcome, qint64>;
     // What the writing thread hands over: how far it got, and at the end its result.
     struct Report
     {

@@ -2,10 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/conditionio.h"
 
-#include "formats/containscondition.h"
-#include "formats/exactcondition.h"
-#include "formats/regexcondition.h"
-
 #include <QRegularExpression>
 
 std::optional<QStringList> ConditionIO::tokenize(const QString &text)
@@ -56,14 +52,14 @@ ConditionIO::ParseResult ConditionIO::parse(const QString &text,
         return tr("No column named '%1'").arg(columnName);
 
     if (op == QLatin1String("=") || op == QLatin1String("=="))
-        return std::make_unique<ExactCondition>(column.value(), criteria);
+        return Condition(column.value(), Condition::Kind::Exact, criteria);
     if (op == QLatin1String("contains"))
-        return std::make_unique<ContainsCondition>(column.value(), criteria);
+        return Condition(column.value(), Condition::Kind::Contains, criteria);
     if (op == QLatin1String("~")) {
         const QRegularExpression expression(criteria);
         if (!expression.isValid())
             return tr("'%1' is not a valid regex: %2").arg(criteria, expression.errorString());
-        return std::make_unique<RegExCondition>(column.value(), expression);
+        return Condition(column.value(), Condition::Kind::RegularExpression, criteria);
     }
     return tr("Invalid operator '%1'").arg(op);
 }

@@ -2,16 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "formats/condition.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 #include <variant>
-
-class Condition;
 
 /**
  * The condition language: "COLUMN OPERATOR CRITERIA", where OPERATOR is "=", "==", "contains"
@@ -27,7 +26,7 @@ class ConditionIO
 
 public:
     // Either the parsed condition or the message explaining why the text does not parse.
-    using ParseResult = std::variant<std::unique_ptr<Condition>, QString>;
+    using ParseResult = std::variant<Condition, QString>;
 
     // The tokens of text, or nothing when a quote is left open. The list may be empty; no
     // token in it is empty.

@@ -78,47 +78,55 @@ std::unique_ptr<LogFormat> LogFormat::createDefault()
 
 std::unique_ptr<LogFormat> LogFormat::fromFile(const QString &path)
 {
-    return readFile(path).format;
-}
-
-LogFormat::FileReadResult LogFormat::readFile(const QString &path)
-{
-    FileReadResult result;
     // The default format stands in for one whose file could not be read, and says why.
-    const auto unread = [&path, &result](const QString &error) {
-        result.format = createDefault();
-        result.format->m_filePath = path;
-        result.format->m_fileError = error;
-        return std::move(result);
+    const auto unread = [&path](FileProblem problem, const QString &detail) {
+        std::unique_ptr<LogFormat> format = createDefault();
+        format->m_filePath = path;
+        format->m_fileOutcome = FileOutcome::failure(problem, detail);
+        return format;
     };
     const WholeFile::ReadResult read = WholeFile::read(path, MaxFileSize);
-    if (read.status == WholeFile::ReadResult::Failed) {
-        qCritical() << "Could not open" << path << read.errorString;
-        return unread(read.errorString);
+    if (read.failedWith(WholeFile::ReadProblem::Failed)) {
+        qCritical() << "Could not open" << path << read.detail();
+        return unread(FileProblem::Unreadable, read.detail());
     }
-    if (read.status == WholeFile::ReadResult::TooLarge) {
-        const QString error = QStringLiteral("The file is larger than %1 bytes").arg(MaxFileSize);
-        qCritical() << "Could not open" << path << error;
-        return unread(error);
+    if (read.failedWith(WholeFile::ReadProblem::TooLarge)) {
+        std::unique_ptr<LogFormat> format = unread(FileProblem::TooLarge, QString());
+        qCritical() << "Could not open" << path << format->fileError();
+        return format;
     }
 
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(read.contents, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(read.value(), &error);
     if (error.error != QJsonParseError::NoError) {
         qCritical() << "Invalid Json in" << path << ":" << error.errorString();
-        return unread(QStringLiteral("Invalid JSON: %1 at offset %2")
-                          .arg(error.errorString())
-                          .arg(error.offset));
+        return unread(FileProblem::InvalidJson,
+                      QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset));
     }
 
-    result.format = fromJson(document);
+    std::unique_ptr<LogFormat> format = fromJson(document);
     QString name = QFileInfo(path).fileName();
     if (name.endsWith(QLatin1String(".json")))
         name.chop(5);
-    result.format->setName(name);
-    result.format->m_filePath = path;
-    result.read = true;
-    return result;
+    format->setName(name);
+    format->m_filePath = path;
+    return format;
+}
+
+QString LogFormat::fileError() const
+{
+    if (m_fileOutcome.ok())
+        return QString();
+    switch (m_fileOutcome.problem()) {
+    case FileProblem::Unreadable:
+        return m_fileOutcome.detail();
+    case FileProblem::TooLarge:
+        return QStringLiteral("The file is larger than %1 bytes").arg(MaxFileSize);
+    case FileProblem::InvalidJson:
+        return QStringLiteral("Invalid JSON: %1").arg(m_fileOutcome.detail());
+    }
+    Q_UNREACHABLE();
+    return QString();
 }
 
 std::unique_ptr<LogFormat> LogFormat::fromJson(const QJsonDocument &document)
@@ -196,12 +204,12 @@ bool LogFormat::saveToFile(const QString &path) const
 {
     const WholeFile::SaveResult saved =
         WholeFile::save(path, toJson().toJson(QJsonDocument::Indented));
-    if (saved.status == WholeFile::SaveResult::OpenFailed) {
-        qWarning() << "Failed to open" << path << "for writing. Error:" << saved.errorString;
+    if (saved.failedWith(WholeFile::SaveProblem::OpenFailed)) {
+        qWarning() << "Failed to open" << path << "for writing. Error:" << saved.detail();
         return false;
     }
     if (!saved.ok()) {
-        qWarning() << "Failed to write changes to" << path << ". Error:" << saved.errorString;
+        qWarning() << "Failed to write changes to" << path << ". Error:" << saved.detail();
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include "formats/filter.h"
 #include "formats/highlight.h"
+#include "support/outcome.h"
 
 #include <QHash>
 #include <QObject>
@@ -44,18 +45,22 @@ public:
 
     // An unnamed format with the parser "(?<line>.*)" and nothing else.
     static std::unique_ptr<LogFormat> createDefault();
-    // Reads a format file. Never null: a file that cannot be read gives createDefault(), and
-    // the reason is logged. The name is the file name less its ".json" extension.
-    static std::unique_ptr<LogFormat> fromFile(const QString &path);
-    struct FileReadResult
+    // Why a format file could not be used; the detail of the outcome holds the system's words.
+    enum class FileProblem
     {
-        // Never null.
-        std::unique_ptr<LogFormat> format;
-        // Whether the file was read and parsed; false when format is the default instead.
-        bool read = false;
+        // Not opened, or a read failed.
+        Unreadable,
+        // Larger than any format file is (the detail is empty).
+        TooLarge,
+        // Not a JSON document (the detail: the parser's message and where it stopped).
+        InvalidJson,
     };
-    // As fromFile(), and says whether the file could be used.
-    static FileReadResult readFile(const QString &path);
+    using FileOutcome = Outcome<FileProblem>;
+
+    // Reads a format file. Never null: a file that cannot be read gives createDefault(), whose
+    // fileOutcome() says why, and the reason is logged. The name is the file name less its
+    // ".json" extension.
+    static std::unique_ptr<LogFormat> fromFile(const QString &path);
     // Builds an unnamed format from a format document, logging what it cannot use.
     static std::unique_ptr<LogFormat> fromJson(const QJsonDocument &document);
     QJsonDocument toJson() const;
@@ -64,10 +69,12 @@ public:
     bool saveToFile(const QString &path) const;
 
     QString name() const { return m_name; }
-    // The file fromFile() read the format from, and why it could not read it (then the format is
-    // the default); both empty for a format made otherwise, the error empty for one read well.
+    // The file fromFile() read the format from, and whether it could (else the format is the
+    // default): empty and a success for a format made otherwise.
     QString filePath() const { return m_filePath; }
-    QString fileError() const { return m_fileError; }
+    const FileOutcome &fileOutcome() const { return m_fileOutcome; }
+    // Why the file could not be read, in the words of the log; empty for a file read well.
+    QString fileError() const;
     // Emits nothing.
     void setName(const QString &name);
 
@@ -122,7 +129,7 @@ Q_SIGNALS:
 private:
     QString m_name;
     QString m_filePath;
-    QString m_fileError;
+    FileOutcome m_fileOutcome;
     QRegularExpression m_parser;
     QHash<QString, int> m_columnMap;
     std::vector<std::unique_ptr<Highlight>> m_highlights;

@@ -65,9 +65,8 @@ LogFormat *LogFormatStore::logFormatAt(int index)
     // user's.
     const QString path = filePath(m_names.at(index));
     bool builtIn = isBuiltIn(index);
-    LogFormat::FileReadResult read = LogFormat::readFile(
+    slot = LogFormat::fromFile(
         builtIn ? QStringLiteral("%1/%2.json").arg(m_builtInDirPath, m_names.at(index)) : path);
-    slot = std::move(read.format);
     LogFormat *format = slot.get();
     // Also the default that stands in for a file that could not be read: it is this format, which
     // the lists show by its name and the user's edits are saved to.
@@ -75,7 +74,7 @@ LogFormat *LogFormatStore::logFormatAt(int index)
     // A file that exists but could not be read (a typo made by hand, a copy cut short) still
     // holds the user's work, while the format in memory is the default. Its first save keeps a
     // copy of that file before replacing it.
-    bool unreadableFile = !builtIn && !read.read && QFileInfo(path).isFile();
+    bool unreadableFile = !builtIn && !format->fileOutcome().ok() && QFileInfo(path).isFile();
     // Every change is written at once; the format is the context, so the connection ends
     // with it, and the store owns the format, so it outlives the connection.
     connect(format, &LogFormat::changed, format,

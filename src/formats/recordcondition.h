@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "formats/condition.h"
+
 #include <QHash>
 #include <QString>
 
-#include <memory>
-
-class Condition;
+#include <optional>
 
 /**
  * The condition of a highlight or a filter: the text as the user wrote it and that text parsed
@@ -17,19 +17,14 @@ class Condition;
 class RecordCondition
 {
 public:
-    RecordCondition();
-    ~RecordCondition();
-    RecordCondition(const RecordCondition &) = delete;
-    RecordCondition &operator=(const RecordCondition &) = delete;
-
     QString text() const { return m_text; }
     // Null when the text does not parse.
-    const Condition *condition() const { return m_condition.get(); }
+    const Condition *condition() const { return m_condition ? &*m_condition : nullptr; }
     void setText(const QString &text, const QHash<QString, int> &columnMap);
     // Parses the text again, for a new column map.
     void reparse(const QHash<QString, int> &columnMap);
 
 private:
     QString m_text;
-    std::unique_ptr<Condition> m_condition;
+    std::optional<Condition> m_condition;
 };

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/conditionmatcher.h"
 
-#include "formats/containscondition.h"
-#include "formats/exactcondition.h"
-#include "formats/regexcondition.h"
+#include "formats/condition.h"
 #include "scan/linematcher.h"
+
+#include <QRegularExpression>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -70,18 +70,18 @@ bool containsText(QStringView text, QStringView needle)
 
 ConditionMatcher::ConditionMatcher(const Condition &condition)
     : m_column(condition.column())
+    , m_kind(condition.kind())
 {
-    if (const auto *exact = dynamic_cast<const ExactCondition *>(&condition)) {
-        m_kind = Kind::Exact;
-        m_criteria = exact->criteria();
-    } else if (const auto *contains = dynamic_cast<const ContainsCondition *>(&condition)) {
-        m_kind = Kind::Contains;
-        m_criteria = contains->criteria();
-    } else if (const auto *regex = dynamic_cast<const RegExCondition *>(&condition)) {
-        m_kind = Kind::RegularExpression;
-        m_regularExpression = std::make_unique<LineMatcher>(regex->expression());
-    } else {
-        qWarning("A condition of an unknown kind matches no cell");
+    switch (m_kind) {
+    case Condition::Kind::Exact:
+    case Condition::Kind::Contains:
+        m_criteria = condition.criteria();
+        break;
+    case Condition::Kind::RegularExpression:
+        // No pattern options: the pattern says what it needs, as the user wrote it.
+        m_regularExpression =
+            std::make_unique<LineMatcher>(QRegularExpression(condition.criteria()));
+        break;
     }
 }
 
@@ -101,14 +101,13 @@ ConditionMatcher::~ConditionMatcher() = default;
 bool ConditionMatcher::matches(QStringView text)
 {
     switch (m_kind) {
-    case Kind::Exact:
+    case Condition::Kind::Exact:
         return text == QStringView(m_criteria);
-    case Kind::Contains:
+    case Condition::Kind::Contains:
         return containsText(text, m_criteria);
-    case Kind::RegularExpression:
+    case Condition::Kind::RegularExpression:
         return m_regularExpression->match(text, true);
-    case Kind::Never:
-        break;
     }
+    Q_UNREACHABLE();
     return false;
 }

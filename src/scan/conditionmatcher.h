@@ -2,20 +2,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "formats/condition.h"
+
 #include <QString>
 #include <QStringView>
 
 #include <memory>
 
-class Condition;
 class LineMatcher;
 
 /**
- * A condition made ready for testing many cells, on any thread: what the condition tests is
- * copied (the criteria, the column), and a regular expression ("~") is compiled by PCRE2 once,
- * so that a format may change or drop the condition meanwhile. matches() gives exactly what
- * Condition::matches() gives; a regular expression goes through PCRE2 directly rather than
- * through a QRegularExpression match object per cell.
+ * Decides whether a condition holds for the text of a cell: the one place that matches
+ * conditions, for the table's highlights, the filters and searches. What the condition tests is
+ * copied (the column, the criteria), and a regular expression ("~") is compiled by PCRE2 once, so
+ * that a format may change or drop the condition meanwhile. A regular expression matches as
+ * QRegularExpression::match() with no options would, through PCRE2 directly rather than through a
+ * match object per cell.
  *
  * Made on the GUI thread from a condition. A copy shares the compiled expression and has match
  * results of its own, so each thread that tests cells works on a copy of its own.
@@ -38,17 +40,10 @@ public:
     bool matches(QStringView text);
 
 private:
-    enum class Kind
-    {
-        Exact,
-        Contains,
-        RegularExpression,
-        // A kind of condition this matcher does not know: it holds for no cell.
-        Never,
-    };
-
     int m_column = -1;
-    Kind m_kind = Kind::Never;
+    Condition::Kind m_kind;
+    // The text that an exact or contains condition compares with.
     QString m_criteria;
+    // The compiled expression of a regular expression condition; null for the other kinds.
     std::unique_ptr<LineMatcher> m_regularExpression;
 };

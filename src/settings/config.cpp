@@ -84,21 +84,20 @@ void ConfigPrivate::reloadIfChanged()
         return;
 
     const WholeFile::ReadResult read = WholeFile::read(path, Config::MaximumFileSize);
-    if (read.status == WholeFile::ReadResult::Failed) {
-        qWarning() << "Can't read" << path << read.errorString;
+    if (read.failedWith(WholeFile::ReadProblem::Failed)) {
+        qWarning() << "Can't read" << path << read.detail();
         return;
     }
-    if (read.status == WholeFile::ReadResult::Complete && sameStamp &&
-        read.contents == lastContents) {
-        remember(info, read.contents, now);
+    if (read.ok() && sameStamp && read.value() == lastContents) {
+        remember(info, read.value(), now);
         return;
     }
     QJsonParseError error{};
     QJsonDocument json;
-    if (read.status == WholeFile::ReadResult::TooLarge)
+    if (!read.ok())
         error.error = QJsonParseError::DocumentTooLarge;
     else
-        json = QJsonDocument::fromJson(read.contents, &error);
+        json = QJsonDocument::fromJson(read.value(), &error);
     if (error.error != QJsonParseError::NoError) {
         qWarning() << "Error parsing" << path << error.errorString();
         unparsable = true;
@@ -108,7 +107,7 @@ void ConfigPrivate::reloadIfChanged()
     if (!json.isObject())
         qWarning() << path << "should be an object";
     document = json.object();
-    remember(info, read.contents, now);
+    remember(info, read.value(), now);
 }
 
 void ConfigPrivate::save()
@@ -123,12 +122,12 @@ void ConfigPrivate::save()
     // A save that fails leaves the old file untouched, and what we last saw of it still holds:
     // the change stays in memory only.
     const WholeFile::SaveResult saved = WholeFile::save(path, contents);
-    if (saved.status == WholeFile::SaveResult::OpenFailed) {
-        qWarning() << "Can't create" << path << saved.errorString;
+    if (saved.failedWith(WholeFile::SaveProblem::OpenFailed)) {
+        qWarning() << "Can't create" << path << saved.detail();
         return;
     }
     if (!saved.ok()) {
-        qWarning() << "Failed to commit" << path << saved.errorString;
+        qWarning() << "Failed to commit" << path << saved.detail();
         return;
     }
     remember(QFileInfo(path), contents, now);

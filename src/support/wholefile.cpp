@@ -31,61 +31,42 @@ bool writeAll(QFileDevice &file, const QByteArray &data)
 
 WholeFile::ReadResult WholeFile::read(const QString &path, qint64 maxSize)
 {
-    ReadResult result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.errorString = file.errorString();
-        return result;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadResult::failure(ReadProblem::Failed, file.errorString());
     // Reads in chunks up to one byte past the bound, which tells a file at the bound from a
     // larger one without trusting the size it claims.
-    if (file.size() > maxSize) {
-        result.status = ReadResult::TooLarge;
-        return result;
-    }
-    QByteArray &contents = result.contents;
+    if (file.size() > maxSize)
+        return ReadResult::failure(ReadProblem::TooLarge);
+    QByteArray contents;
     qint64 size = 0;
     for (;;) {
         contents.resize(int(qMin(size + ReadChunkSize, maxSize + 1)));
         const qint64 count = file.read(contents.data() + size, contents.size() - size);
-        if (count < 0) {
-            contents.clear();
-            result.errorString = file.errorString();
-            return result;
-        }
+        if (count < 0)
+            return ReadResult::failure(ReadProblem::Failed, file.errorString());
         if (count == 0) {
             contents.resize(int(size));
-            result.status = ReadResult::Complete;
-            return result;
+            return contents;
         }
         size += count;
-        if (size > maxSize) {
-            contents.clear();
-            result.status = ReadResult::TooLarge;
-            return result;
-        }
+        if (size > maxSize)
+            return ReadResult::failure(ReadProblem::TooLarge);
     }
 }
 
 WholeFile::SaveResult WholeFile::save(const QString &path, const QByteArray &data)
 {
-    SaveResult result;
     // The save file writes a temporary file and replaces path only on commit. Unbuffered, so
     // that every byte has reached the system before commit(), which would not notice a failure
     // to flush its last buffered bytes (a full disk) and replace the file with a truncated one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        result.status = SaveResult::OpenFailed;
-        result.errorString = file.errorString();
-        return result;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return SaveResult::failure(SaveProblem::OpenFailed, file.errorString());
     // The destructor discards the temporary file of a save that is not committed.
-    if (!writeAll(file, data) || !file.commit()) {
-        result.errorString = file.errorString();
-        return result;
-    }
-    result.status = SaveResult::Saved;
-    return result;
+    if (!writeAll(file, data) || !file.commit())
+        return SaveResult::failure(SaveProblem::WriteFailed, file.errorString());
+    return {};
 }
 
 bool WholeFile::keepUnreadableCopy(const QString &path, const char *kind)

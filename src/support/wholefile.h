@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/outcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,41 +11,30 @@
  * A small file kept whole: a settings file, a log format file. Read at once with a bound on its
  * size, so that a file that is not what it claims (a log saved under the name, a device that
  * never ends) cannot exhaust memory, and replaced atomically, so that a failed or interrupted
- * save leaves the old file as it was. Every outcome is a status with the system's reason; the
+ * save leaves the old file as it was. A failure is a problem with the system's reason; the
  * callers say what failed in their own words.
  */
 class WholeFile
 {
 public:
-    struct ReadResult
+    enum class ReadProblem
     {
-        enum Status
-        {
-            Complete,
-            // Not opened, or a read failed: errorString says why.
-            Failed,
-            // Larger than the bound; contents is empty.
-            TooLarge
-        };
-        Status status = Failed;
-        QByteArray contents;
-        QString errorString;
+        // Not opened, or a read failed: the detail says why.
+        Failed,
+        // Larger than the bound.
+        TooLarge,
     };
+    // The contents of the whole file.
+    using ReadResult = Outcome<ReadProblem, QByteArray>;
 
-    struct SaveResult
+    enum class SaveProblem
     {
-        enum Status
-        {
-            Saved,
-            // The temporary file beside the path could not be created.
-            OpenFailed,
-            // Writing or replacing the file failed; the old file is untouched.
-            WriteFailed
-        };
-        Status status = WriteFailed;
-        QString errorString;
-        bool ok() const { return status == Saved; }
+        // The temporary file beside the path could not be created.
+        OpenFailed,
+        // Writing or replacing the file failed; the old file is untouched.
+        WriteFailed,
     };
+    using SaveResult = Outcome<SaveProblem>;
 
     // Reads the whole file at path; more than maxSize bytes is TooLarge. The size is also checked
     // while reading, for a file that grows or that does not know its size.

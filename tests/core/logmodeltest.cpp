@@ -4,7 +4,9 @@
 #include "formats/colorvalue.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"
+#include "scan/conditionpredicate.h"
 #include "stringlineprovider.h"
+#include "textrecords.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -25,6 +27,13 @@
 
 namespace
 {
+
+// Whether a filter or a search finds condition in line: what a background scan decides.
+bool scanFinds(const LogFormat &format, const Condition *condition, const QString &line)
+{
+    const ConditionPredicate predicate(format.parser(), {condition}, true);
+    return TextRecords::test(*predicate.tester(), line);
+}
 
 // "scope|condition|background|foreground": scope "cell" or "row"; a colour is empty (none),
 // "auto" or a colour name.
@@ -439,35 +448,45 @@ void LogModelTest::conditionsTestTheDisplayedText()
     StringLineProvider lines({QStringLiteral("done\r"), QStringLiteral("done"), QString()});
     LogModel model(lines.records(), format.get());
     Highlight *highlight = format->addHighlight();
+    highlight->setBgColor(ColorValue(QColor(Qt::red)));
+    // The scans (filters, searches) and the table's highlight decide alike.
+    const auto matches = [&](int row) {
+        const bool found = scanFinds(*format, highlight->condition(), lines.line(row).toString());
+        const bool highlighted = model.data(model.index(row, 0), Qt::BackgroundRole).isValid();
+        return found == highlighted ? QString::fromLatin1(found ? "match" : "no match")
+                                    : QStringLiteral("the scan and the table disagree");
+    };
+    const QString match = QStringLiteral("match");
+    const QString noMatch = QStringLiteral("no match");
 
     highlight->setConditionText(QString(QStringLiteral("line = done") + QChar(0x21B5)));
-    QVERIFY(model.lineMatches(0, highlight->condition()));
-    QVERIFY(!model.lineMatches(1, highlight->condition()));
+    QCOMPARE(matches(0), match);
+    QCOMPARE(matches(1), noMatch);
 
     highlight->setConditionText(QStringLiteral("line ~ ^$"));
-    QVERIFY(model.lineMatches(2, highlight->condition()));
-    QVERIFY(!model.lineMatches(3, highlight->condition()));
-    QVERIFY(!model.lineMatches(-1, highlight->condition()));
+    QCOMPARE(matches(2), match);
 
     // Without cells nothing matches, not even a pattern that matches anything.
     format->setParserPattern(QStringLiteral("(?<line>\\d+)"));
     highlight->setConditionText(QStringLiteral("line ~ ."));
-    QVERIFY(!model.lineMatches(1, highlight->condition()));
+    QCOMPARE(matches(1), noMatch);
     QCOMPARE(model.data(model.index(1, 0)), QVariant(QStringLiteral("done")));
 
-    // Nor in a line that is not well-formed text, which the parser does not match.
+    // Nor in a line that is not well-formed text, which the parser does not match. Only the
+    // table can be handed such a line: what the scans read is decoded from bytes, which never
+    // gives a lone surrogate.
     lines.replace({QString(QStringLiteral("12") + QChar(0xD800)), QStringLiteral("12")});
-    QVERIFY(!model.lineMatches(0, highlight->condition()));
-    QVERIFY(model.lineMatches(1, highlight->condition()));
+    QVERIFY(!model.data(model.index(0, 0), Qt::BackgroundRole).isValid());
+    QCOMPARE(matches(1), match);
 
     // In the text without its escape sequences, which an anchored parser matches.
     format->setParserPattern(QStringLiteral("^(?<line>\\w+)$"));
     lines.replace({QStringLiteral("\x1b[31mdone\x1b[0m"), QStringLiteral("\x1b[31mdo\x1b[0mne"),
                    QStringLiteral("[31mdone")});
     highlight->setConditionText(QStringLiteral("line = done"));
-    QVERIFY(model.lineMatches(0, highlight->condition()));
-    QVERIFY(model.lineMatches(1, highlight->condition()));
-    QVERIFY(!model.lineMatches(2, highlight->condition()));
+    QCOMPARE(matches(0), match);
+    QCOMPARE(matches(1), match);
+    QCOMPARE(matches(2), noMatch);
 }
 
 void LogModelTest::parsesLazilyAndCachesPerRow()
@@ -494,7 +513,6 @@ void LogModelTest::parsesLazilyAndCachesPerRow()
     QCOMPARE(lines.reads(), 1);
     model.data(model.index(1, 0), Qt::BackgroundRole);
     model.data(model.index(1, 0), Qt::ForegroundRole);
-    QVERIFY(!model.lineMatches(1, nullptr));
     QCOMPARE(lines.reads(), 1);
 
     // The text is taken from the line where the parse found it: one read, no parse.
@@ -771,11 +789,11 @@ void LogModelTest::cacheIsBounded()
     }
     StringLineProvider lines(text);
     LogModel model(lines.records(), &format);
-    // Each test reads the line to parse it and again for the cell's text.
+    // Each row's colour reads its line once, to parse it.
     for (int row = 0; row < rows; ++row) {
-        model.lineMatches(row, highlight->condition());
+        model.data(model.index(row, 1), Qt::BackgroundRole);
     }
-    QCOMPARE(lines.reads(), 2 * rows);
+    QCOMPARE(lines.reads(), rows);
     lines.resetReads();
     model.parsedLine(rows - 1);
     QCOMPARE(lines.reads(), 0);
@@ -811,6 +829,7 @@ void LogModelTest::neverReadsOutsideTheSource()
     auto format = LogFormat::createDefault();
     Highlight *highlight = format->addHighlight();
     highlight->setConditionText(QStringLiteral("line ~ ."));
+    highlight->setBgColor(ColorValue(QColor(Qt::red)));
     StringLineProvider lines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     LogModel model(lines.records(), format.get());
     const QModelIndex last = model.index(2, 0);
@@ -818,11 +837,12 @@ void LogModelTest::neverReadsOutsideTheSource()
     // The source has shrunk but not yet said so: the rows past its end read nothing.
     lines.replaceSilently({QStringLiteral("a")});
     QVERIFY(!model.data(last).isValid());
-    QVERIFY(!model.lineMatches(2, highlight->condition()));
+    QVERIFY(!model.data(last, Qt::BackgroundRole).isValid());
     QVERIFY(!model.parsedLine(2).cells);
     QVERIFY(!model.parsedLine(-1).cells);
     QVERIFY(!model.parsedLine(3).cells);
     QCOMPARE(model.data(model.index(0, 0)), QVariant(QStringLiteral("a")));
+    QCOMPARE(model.data(model.index(0, 0), Qt::BackgroundRole), QVariant(QColor(Qt::red)));
 }
 
 void LogModelTest::notificationsStayConsistent()

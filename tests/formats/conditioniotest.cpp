@@ -2,10 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/conditionio.h"
 
-#include "formats/containscondition.h"
-#include "formats/exactcondition.h"
-#include "formats/regexcondition.h"
-
 #include "testsupport.h"
 
 #include <QRegularExpression>
@@ -19,12 +15,9 @@ using TestSupport::words;
 
 const QHash<QString, int> Columns{{QStringLiteral("level"), 1}, {QStringLiteral("msg"), 2}};
 
-enum Kind
-{
-    Exact,
-    Contains,
-    RegEx
-};
+constexpr int Exact = int(Condition::Kind::Exact);
+constexpr int Contains = int(Condition::Kind::Contains);
+constexpr int RegEx = int(Condition::Kind::RegularExpression);
 
 } // namespace
 
@@ -41,10 +34,6 @@ private Q_SLOTS:
     void reportsErrors();
     void regexMessageCarriesEngineText();
     void emptyColumnMapRejectsEveryColumn();
-    void matches_data();
-    void matches();
-    void matchesOnlyTheViewedText_data();
-    void matchesOnlyTheViewedText();
     void messagesAreTranslated();
 };
 
@@ -128,33 +117,19 @@ void ConditionIOTest::parsesConditions()
     QFETCH(int, column);
     QFETCH(QString, criteria);
 
-    ConditionIO::ParseResult result = ConditionIO::parse(text, Columns);
-    auto *condition = std::get_if<std::unique_ptr<Condition>>(&result);
+    const ConditionIO::ParseResult result = ConditionIO::parse(text, Columns);
+    const auto *condition = std::get_if<Condition>(&result);
     if (!condition)
         QFAIL(qPrintable(std::get<QString>(result)));
-    QVERIFY(*condition);
-    QCOMPARE((*condition)->column(), column);
-    switch (kind) {
-    case Exact: {
-        auto *exact = dynamic_cast<ExactCondition *>(condition->get());
-        QVERIFY(exact);
-        QCOMPARE(exact->criteria(), criteria);
-        break;
-    }
-    case Contains: {
-        auto *contains = dynamic_cast<ContainsCondition *>(condition->get());
-        QVERIFY(contains);
-        QCOMPARE(contains->criteria(), criteria);
-        break;
-    }
-    case RegEx: {
-        auto *regex = dynamic_cast<RegExCondition *>(condition->get());
-        QVERIFY(regex);
-        QCOMPARE(regex->expression().pattern(), criteria);
-        QCOMPARE(regex->expression().patternOptions(), QRegularExpression::NoPatternOption);
-        break;
-    }
-    }
+    QCOMPARE(condition->column(), column);
+    QCOMPARE(int(condition->kind()), kind);
+    QCOMPARE(condition->criteria(), criteria);
+    // Equal to the condition made of its parts, and to none that differs in one of them.
+    const Condition same(column, Condition::Kind(kind), criteria);
+    QVERIFY(*condition == same);
+    QVERIFY(*condition != Condition(column + 1, Condition::Kind(kind), criteria));
+    QVERIFY(*condition != Condition(column, Condition::Kind((kind + 1) % 3), criteria));
+    QVERIFY(*condition != Condition(column, Condition::Kind(kind), criteria + QLatin1Char('x')));
 }
 
 void ConditionIOTest::reportsErrors_data()
@@ -215,88 +190,6 @@ void ConditionIOTest::emptyColumnMapRejectsEveryColumn()
         QVERIFY(std::holds_alternative<QString>(result));
         QVERIFY(std::get<QString>(result).startsWith(QStringLiteral("No column named '")));
     }
-}
-
-void ConditionIOTest::matches_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("cell");
-    QTest::addColumn<bool>("expected");
-
-    QTest::newRow("exact") << QStringLiteral("level = ERROR") << QStringLiteral("ERROR") << true;
-    QTest::newRow("exact is case-sensitive")
-        << QStringLiteral("level = ERROR") << QStringLiteral("error") << false;
-    QTest::newRow("exact does not trim")
-        << QStringLiteral("level = ERROR") << QStringLiteral("ERROR ") << false;
-    QTest::newRow("exact needs the whole cell")
-        << QStringLiteral("level == ERROR") << QStringLiteral("ERRORS") << false;
-    QTest::newRow("contains") << QStringLiteral("msg contains \"disk full\"")
-                              << QStringLiteral("error: disk full on /") << true;
-    QTest::newRow("contains is case-sensitive")
-        << QStringLiteral("msg contains \"disk full\"") << QStringLiteral("Disk Full") << false;
-    QTest::newRow("anchored regex")
-        << QStringLiteral("msg ~ ^Start.*done$") << QStringLiteral("Start: all done") << true;
-    QTest::newRow("anchored regex needs both ends")
-        << QStringLiteral("msg ~ ^Start.*done$") << QStringLiteral("Start: done.") << false;
-    QTest::newRow("regex is not anchored")
-        << QStringLiteral("level ~ RR") << QStringLiteral("ERROR") << true;
-    QTest::newRow("regex is case-sensitive")
-        << QStringLiteral("level ~ rr") << QStringLiteral("ERROR") << false;
-    QTest::newRow("regex may switch case off")
-        << QStringLiteral("level ~ (?i)rr") << QStringLiteral("ERROR") << true;
-}
-
-void ConditionIOTest::matches()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, cell);
-    QFETCH(bool, expected);
-
-    const ConditionIO::ParseResult result = ConditionIO::parse(text, Columns);
-    const auto *condition = std::get_if<std::unique_ptr<Condition>>(&result);
-    QVERIFY(condition);
-    QCOMPARE((*condition)->matches(cell), expected);
-}
-
-// The log table tests a cell where it lies in its line: the text around it must not count.
-void ConditionIOTest::matchesOnlyTheViewedText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("start");
-    QTest::addColumn<int>("length");
-    QTest::addColumn<bool>("expected");
-
-    QTest::newRow("exact ignores the text around the cell")
-        << QStringLiteral("level = ERROR") << QStringLiteral("[ERROR]") << 1 << 5 << true;
-    QTest::newRow("exact ends with the cell")
-        << QStringLiteral("level = ERRORS") << QStringLiteral("ERRORS") << 0 << 5 << false;
-    QTest::newRow("contains stops at the cell's end")
-        << QStringLiteral("msg contains full") << QStringLiteral("disk full") << 0 << 7 << false;
-    QTest::newRow("contains starts at the cell's start")
-        << QStringLiteral("msg contains disk") << QStringLiteral("disk full") << 1 << 8 << false;
-    QTest::newRow("regex start anchor at the cell's start")
-        << QStringLiteral("msg ~ ^done") << QStringLiteral("not done") << 4 << 4 << true;
-    QTest::newRow("regex end anchor at the cell's end")
-        << QStringLiteral("msg ~ ^Start$") << QStringLiteral("Start: done") << 0 << 5 << true;
-    QTest::newRow("regex does not look past the cell")
-        << QStringLiteral("msg ~ done") << QStringLiteral("Start: done") << 0 << 5 << false;
-    QTest::newRow("regex on an empty cell")
-        << QStringLiteral("msg ~ ^$") << QStringLiteral("abc") << 1 << 0 << true;
-}
-
-void ConditionIOTest::matchesOnlyTheViewedText()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, line);
-    QFETCH(int, start);
-    QFETCH(int, length);
-    QFETCH(bool, expected);
-
-    const ConditionIO::ParseResult result = ConditionIO::parse(text, Columns);
-    const auto *condition = std::get_if<std::unique_ptr<Condition>>(&result);
-    QVERIFY(condition);
-    QCOMPARE((*condition)->matches(QStringView(line).mid(start, length)), expected);
 }
 
 void ConditionIOTest::messagesAreTranslated()

@@ -313,8 +313,7 @@ void LogFormatTest::conditionsFollowTheParser()
     // The column comes back, at another index.
     format->setParserPattern(QStringLiteral("(\\S+) (?<level>\\w+) (?<msg>.*)"));
     QVERIFY(onMsg->condition());
-    QCOMPARE(onMsg->condition()->column(), 2);
-    QVERIFY(onMsg->condition()->matches(QStringLiteral("disk full")));
+    QCOMPARE(*onMsg->condition(), Condition(2, Condition::Kind::Contains, QStringLiteral("disk")));
 }
 
 void LogFormatTest::recordChanges_data()
@@ -391,7 +390,8 @@ void LogFormatTest::recordChanges()
     case SetFilterConditionText:
         filter->setConditionText(QStringLiteral("level = WARN"));
         QCOMPARE(filter->conditionText(), QStringLiteral("level = WARN"));
-        QVERIFY(filter->condition()->matches(QStringLiteral("WARN")));
+        QCOMPARE(*filter->condition(),
+                 Condition(0, Condition::Kind::Exact, QStringLiteral("WARN")));
         break;
     case UpdateFilterCondition:
         filter->updateCondition();
@@ -763,6 +763,12 @@ void LogFormatTest::unusableFilesGiveTheDefault()
     // The window says why, in the words of the log.
     QCOMPARE(format->filePath(), path);
     QVERIFY2(format->fileError().contains(reason), qPrintable(format->fileError()));
+    const LogFormat::FileProblem problem =
+        failure == QLatin1String("open")   ? LogFormat::FileProblem::Unreadable
+        : failure == QLatin1String("json") ? LogFormat::FileProblem::InvalidJson
+                                           : LogFormat::FileProblem::TooLarge;
+    QVERIFY(!format->fileOutcome().ok());
+    QCOMPARE(format->fileOutcome().problem(), problem);
     if (fileName == QLatin1String("missing.json"))
         QVERIFY(!QFile::exists(path));
 }
@@ -777,6 +783,7 @@ void LogFormatTest::fileAtTheSizeLimitIsRead()
     QCOMPARE(format->parserPattern(), QStringLiteral("(?<m>.*)"));
     QCOMPARE(format->filePath(), path);
     QCOMPARE(format->fileError(), QString());
+    QVERIFY(format->fileOutcome().ok());
 }
 
 void LogFormatTest::conditionOnMissingColumnRevives()

@@ -2,9 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/conditionmatcher.h"
 
-#include "formats/containscondition.h"
-#include "formats/exactcondition.h"
-#include "formats/regexcondition.h"
+#include "formats/conditionio.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -12,7 +10,12 @@
 #include <thread>
 #include <vector>
 
-Q_DECLARE_METATYPE(QRegularExpression::PatternOptions)
+namespace
+{
+
+const QHash<QString, int> Columns{{QStringLiteral("level"), 1}, {QStringLiteral("msg"), 2}};
+
+} // namespace
 
 class ConditionMatcherTest : public QObject
 {
@@ -23,19 +26,23 @@ private Q_SLOTS:
     void regexMatchesAsQRegularExpression();
     void plainConditionsMatchAsTheirOwn_data();
     void plainConditionsMatchAsTheirOwn();
+    void parsedConditionsMatch_data();
+    void parsedConditionsMatch();
+    void matchesOnlyTheViewedText_data();
+    void matchesOnlyTheViewedText();
     void outlivesItsConditionAndWorksOnEveryThread();
 };
 
 void ConditionMatcherTest::regexMatchesAsQRegularExpression_data()
 {
     QTest::addColumn<QString>("pattern");
-    QTest::addColumn<QRegularExpression::PatternOptions>("options");
+    QTest::addColumn<QString>("settings");
     QTest::addColumn<QString>("text");
 
-    const QRegularExpression::PatternOptions none = QRegularExpression::NoPatternOption;
-    const auto option = [](QRegularExpression::PatternOption value) {
-        return QRegularExpression::PatternOptions(value);
-    };
+    // What QRegularExpression's pattern options switch on, the pattern sets itself here: a
+    // condition's expression has no options but those.
+    const QString none;
+    const auto option = [](const char *setting) { return QString::fromLatin1(setting); };
     // Cell texts as the table shows them: no control character but the tab.
     QTest::newRow("not anchored") << QStringLiteral("RR") << none << QStringLiteral("ERROR");
     QTest::newRow("anchored, no match")
@@ -58,26 +65,19 @@ void ConditionMatcherTest::regexMatchesAsQRegularExpression_data()
     QTest::newRow("surrogate pair is one character")
         << QStringLiteral("^.$") << none << QString(QChar(0xD83D) + QString(QChar(0xDE00)));
     QTest::newRow("case-insensitive option")
-        << QStringLiteral("^error") << option(QRegularExpression::CaseInsensitiveOption)
-        << QStringLiteral("Error: disk");
+        << QStringLiteral("^error") << option("(?i)") << QStringLiteral("Error: disk");
     QTest::newRow("dot matches everything option")
-        << QStringLiteral("a.b") << option(QRegularExpression::DotMatchesEverythingOption)
-        << QStringLiteral("a\tb");
+        << QStringLiteral("a.b") << option("(?s)") << QStringLiteral("a\tb");
     QTest::newRow("multiline option")
-        << QStringLiteral("^b") << option(QRegularExpression::MultilineOption)
-        << QStringLiteral("ab");
+        << QStringLiteral("^b") << option("(?m)") << QStringLiteral("ab");
     QTest::newRow("extended syntax option")
-        << QStringLiteral("a b # comment")
-        << option(QRegularExpression::ExtendedPatternSyntaxOption) << QStringLiteral("ab");
+        << QStringLiteral("a b # comment") << option("(?x)") << QStringLiteral("ab");
     QTest::newRow("inverted greediness option")
-        << QStringLiteral("^a+$") << option(QRegularExpression::InvertedGreedinessOption)
-        << QStringLiteral("aaa");
+        << QStringLiteral("^a+$") << option("(?U)") << QStringLiteral("aaa");
     QTest::newRow("don't capture option")
-        << QStringLiteral("^(a)+b$") << option(QRegularExpression::DontCaptureOption)
-        << QStringLiteral("aab");
+        << QStringLiteral("^(a)+b$") << option("(?n)") << QStringLiteral("aab");
     QTest::newRow("Unicode properties option")
-        << QStringLiteral("^\\w+$") << option(QRegularExpression::UseUnicodePropertiesOption)
-        << QStringLiteral("grüße");
+        << QStringLiteral("^\\w+$") << option("(*UCP)") << QStringLiteral("grüße");
     QTest::newRow("no Unicode properties")
         << QStringLiteral("^\\w+$") << none << QStringLiteral("grüße");
     QTest::newRow("deep backtracking")
@@ -90,16 +90,17 @@ void ConditionMatcherTest::regexMatchesAsQRegularExpression_data()
 
 void ConditionMatcherTest::regexMatchesAsQRegularExpression()
 {
+    QFETCH(QString, settings);
     QFETCH(QString, pattern);
-    QFETCH(QRegularExpression::PatternOptions, options);
     QFETCH(QString, text);
 
-    const QRegularExpression expression(pattern, options);
+    const QString criteria = settings + pattern;
+    const QRegularExpression expression(criteria);
     QVERIFY(expression.isValid());
-    const RegExCondition condition(2, expression);
+    const Condition condition(2, Condition::Kind::RegularExpression, criteria);
     ConditionMatcher matcher(condition);
     QCOMPARE(matcher.column(), 2);
-    const bool expected = condition.matches(text);
+    const bool expected = expression.match(text).hasMatch();
     QCOMPARE(matcher.matches(text), expected);
     // Again, as cell after cell, and on a copy with match results of its own.
     QCOMPARE(matcher.matches(text), expected);
@@ -170,16 +171,95 @@ void ConditionMatcherTest::plainConditionsMatchAsTheirOwn()
     QFETCH(QString, text);
     QFETCH(bool, matches);
 
-    std::unique_ptr<Condition> condition;
-    if (op == QLatin1String("=")) {
-        condition = std::make_unique<ExactCondition>(1, criteria);
-    } else {
-        condition = std::make_unique<ContainsCondition>(1, criteria);
-    }
-    QCOMPARE(condition->matches(text), matches);
-    ConditionMatcher matcher(*condition);
+    const Condition condition(
+        1, op == QLatin1String("=") ? Condition::Kind::Exact : Condition::Kind::Contains, criteria);
+    ConditionMatcher matcher(condition);
     QCOMPARE(matcher.column(), 1);
     QCOMPARE(matcher.matches(text), matches);
+}
+
+void ConditionMatcherTest::parsedConditionsMatch_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("exact") << QStringLiteral("level = ERROR") << QStringLiteral("ERROR") << true;
+    QTest::newRow("exact is case-sensitive")
+        << QStringLiteral("level = ERROR") << QStringLiteral("error") << false;
+    QTest::newRow("exact does not trim")
+        << QStringLiteral("level = ERROR") << QStringLiteral("ERROR ") << false;
+    QTest::newRow("exact needs the whole cell")
+        << QStringLiteral("level == ERROR") << QStringLiteral("ERRORS") << false;
+    QTest::newRow("contains") << QStringLiteral("msg contains \"disk full\"")
+                              << QStringLiteral("error: disk full on /") << true;
+    QTest::newRow("contains is case-sensitive")
+        << QStringLiteral("msg contains \"disk full\"") << QStringLiteral("Disk Full") << false;
+    QTest::newRow("anchored regex")
+        << QStringLiteral("msg ~ ^Start.*done$") << QStringLiteral("Start: all done") << true;
+    QTest::newRow("anchored regex needs both ends")
+        << QStringLiteral("msg ~ ^Start.*done$") << QStringLiteral("Start: done.") << false;
+    QTest::newRow("regex is not anchored")
+        << QStringLiteral("level ~ RR") << QStringLiteral("ERROR") << true;
+    QTest::newRow("regex is case-sensitive")
+        << QStringLiteral("level ~ rr") << QStringLiteral("ERROR") << false;
+    QTest::newRow("regex may switch case off")
+        << QStringLiteral("level ~ (?i)rr") << QStringLiteral("ERROR") << true;
+}
+
+void ConditionMatcherTest::parsedConditionsMatch()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, cell);
+    QFETCH(bool, expected);
+
+    const ConditionIO::ParseResult result = ConditionIO::parse(text, Columns);
+    const auto *condition = std::get_if<Condition>(&result);
+    QVERIFY(condition);
+    ConditionMatcher matcher(*condition);
+    QCOMPARE(matcher.matches(cell), expected);
+}
+
+// The log table tests a cell where it lies in its line: the text around it must not count.
+void ConditionMatcherTest::matchesOnlyTheViewedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("exact ignores the text around the cell")
+        << QStringLiteral("level = ERROR") << QStringLiteral("[ERROR]") << 1 << 5 << true;
+    QTest::newRow("exact ends with the cell")
+        << QStringLiteral("level = ERRORS") << QStringLiteral("ERRORS") << 0 << 5 << false;
+    QTest::newRow("contains stops at the cell's end")
+        << QStringLiteral("msg contains full") << QStringLiteral("disk full") << 0 << 7 << false;
+    QTest::newRow("contains starts at the cell's start")
+        << QStringLiteral("msg contains disk") << QStringLiteral("disk full") << 1 << 8 << false;
+    QTest::newRow("regex start anchor at the cell's start")
+        << QStringLiteral("msg ~ ^done") << QStringLiteral("not done") << 4 << 4 << true;
+    QTest::newRow("regex end anchor at the cell's end")
+        << QStringLiteral("msg ~ ^Start$") << QStringLiteral("Start: done") << 0 << 5 << true;
+    QTest::newRow("regex does not look past the cell")
+        << QStringLiteral("msg ~ done") << QStringLiteral("Start: done") << 0 << 5 << false;
+    QTest::newRow("regex on an empty cell")
+        << QStringLiteral("msg ~ ^$") << QStringLiteral("abc") << 1 << 0 << true;
+}
+
+void ConditionMatcherTest::matchesOnlyTheViewedText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(bool, expected);
+
+    const ConditionIO::ParseResult result = ConditionIO::parse(text, Columns);
+    const auto *condition = std::get_if<Condition>(&result);
+    QVERIFY(condition);
+    ConditionMatcher matcher(*condition);
+    QCOMPARE(matcher.matches(QStringView(line).mid(start, length)), expected);
 }
 
 // What the matcher tests is its own: the condition may go, and copies match on several threads
@@ -188,8 +268,8 @@ void ConditionMatcherTest::outlivesItsConditionAndWorksOnEveryThread()
 {
     std::vector<ConditionMatcher> matchers;
     {
-        const RegExCondition regex(0, QRegularExpression(QStringLiteral("^m\\d*7$")));
-        const ContainsCondition contains(0, QStringLiteral("7"));
+        const Condition regex(0, Condition::Kind::RegularExpression, QStringLiteral("^m\\d*7$"));
+        const Condition contains(0, Condition::Kind::Contains, QStringLiteral("7"));
         matchers.emplace_back(regex);
         matchers.emplace_back(contains);
     }

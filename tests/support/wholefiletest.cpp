@@ -77,9 +77,11 @@ void WholeFileTest::readBoundsTheSize()
     QVERIFY(writeFile(path(QStringLiteral("file")), contents));
 
     const WholeFile::ReadResult read = WholeFile::read(path(QStringLiteral("file")), maxSize);
-    QCOMPARE(read.status,
-             complete ? WholeFile::ReadResult::Complete : WholeFile::ReadResult::TooLarge);
-    QCOMPARE(read.contents, complete ? contents : QByteArray());
+    QCOMPARE(read.ok(), complete);
+    if (complete)
+        QCOMPARE(read.value(), contents);
+    else
+        QCOMPARE(read.problem(), WholeFile::ReadProblem::TooLarge);
 }
 
 void WholeFileTest::readOfWhatCannotBeOpenedFails_data()
@@ -95,9 +97,9 @@ void WholeFileTest::readOfWhatCannotBeOpenedFails()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("directory")));
 
     const WholeFile::ReadResult read = WholeFile::read(path(name), 100);
-    QCOMPARE(read.status, WholeFile::ReadResult::Failed);
-    QVERIFY(!read.errorString.isEmpty());
-    QVERIFY(read.contents.isEmpty());
+    QVERIFY(!read.ok());
+    QCOMPARE(read.problem(), WholeFile::ReadProblem::Failed);
+    QVERIFY(!read.detail().isEmpty());
 }
 
 void WholeFileTest::readOfAnEndlessDeviceStopsAtTheBound()
@@ -105,7 +107,8 @@ void WholeFileTest::readOfAnEndlessDeviceStopsAtTheBound()
     if (!QFileInfo::exists(QStringLiteral("/dev/zero")))
         QSKIP("The system has no /dev/zero");
     const WholeFile::ReadResult read = WholeFile::read(QStringLiteral("/dev/zero"), 100000);
-    QCOMPARE(read.status, WholeFile::ReadResult::TooLarge);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.problem(), WholeFile::ReadProblem::TooLarge);
 }
 
 void WholeFileTest::saveReplacesTheFile()
@@ -123,8 +126,9 @@ void WholeFileTest::saveIntoAMissingFolderFailsToOpen()
 {
     const WholeFile::SaveResult saved =
         WholeFile::save(path(QStringLiteral("missing/file")), "data");
-    QCOMPARE(saved.status, WholeFile::SaveResult::OpenFailed);
-    QVERIFY(!saved.errorString.isEmpty());
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.problem(), WholeFile::SaveProblem::OpenFailed);
+    QVERIFY(!saved.detail().isEmpty());
 }
 
 void WholeFileTest::saveOverADirectoryLeavesIt()
@@ -133,6 +137,7 @@ void WholeFileTest::saveOverADirectoryLeavesIt()
     QVERIFY(writeFile(path(QStringLiteral("directory/inside")), "kept"));
     const WholeFile::SaveResult saved = WholeFile::save(path(QStringLiteral("directory")), "data");
     QVERIFY(!saved.ok());
+    QVERIFY(!saved.detail().isEmpty());
     QVERIFY(QFileInfo(path(QStringLiteral("directory"))).isDir());
     QCOMPARE(readAll(path(QStringLiteral("directory/inside"))), QByteArray("kept"));
 }

@@ -62,8 +62,9 @@ bool FilterProxyModel::isFiltering() const
            (m_shown.size() < sourceRows() || m_redecidedRow >= 0);
 }
 
-bool FilterProxyModel::isDecided(int sourceRow) const
+bool FilterProxyModel::isDecided(RecordRow record) const
 {
+    const int sourceRow = record.value();
     if (m_mode != Mode::Filtered || marksOnly()) {
         return sourceRow < sourceRows();
     }
@@ -72,12 +73,13 @@ bool FilterProxyModel::isDecided(int sourceRow) const
            (m_rowCount == m_shown.count() || m_shown.rank(sourceRow + 1) <= m_rowCount);
 }
 
-int FilterProxyModel::rowAtOrAfter(int sourceRow) const
+ViewRow FilterProxyModel::rowAtOrAfter(RecordRow record) const
 {
+    const int sourceRow = record.value();
     const int row = marksOnly()                ? m_marks->rank(sourceRow)
                     : m_mode == Mode::Filtered ? m_shown.rank(sourceRow)
                                                : sourceRow;
-    return std::clamp(row, 0, m_rowCount);
+    return ViewRow(std::clamp(row, 0, m_rowCount));
 }
 
 void FilterProxyModel::setLineMarks(LineMarks *lineMarks)
@@ -235,8 +237,8 @@ void FilterProxyModel::onMarksChanged(int first, int last)
         endResetModel();
         return;
     }
-    const int top = rowAtOrAfter(first);
-    const int bottom = rowAtOrAfter(last + 1) - 1;
+    const int top = rowAtOrAfter(RecordRow(first)).value();
+    const int bottom = rowAtOrAfter(RecordRow(last + 1)).value() - 1;
     if (top <= bottom) {
         Q_EMIT dataChanged(index(top, 0), index(bottom, columnCount() - 1),
                            {LineMarks::MarkedRole});

@@ -62,10 +62,10 @@ public:
     // Whether rows of the source still wait for the filters' decision (also a row that changed
     // in place and is decided again).
     bool isFiltering() const;
-    // Whether the filters have decided about a row of the source (and the views know).
-    bool isDecided(int sourceRow) const;
-    // The row of the first shown line at sourceRow or after it: rowCount() when there is none.
-    int rowAtOrAfter(int sourceRow) const;
+    // Whether the filters have decided about a record of the source (and the views know).
+    bool isDecided(RecordRow record) const;
+    // The row of the first shown record at record or after it: rowCount() when there is none.
+    ViewRow rowAtOrAfter(RecordRow record) const;
     // The filters' test of whether a line is shown, for a scan of its own (a search); null when
     // every line is shown.
     std::shared_ptr<const RecordPredicate> shownPredicate() const;

@@ -232,22 +232,25 @@ void MainController::stopSearch()
     m_searcher->stop();
 }
 
-QStringRef MainController::lineAt(int row) const
+QStringRef MainController::lineAt(RecordRow record) const
 {
-    if (!m_recordSource || row < 0 || row >= m_recordSource->recordCount()) {
+    if (!m_recordSource || record < RecordRow(0) ||
+        record >= RecordRow(m_recordSource->recordCount())) {
         return {};
     }
-    return m_recordSource->record(RecordRow(row));
+    return m_recordSource->record(record);
 }
 
-QString MainController::lineAsLoggedAt(int row) const
+QString MainController::lineAsLoggedAt(RecordRow record) const
 {
-    QStringRef line = lineAt(row);
+    QStringRef line = lineAt(record);
     // Standard input keeps a newline at the end of its lines.
     if (line.endsWith(QLatin1Char('\n'))) {
         line.chop(1);
     }
     QString text = line.toString();
+    // Every record is one line: the record's row is its line's.
+    const int row = record.value();
     if (m_lineProvider && row >= 0 && row < m_lineProvider->lineCount()) {
         const LineReader reader = m_lineProvider->reader();
         if (row < reader.lineCount() && reader.endsWithCrLf(row)) {

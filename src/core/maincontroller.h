@@ -5,6 +5,7 @@
 #include "core/searchresponse.h"
 #include "formats/highlight.h"
 #include "formats/logformat.h"
+#include "support/strongindex.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -90,10 +91,10 @@ public:
     // The text of a line of the log as its line source gives it (a CR LF line end is no part of
     // it), valid until the next call or the next change of the line source; an empty reference
     // for a row that is not (or no longer) in the log.
-    QStringRef lineAt(int row) const;
+    QStringRef lineAt(RecordRow row) const;
     // A line of the log as the log holds it, without its newline: the text of lineAt() with the
     // carriage return of a CR LF line end, which that text leaves out. What Copy gives.
-    QString lineAsLoggedAt(int row) const;
+    QString lineAsLoggedAt(RecordRow row) const;
 
     LogFormat *logFormat() const { return m_logFormat; }
     // The unnamed format, parser "(?<line>.*)", that is current while no other is chosen,

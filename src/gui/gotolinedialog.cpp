@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <limits>
 
-GoToLineDialog::GoToLineDialog(int lineCount, int currentLine, QWidget *parent)
+GoToLineDialog::GoToLineDialog(int lineCount, LineNumber currentLine, QWidget *parent)
     : QDialog(parent)
     , m_lineCount(std::max(1, lineCount))
     , m_field(new QLineEdit(this))
@@ -24,7 +24,7 @@ GoToLineDialog::GoToLineDialog(int lineCount, int currentLine, QWidget *parent)
     auto *label = new QLabel(tr("&Line number (1 to %L1):").arg(m_lineCount), this);
     label->setBuddy(m_field);
     m_field->setObjectName(QStringLiteral("lineNumberField"));
-    m_field->setText(QString::number(std::clamp(currentLine, 1, m_lineCount)));
+    m_field->setText(QString::number(std::clamp(currentLine.value(), 1, m_lineCount)));
     m_field->selectAll();
     m_note->setObjectName(QStringLiteral("lineNumberNote"));
     // Room for the longest note from the start: the dialog keeps its size as notes come and go.
@@ -44,9 +44,10 @@ GoToLineDialog::GoToLineDialog(int lineCount, int currentLine, QWidget *parent)
     showAnswer();
 }
 
-std::optional<int> GoToLineDialog::line() const
+std::optional<LineNumber> GoToLineDialog::line() const
 {
-    return answer().line;
+    const std::optional<int> line = answer().line;
+    return line ? std::optional<LineNumber>(LineNumber(*line)) : std::nullopt;
 }
 
 GoToLineDialog::Answer GoToLineDialog::answer() const

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/strongindex.h"
+
 #include <QDialog>
 
 #include <optional>
@@ -24,11 +26,11 @@ class GoToLineDialog : public QDialog
     Q_OBJECT
 public:
     // lineCount: the lines of the log (1 or more); currentLine: the line offered first.
-    GoToLineDialog(int lineCount, int currentLine, QWidget *parent = nullptr);
+    GoToLineDialog(int lineCount, LineNumber currentLine, QWidget *parent = nullptr);
 
     // The line asked for, 1 or more, or none while the text is no line number. A number past
     // the last line (there may be more lines by now) is as typed, up to the largest int.
-    std::optional<int> line() const;
+    std::optional<LineNumber> line() const;
 
 private:
     // What the dialog tells the user about the text.

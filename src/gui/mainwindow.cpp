@@ -333,7 +333,7 @@ void MainWindow::onCurrentRowChanged(std::optional<int> currentRow)
 // control characters made visible as the table shows them.
 void MainWindow::showLine(int row)
 {
-    const QStringRef line = withoutNewline(m_controller->lineAt(row));
+    const QStringRef line = withoutNewline(m_controller->lineAt(RecordRow(row)));
     int shown = line.size();
     if (shown > longestPaneText) {
         // Never between the two halves of a surrogate pair.
@@ -431,7 +431,7 @@ void MainWindow::copySelectedLines()
     lines.reserve(rows.size());
     for (const QModelIndex &row : rows) {
         // As the log holds it: Copy gives each line, with one newline of its own between lines.
-        lines.append(m_controller->lineAsLoggedAt(proxy->mapToSource(row).row()));
+        lines.append(m_controller->lineAsLoggedAt(RecordRow(proxy->mapToSource(row).row())));
     }
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
@@ -561,18 +561,19 @@ void MainWindow::goToMark(bool forward)
     const std::optional<int> mark =
         forward ? marks->next(current.value_or(-1))
                 : marks->previous(current.value_or(std::numeric_limits<int>::max()));
-    goToLogRow(*mark);
+    goToLogRow(RecordRow(*mark));
 }
 
-bool MainWindow::goToLogRow(int row)
+bool MainWindow::goToLogRow(RecordRow record)
 {
+    const int row = record.value();
     const FilterProxyModel *proxy = m_controller->filterProxyModel();
     if (!proxy || proxy->rowCount() == 0) {
         m_ui->statusbar->showMessage(tr("No line is shown"), 3000);
         return false;
     }
     // The shown line at or after it, or the one before when that is nearer.
-    int viewRow = proxy->rowAtOrAfter(row);
+    int viewRow = proxy->rowAtOrAfter(record).value();
     if (viewRow >= proxy->rowCount()) {
         viewRow = proxy->rowCount() - 1;
     } else if (viewRow > 0) {
@@ -588,14 +589,14 @@ bool MainWindow::goToLogRow(int row)
     return true;
 }
 
-bool MainWindow::goToLine(int line)
+bool MainWindow::goToLine(LineNumber line)
 {
     const LogModel *logModel = m_controller->logModel();
     if (!logModel || logModel->rowCount() == 0) {
         m_ui->statusbar->showMessage(tr("No line is shown"), 3000);
         return false;
     }
-    return goToLogRow(std::clamp(line, 1, logModel->rowCount()) - 1);
+    return goToLogRow(RecordRow(std::clamp(line.value(), 1, logModel->rowCount()) - 1));
 }
 
 void MainWindow::showGoToLineDialog()
@@ -606,7 +607,7 @@ void MainWindow::showGoToLineDialog()
         m_ui->statusbar->showMessage(tr("No line is shown"), 3000);
         return;
     }
-    GoToLineDialog dialog(lines, m_controller->currentRow().value_or(0) + 1, this);
+    GoToLineDialog dialog(lines, LineNumber(m_controller->currentRow().value_or(0) + 1), this);
     if (dialog.exec() == QDialog::Accepted && dialog.line()) {
         goToLine(*dialog.line());
     }

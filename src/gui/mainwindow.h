@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/strongindex.h"
+
 #include <QMainWindow>
 #include <QMetaObject>
 
@@ -68,7 +70,7 @@ public:
     // Makes a line of the log (1-based, as numbered in the file) current, or the shown line
     // nearest to it while filters hide it; a number past either end goes to that end. Returns
     // whether a line became current (not when no line is shown).
-    bool goToLine(int line);
+    bool goToLine(LineNumber line);
     // Writes the lines the table shows to path, each as in the log, in the background with a
     // progress dialog that can cancel; the status bar tells how it ended.
     void saveShownLines(const QString &path);
@@ -106,7 +108,7 @@ private:
     void toggleMarks();
     void goToMark(bool forward);
     // Makes a line of the log current and the only selected one, or the shown line nearest to it.
-    bool goToLogRow(int row);
+    bool goToLogRow(RecordRow row);
     void showGoToLineDialog();
     void showSaveShownLinesDialog();
 

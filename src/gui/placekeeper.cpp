@@ -135,8 +135,9 @@ void PlaceKeeper::restoreSelection(int first, int last)
     const int lastColumn = m_proxy->columnCount() - 1;
     QItemSelection selection;
     for (const auto &[firstLine, lastLine] : m_keptSelection) {
-        const int top = std::max(first, m_proxy->rowAtOrAfter(firstLine));
-        const int bottom = std::min(last, m_proxy->rowAtOrAfter(lastLine + 1) - 1);
+        const int top = std::max(first, m_proxy->rowAtOrAfter(RecordRow(firstLine)).value());
+        const int bottom =
+            std::min(last, m_proxy->rowAtOrAfter(RecordRow(lastLine + 1)).value() - 1);
         if (top <= bottom && lastColumn >= 0) {
             selection.select(m_proxy->index(top, 0), m_proxy->index(bottom, lastColumn));
         }
@@ -173,8 +174,8 @@ void PlaceKeeper::finishRestoring()
     }
     const std::optional<int> currentLine = m_currentLine();
     const QModelIndex current = m_view->selectionModel()->currentIndex();
-    if (currentLine && !current.isValid() && m_proxy->isDecided(*currentLine)) {
-        const int next = m_proxy->rowAtOrAfter(*currentLine);
+    if (currentLine && !current.isValid() && m_proxy->isDecided(RecordRow(*currentLine))) {
+        const int next = m_proxy->rowAtOrAfter(RecordRow(*currentLine)).value();
         if (next < m_proxy->rowCount()) {
             m_view->selectOnly(m_proxy->index(next, 0));
         } else if (!m_proxy->isFiltering() && next > 0) {

@@ -189,7 +189,7 @@ void MainControllerTest::startsWithTheDefaultFormat()
     QCOMPARE(m_controller->config(), m_config.get());
     QCOMPARE(m_controller->logFormatStore(), m_store.get());
     QVERIFY(m_controller->searcher());
-    QVERIFY(m_controller->lineAt(0).isNull());
+    QVERIFY(m_controller->lineAt(RecordRow(0)).isNull());
 }
 
 void MainControllerTest::recentFiles()
@@ -434,8 +434,8 @@ void MainControllerTest::crLfLineEndsAreNoPartOfTheText()
             cells.append(model->index(row, column).data().toString());
         }
         QCOMPARE(cells, sample.columns);
-        QCOMPARE(m_controller->lineAt(row).toString(), sample.line);
-        QCOMPARE(m_controller->lineAsLoggedAt(row),
+        QCOMPARE(m_controller->lineAt(RecordRow(row)).toString(), sample.line);
+        QCOMPARE(m_controller->lineAsLoggedAt(RecordRow(row)),
                  sample.line + (lineEnd.startsWith('\r') ? QStringLiteral("\r") : QString()));
     }
 
@@ -501,7 +501,7 @@ void MainControllerTest::loneCarriageReturnStaysVisible()
     QCOMPARE(model->index(0, 0).data().toString(), QString::fromUtf16(u"a\x21b5"
                                                                       "b"));
     QCOMPARE(model->index(1, 0).data().toString(), QString::fromUtf16(u"last\x21b5"));
-    QCOMPARE(m_controller->lineAsLoggedAt(1), QStringLiteral("last\r\r"));
+    QCOMPARE(m_controller->lineAsLoggedAt(RecordRow(1)), QStringLiteral("last\r\r"));
 
     LogFormat *format = m_controller->logFormat();
     format->setFilterMode(ShowMatchingLines);
@@ -534,15 +534,15 @@ void MainControllerTest::compressedLogsAndRotatedSets()
     QVERIFY(!m_controller->isRotatedSet());
     QTRY_COMPARE(m_controller->logFormat(), app);
     waitForRows(2);
-    QCOMPARE(m_controller->lineAt(1).toString(), QStringLiteral("08:30 WARN older"));
+    QCOMPARE(m_controller->lineAt(RecordRow(1)).toString(), QStringLiteral("08:30 WARN older"));
 
     m_controller->loadLogWithRotated(path);
     QVERIFY(m_controller->isRotatedSet());
     QCOMPARE(m_controller->rotatedFileCount(), 2);
     waitForRows(4);
-    QCOMPARE(m_controller->lineAt(0).toString(), QStringLiteral("08:00 INFO oldest"));
-    QCOMPARE(m_controller->lineAt(2).toString(), QStringLiteral("09:00 INFO newer"));
-    QCOMPARE(m_controller->lineAt(3).toString(), QStringLiteral("10:00 ERROR now"));
+    QCOMPARE(m_controller->lineAt(RecordRow(0)).toString(), QStringLiteral("08:00 INFO oldest"));
+    QCOMPARE(m_controller->lineAt(RecordRow(2)).toString(), QStringLiteral("09:00 INFO newer"));
+    QCOMPARE(m_controller->lineAt(RecordRow(3)).toString(), QStringLiteral("10:00 ERROR now"));
     QTRY_COMPARE(m_controller->logFormat(), app);
     m_controller->setLogFormat(addFormat(QStringLiteral("other")));
     QCOMPARE(m_config->logFormatForFile(path), QStringLiteral("other"));
@@ -795,7 +795,7 @@ void MainControllerTest::followsTheLogThroughItsChanges()
     QCOMPARE(proxy->rowCount(), 0);
     waitForRows(2);
     QCOMPARE(proxy->rowCount(), 2);
-    QCOMPARE(m_controller->lineAt(1).toString(), QStringLiteral("DEBUG noise"));
+    QCOMPARE(m_controller->lineAt(RecordRow(1)).toString(), QStringLiteral("DEBUG noise"));
 
     // Growth.
     {
@@ -992,17 +992,17 @@ void MainControllerTest::searchFromAStaleRow()
     waitForRows(10);
     m_controller->setCurrentHighlight(highlight);
     m_controller->setCurrentRow(8);
-    QVERIFY(!m_controller->lineAt(8).isNull());
+    QVERIFY(!m_controller->lineAt(RecordRow(8)).isNull());
 
     // The log is cut short; the current row now lies past its end.
     writeLog(QStringLiteral("a.log"),
              {QStringLiteral("hit a"), QStringLiteral("miss"), QStringLiteral("hit c")});
     waitForRows(3);
     QCOMPARE(m_controller->currentRow(), std::optional<int>(8));
-    QVERIFY(m_controller->lineAt(8).isNull());
-    QVERIFY(m_controller->lineAt(3).isNull());
-    QVERIFY(m_controller->lineAt(-1).isNull());
-    QCOMPARE(m_controller->lineAt(2).toString(), QStringLiteral("hit c"));
+    QVERIFY(m_controller->lineAt(RecordRow(8)).isNull());
+    QVERIFY(m_controller->lineAt(RecordRow(3)).isNull());
+    QVERIFY(m_controller->lineAt(RecordRow(-1)).isNull());
+    QCOMPARE(m_controller->lineAt(RecordRow(2)).toString(), QStringLiteral("hit c"));
 
     QSignalSpy responses(m_controller->searcher(), &Searcher::finished);
     // Down from past the end wraps to the top.

@@ -1464,7 +1464,7 @@ void MainWindowTest::marksAreKeptWhileTheFileKeepsItsLines()
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 10);
     for (int line : {3, 6}) {
-        QVERIFY(f.window->goToLine(line));
+        QVERIFY(f.window->goToLine(LineNumber(line)));
         f.action("toggleMarkAction")->trigger();
     }
     const QJsonObject saved =
@@ -1519,7 +1519,7 @@ void MainWindowTest::goToLineTakesTheNearestShownLine()
     f.openLog(numberedLines(0, 10));
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 5);
-    QVERIFY(f.window->goToLine(line));
+    QVERIFY(f.window->goToLine(LineNumber(line)));
     QCOMPARE(f.pane()->toPlainText(), current);
     QCOMPARE(f.selectedRows().size(), 1);
     QCOMPARE(f.view()->currentIndex().data().toString(), current);
@@ -1563,7 +1563,7 @@ void MainWindowTest::goToLineTakesWholeNumbers()
     f.openLog(numberedLines(0, 44));
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 44);
-    QVERIFY(f.window->goToLine(10));
+    QVERIFY(f.window->goToLine(LineNumber(10)));
     QString offered;
     QString field;
     QString note;
@@ -1608,7 +1608,7 @@ void MainWindowTest::savesTheShownLinesWithTheirMarks()
                QStringLiteral("kept 3")});
     f.show();
     QTRY_COMPARE(f.view()->model()->rowCount(), 4);
-    QVERIFY(f.window->goToLine(2));
+    QVERIFY(f.window->goToLine(LineNumber(2)));
     f.action("toggleMarkAction")->trigger();
     format->addFilter()->setConditionText(QStringLiteral("line contains noise"));
     QTRY_COMPARE(f.view()->model()->rowCount(), 3);

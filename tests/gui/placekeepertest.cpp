@@ -58,7 +58,9 @@ struct Fixture
     // Selects the lines first … last of the log, with line current, as the user would.
     void select(int first, int last, int line)
     {
-        const auto row = [this](int logLine) { return proxy.rowAtOrAfter(logLine); };
+        const auto row = [this](int logLine) {
+            return proxy.rowAtOrAfter(RecordRow(logLine)).value();
+        };
         view.selectionModel()->setCurrentIndex(proxy.index(row(line), 0),
                                                QItemSelectionModel::NoUpdate);
         view.selectionModel()->select(

@@ -81,8 +81,11 @@ private:
             if (round && *round != m_round)
                 return false;
             announce = !m_pending;
+            // Assigned rather than emplace()d: clang judges a report type nested in its owner's
+            // class not default-constructible while that class is being defined, and keeps that
+            // judgement.
             if (announce)
-                m_pending.emplace();
+                m_pending = Report{};
             update(*m_pending);
         }
         if (announce)

@@ -64,6 +64,9 @@ QStringList referenceLines(const QByteArray &text, int longest)
     QString line;
     for (int i = 0; i < decoded.size(); ++i) {
         if (decoded.at(i) == QLatin1Char('\n')) {
+            // A carriage return right before the newline ends the line with it.
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
             lines.append(line);
             line.clear();
             continue;

@@ -53,9 +53,11 @@ void compareWithQt(const LineReader &reader, const QByteArray &text, bool kept)
     int start = 0;
     int index = 0;
     for (int newline = text.indexOf('\n'); newline >= 0; newline = text.indexOf('\n', start)) {
-        const int end = kept ? newline + 1 : newline;
-        const QByteArray bytes =
-            (start == 0 ? QByteArray() : QByteArray("x")) + text.mid(start, end - start);
+        // A carriage return right before the newline is part of the line end, not of the text;
+        // a kept line end is a newline either way.
+        const int end = newline > start && text.at(newline - 1) == '\r' ? newline - 1 : newline;
+        const QByteArray bytes = (start == 0 ? QByteArray() : QByteArray("x")) +
+                                 text.mid(start, end - start) + (kept ? "\n" : "");
         QString expected = QString::fromUtf8(bytes.constData(), bytes.size());
         if (start != 0)
             expected.remove(0, 1);

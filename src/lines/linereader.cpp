@@ -106,7 +106,10 @@ LineReader::Status LineReader::checkLine(int line, const char *begin, qint64 len
 qint64 LineReader::decodeLine(int line, const char *begin, qint64 length, char16_t *out) const
 {
     const bool cut = begin[length - 1] != '\n' && m_index.isCut(line);
-    if (m_index.lineStart(line) == 0 && LineDecoder::startsWithByteOrderMark(begin, length)) {
+    // Only line 0 can start at byte 0 (every line has a byte at least); asking line 0 first
+    // spares the look-up for every other line.
+    if (line == 0 && m_index.lineStart(0) == 0 &&
+        LineDecoder::startsWithByteOrderMark(begin, length)) {
         begin += 3;
         length -= 3;
     }

@@ -59,21 +59,28 @@ RecordReader::Status RecordReader::read(RecordRow first, int count, Records &rec
         return Status::Stale;
     const LineIndex &lines = m_lines.index();
     const qint64 start = lines.lineStart(firstLine.value());
+    // Each line starts where the one before ends: one look-up in the index per line.
+    qint64 lineStart = start;
     for (RecordRow record = first; record < first + count; ++record) {
         const LogLine end = lineEnd(record);
         for (LogLine line = m_index.firstLine(record); line < end; ++line) {
-            const qint64 at = lines.lineStart(line.value()) - start;
-            if (m_lines.checkLine(line.value(), records.bytes.constData() + at,
-                                  lines.lineEnd(line.value()) - lines.lineStart(line.value())) !=
-                Status::Ok)
+            const qint64 lineEnd = lines.lineEnd(line.value());
+            if (m_lines.checkLine(line.value(), records.bytes.constData() + (lineStart - start),
+                                  lineEnd - lineStart) != Status::Ok)
                 return Status::Stale;
+            lineStart = lineEnd;
         }
-        records.starts.push_back(int(recordEnd(record) - start));
+        records.starts.push_back(int(lineStart - start));
     }
     return Status::Ok;
 }
 
 void RecordReader::decode(const Records &records, int i, QString &text) const
+{
+    text.resize(decodeInto(records, i, text));
+}
+
+int RecordReader::decodeInto(const Records &records, int i, QString &buffer) const
 {
     Q_ASSERT(i >= 0 && i < records.count());
     const RecordRow record = records.first + i;
@@ -83,8 +90,10 @@ void RecordReader::decode(const Records &records, int i, QString &text) const
     const int end = records.starts[size_t(i) + 1];
     // A byte never gives more than one code unit; a line kept with its terminator, or joined to
     // the next with a newline, gains one.
-    text.resize(end - start + (last - first) + 1);
-    auto *const out = reinterpret_cast<char16_t *>(text.data());
+    const int longest = end - start + (last - first) + 1;
+    if (buffer.size() < longest)
+        buffer.resize(longest);
+    auto *const out = reinterpret_cast<char16_t *>(buffer.data());
     qint64 written = 0;
     const LineIndex &lines = m_lines.index();
     qint64 at = start;
@@ -98,7 +107,7 @@ void RecordReader::decode(const Records &records, int i, QString &text) const
             m_lines.decodeLine(line.value(), records.bytes.constData() + at, length, out + written);
         at += length;
     }
-    text.resize(int(written));
+    return int(written);
 }
 
 RecordReader::Status RecordReader::readBytes(RecordRow first, int count, QByteArray &bytes) const

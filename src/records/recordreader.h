@@ -55,6 +55,9 @@ public:
     Status read(RecordRow first, int count, Records &records) const;
     // The text of record first + i of records into text, reusing its memory.
     void decode(const Records &records, int i, QString &text) const;
+    // As decode(), into the start of buffer, which only grows, so that decoding record after
+    // record into one buffer costs no allocation; returns the code units written.
+    int decodeInto(const Records &records, int i, QString &buffer) const;
     // The bytes of count records from first exactly as the log holds them (see
     // LineReader::readBytes()).
     Status readBytes(RecordRow first, int count, QByteArray &bytes) const;

@@ -22,8 +22,8 @@ std::string_view RecordView::bytes() const
 QStringView RecordView::text() const
 {
     if (!m_decoded) {
-        m_reader.decode(m_records, m_i, m_text);
+        m_length = m_reader.decodeInto(m_records, m_i, m_text);
         m_decoded = true;
     }
-    return QStringView(m_text);
+    return QStringView(m_text.constData(), m_length);
 }

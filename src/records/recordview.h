@@ -40,4 +40,5 @@ private:
     const int m_i;
     QString &m_text;
     mutable bool m_decoded = false;
+    mutable int m_length = 0;
 };

@@ -3,9 +3,9 @@
 #include "core/filterproxymodel.h"
 #include "core/linemarks.h"
 #include "core/logmodel.h"
-#include "scan/scanpool.h"
 #include "formats/filter.h"
 #include "formats/logformat.h"
+#include "scan/scanpool.h"
 #include "stringlineprovider.h"
 
 #include <QAbstractItemModelTester>

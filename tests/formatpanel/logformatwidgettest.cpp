@@ -4,9 +4,9 @@
 
 #include "colour/colorwidget.h"
 #include "colour/customcoloritem.h"
+#include "colour/itemdelegate.h"
 #include "colour/simplecoloritem.h"
 #include "core/filterproxymodel.h"
-#include "colour/itemdelegate.h"
 #include "core/maincontroller.h"
 #include "core/searcher.h"
 #include "formatpanel/conditionlineedit.h"

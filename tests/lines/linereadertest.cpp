@@ -62,8 +62,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadWrite));
         QCOMPARE(file.write(before), qint64(before.size()));
         QVERIFY(file.flush());
-        auto bytes = std::make_shared<FileBytes>(
-            ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC));
+        auto bytes = openBytes();
         LineScanner scanner;
         QVERIFY(scanner.scan(*bytes, before.size()));
         const LineReader reader(scanner.index().snapshot(), bytes,
@@ -105,8 +104,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadWrite));
         QCOMPARE(file.write(before), qint64(before.size()));
         QVERIFY(file.flush());
-        auto bytes = std::make_shared<FileBytes>(
-            ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC));
+        auto bytes = openBytes();
         LineScanner scanner;
         QVERIFY(scanner.scan(*bytes, before.size()));
         const LineReader reader(scanner.index().snapshot(before.size()), bytes,
@@ -142,8 +140,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(text), qint64(text.size()));
         file.close();
-        auto bytes = std::make_shared<FileBytes>(
-            ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC));
+        auto bytes = openBytes();
 
         std::mutex mutex;
         LineReader latest; // guarded by mutex: the hand-over
@@ -195,6 +192,13 @@ private Q_SLOTS:
     }
 
 private:
+    // The bytes of the test's file, read where they lie as a file source reads them.
+    std::shared_ptr<FileBytes> openBytes() const
+    {
+        return std::make_shared<FileBytes>(
+            ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC));
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
 };
